@@ -1,0 +1,103 @@
+#include "app/model/backup.h"
+
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <system_error>
+
+#include "app/model/settings_file.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The firmware text becomes part of a file name: nothing in it may act as
+// a folder separator or be invisible.
+std::string fileNameSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  return safe;
+}
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+bool sameFile(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  return fs::exists(b, error) && fs::equivalent(a, b, error) && !error;
+}
+
+}  // namespace
+
+fs::path backupFileName(const fs::path& destination, std::string_view firmware, const std::tm& localTime) {
+  const fs::path name = destination.filename();
+  if (!name.has_extension()) return destination;
+  const std::string stamped =
+      fmt::format("{}_{:04}{:02}{:02}_{:02}{:02}_{}.sbck", name.stem().string(), localTime.tm_year + 1900,
+                  localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
+                  fileNameSafe(firmware));
+  return destination.parent_path() / stamped;
+}
+
+std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
+                                       std::string_view firmware, bool stamp) {
+  return backupDatabase(source, destination, firmware, stamp, localNow());
+}
+
+std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
+                                       std::string_view firmware, bool stamp, const std::tm& localTime) {
+  const fs::path target = stamp ? backupFileName(destination, firmware, localTime) : destination;
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) {
+    throw std::runtime_error("cannot back up " + source.string() + ": file not found");
+  }
+  if (sameFile(source, target)) return std::nullopt;
+  const bool existed = fs::exists(target, error);
+  try {
+    SQLite::Database from(source.string(), SQLITE_OPEN_READONLY, 5000);
+    SQLite::Database to(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    SQLite::Backup backup(to, "main", from, "main");
+    // One step copies every page; anything short of DONE (busy, locked,
+    // not a database) is a failed copy.
+    const int result = backup.executeStep(-1);
+    if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
+  } catch (const std::exception& failure) {
+    if (!existed) {
+      std::error_code ignored;
+      fs::remove(target, ignored);
+      fs::remove(fs::path(target.string() + "-journal"), ignored);
+    }
+    throw std::runtime_error(fmt::format("cannot back up {} to {}: {}", source.string(), target.string(),
+                                         failure.what()));
+  }
+  return target;
+}
+
+void saveRecentFiles(SettingsFile& settings, const std::vector<std::string>& recentFiles) {
+  settings.eraseSection(kRecentFilesSection);
+  for (std::size_t i = 0; i < recentFiles.size(); ++i) {
+    settings.writeString(kRecentFilesSection, "H" + std::to_string(i), recentFiles[i]);
+  }
+}
+
+void loadRecentFiles(const SettingsFile& settings, std::vector<std::string>& recentFiles) {
+  for (int i = 0; i < 4; ++i) {
+    std::string path = settings.readString(kRecentFilesSection, "H" + std::to_string(i), "");
+    if (!path.empty()) recentFiles.push_back(std::move(path));
+  }
+}
+
+}  // namespace tolvane

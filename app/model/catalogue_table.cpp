@@ -1,0 +1,337 @@
+#include "app/model/catalogue_table.h"
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include <fmt/format.h>
+
+#include "app/model/catalogue_library.h"
+#include "app/model/constants.h"
+#include "app/model/design_services.h"
+#include "app/model/settings_file.h"
+#include "app/model/static_registers.h"
+
+namespace tolvane {
+
+std::string_view trimBlanksAndControls(std::string_view text) noexcept {
+  const auto isSpace = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+CatalogueLists fetchCatalogueLists(const CatalogueLibrary& library, const std::string& firmware,
+                                   const std::string& model) {
+  CatalogueLists lists;
+  const char* fw = firmware.c_str();
+  const auto records = [](const void* list) { return static_cast<const tavrox::CatalogRecord*>(list); };
+  if (model == DefaultTargetText) {
+    lists.overrides = static_cast<const tavrox::OverrideEntry*>(library.firmwareList(CatalogueListKind::Override, fw));
+    lists.config = records(library.firmwareList(CatalogueListKind::Config, fw));
+    lists.calibr = records(library.firmwareList(CatalogueListKind::Calibr, fw));
+    lists.collection = records(library.firmwareList(CatalogueListKind::Collection, fw));
+    lists.ref = records(library.firmwareList(CatalogueListKind::Ref, fw));
+    // Firmware 3.004 and older has no addition list.
+    if (firmwareNumber(firmware) > 3004) lists.addition = records(library.firmwareList(CatalogueListKind::Addition, fw));
+    lists.overrideCount = library.firmwareOverrideListSize(fw);
+  } else {
+    const char* target = model.c_str();
+    lists.overrides =
+        static_cast<const tavrox::OverrideEntry*>(library.targetList(CatalogueListKind::Override, fw, target));
+    lists.config = records(library.targetList(CatalogueListKind::Config, fw, target));
+    lists.calibr = records(library.targetList(CatalogueListKind::Calibr, fw, target));
+    lists.collection = records(library.targetList(CatalogueListKind::Collection, fw, target));
+    lists.ref = records(library.targetList(CatalogueListKind::Ref, fw, target));
+    lists.addition = records(library.targetList(CatalogueListKind::Addition, fw, target));
+    lists.overrideCount = library.targetOverrideListSize(fw, target);
+  }
+  if (lists.overrides == nullptr) lists.overrideCount = 0;
+  return lists;
+}
+
+namespace {
+
+// A group row before it gets its running number. Rows are kept in the order
+// of their texts "0x<id>,0x<parent>,<label>" (the root parent written "-1"),
+// compared without regard to ASCII case; rows whose texts differ only in case
+// are one row, the first added.
+struct GroupKey {
+  std::uint32_t id;
+  std::uint32_t parent;
+  std::string_view label;
+};
+
+int compareIgnoringCase(std::string_view a, std::string_view b) noexcept {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto lower = [](char c) {
+      return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : static_cast<unsigned char>(c);
+    };
+    const unsigned char ca = lower(a[i]);
+    const unsigned char cb = lower(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+struct GroupKeyLess {
+  bool operator()(const GroupKey& a, const GroupKey& b) const noexcept {
+    // Eight upper-case hexadecimal digits order as the numbers do; "-1"
+    // orders before any "0x..." text.
+    if (a.id != b.id) return a.id < b.id;
+    if (a.parent != b.parent) {
+      if (a.parent == kCatalogueRootId) return true;
+      if (b.parent == kCatalogueRootId) return false;
+      return a.parent < b.parent;
+    }
+    return compareIgnoringCase(a.label, b.label) < 0;
+  }
+};
+
+// Instance labels: the number, and the input, HMI field or control name
+// where the class has one.
+std::string instanceLabel(std::string_view trimmedClass, std::int32_t instance) {
+  const auto index = static_cast<std::size_t>(instance - 1);
+  if (trimmedClass == "Input Block" && index < InputTypes.size()) {
+    return fmt::format("{} ({})", instance, InputTypes[index].ShortName);
+  }
+  if (trimmedClass == "lm Hmi Fields" && index < HmiFieldNames.size()) {
+    return fmt::format("{} ({})", instance, HmiFieldNames[index]);
+  }
+  if (trimmedClass == "Control Block" && index < ControlNames.size()) {
+    return fmt::format("{} ({})", instance, ControlNames[index]);
+  }
+  return std::to_string(instance);
+}
+
+}  // namespace
+
+// Walks the lists into a table; one object per load.
+class CatalogueBuilder {
+ public:
+  CatalogueBuilder(CatalogueTable& table, int debugAccess) : table_(table), debugAccess_(debugAccess) {}
+
+  // Appends the register rows of one list and collects its group rows.
+  // Returns the running number after the list's last record (dropped
+  // records count too).
+  std::int32_t addList(const tavrox::CatalogRecord* list, std::int32_t start, CatalogueListRole role) {
+    AdditionState addition;
+    std::int32_t position = 0;
+    for (const tavrox::CatalogRecord* record = list; !record->isEndEntry(); ++record, ++position) {
+      if (!admitted(*record)) continue;
+      addRecord(*record, start + position, role, addition);
+    }
+    return start + position;
+  }
+
+  // Appends the collected group rows after the register rows.
+  void finish(std::int32_t recIdEnd) {
+    table_.registerRowCount_ = table_.rows_.size();
+    table_.registerRecIdEnd_ = recIdEnd;
+    std::int32_t i = 0;
+    for (const GroupKey& key : groups_) {
+      CatalogueRow row;
+      row.recId = recIdEnd + i++;
+      row.parentId = key.parent;
+      row.registerId = key.id;
+      // The row's text is split at commas, so a label ends at its first one.
+      row.groupName = key.label.substr(0, key.label.find(','));
+      table_.rows_.push_back(row);
+    }
+  }
+
+ private:
+  // Class and manager changes number the addition list's groups.
+  struct AdditionState {
+    std::string_view previousClass;
+    std::string_view previousManager;
+    std::uint32_t classCounter = 0;
+    std::uint32_t managerBase = 0xE0000000u;
+  };
+
+  [[nodiscard]] bool admitted(const tavrox::CatalogRecord& record) const {
+    bool admit = record.modbusFlags() > 1u;
+    if (debugAccess_ == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
+    if (debugAccess_ == kAccessEverything) admit = true;
+    if (!admit) return false;
+    if (trimBlanksAndControls(record.registerName()) == "Index") return false;
+    const std::uint32_t kind = record.attributes() & 0x700u;
+    return kind != 0x200u && kind != 0x300u;  // register tags and units words are never offered
+  }
+
+  std::string_view own(std::string text) { return table_.ownedNames_.emplace_back(std::move(text)); }
+
+  // The first Override entry of a group id names its registers.
+  [[nodiscard]] const tavrox::OverrideEntry* overrideFor(std::uint32_t groupId) {
+    if (!overridesIndexed_) {
+      const CatalogueLists& lists = table_.lists_;
+      for (std::uint32_t i = 0; i < lists.overrideCount; ++i) {
+        overrideByGroup_.try_emplace(lists.overrides[i].groupId(), &lists.overrides[i]);
+      }
+      overridesIndexed_ = true;
+    }
+    const auto it = overrideByGroup_.find(groupId);
+    return it != overrideByGroup_.end() ? it->second : nullptr;
+  }
+
+  void addRecord(const tavrox::CatalogRecord& record, std::int32_t recId, CatalogueListRole role,
+                 AdditionState& addition) {
+    const std::uint32_t registerId = record.registerId();
+    const std::uint32_t groupId = record.groupId();
+    const auto instance = static_cast<std::int32_t>(record.instance());
+    const std::string_view trimmedClass = trimBlanksAndControls(record.className());
+
+    std::uint32_t key = registerId + 0x60100u;
+    std::uint32_t parent = key & 0xFFFFFF00u;
+    std::uint32_t flags = record.modbusFlags();
+    std::string_view name = record.registerName();
+
+    if (role == CatalogueListRole::Collection) {
+      key = registerId + 0x60000u;
+      name = record.map();
+      if ((groupId & 0xFFFF0000u) == 0x60600000u) name = own(std::string(name) + " Name");
+      if (groupId == 0x60A00100u) name = "Site/Well Name";
+      if (groupId == 0x60A00200u) name = "Field/Lease Name";
+      parent = key & 0xFFFF0000u;
+    } else {
+      if (groupId == 0x50101101u) name = "IP Address";
+      if (const tavrox::OverrideEntry* entry = overrideFor(groupId)) name = entry->name();
+      if (trimmedClass == "lm Hmi Fields" && instance == 2) {
+        const std::uint32_t r = key & 0xFFu;
+        if (r >= 1 && r <= LoopRegisterNames.size()) name = LoopRegisterNames[r - 1];
+      }
+      if (role == CatalogueListRole::Addition) {
+        const std::string_view trimmedManager = trimBlanksAndControls(record.manager());
+        if (trimmedClass != addition.previousClass) {
+          addition.previousClass = trimmedClass;
+          ++addition.classCounter;
+        }
+        if (trimmedManager != addition.previousManager) {
+          addition.previousManager = trimmedManager;
+          addition.managerBase -= 0x10000000u;
+        }
+        key = addition.classCounter * 0x1000000u + addition.managerBase + (key & 0xFFFFFu);
+        parent = key & 0xFFFFFF00u;
+      }
+    }
+
+    if (role == CatalogueListRole::Config) flags += 0x40000000u;
+    if (role == CatalogueListRole::Static) flags += (groupId << 20) & 0x1FF00000u;
+
+    CatalogueRow row;
+    row.recId = recId;
+    row.parentId = parent;
+    row.registerId = registerId;
+    row.tagId = record.tagId();
+    row.groupName = name;
+    row.manager = record.manager();
+    row.className = record.className();
+    row.instance = instance;
+    row.map = record.map();
+    row.registerName = name;
+    row.attributes = record.attributes();
+    row.modbusFlags = flags;
+    row.record = &record;
+    table_.rows_.push_back(row);
+
+    addGroup(key & 0xF0000000u, kCatalogueRootId, record.manager());
+    if (role == CatalogueListRole::Collection) {
+      addGroup(key & 0xFFFF0000u, key & 0xF0000000u, record.className());
+      return;
+    }
+    if (instance > 0) {
+      addGroup(key & 0xFFF00000u, key & 0xF0000000u, record.className());
+      addGroup(key & 0xFFFFF000u, key & 0xFFF00000u, instanceLabel(trimmedClass, instance));
+    } else {
+      addGroup(key & 0xFFFFF000u, key & 0xF0000000u, record.className());
+    }
+    addGroup(key & 0xFFFFFF00u, key & 0xFFFFF000u, record.map());
+  }
+
+  void addGroup(std::uint32_t id, std::uint32_t parent, std::string_view label) {
+    groups_.insert(GroupKey{id, parent, label});
+  }
+  void addGroup(std::uint32_t id, std::uint32_t parent, std::string label) {
+    if (groups_.contains(GroupKey{id, parent, label})) return;
+    groups_.insert(GroupKey{id, parent, own(std::move(label))});
+  }
+
+  CatalogueTable& table_;
+  int debugAccess_;
+  std::set<GroupKey, GroupKeyLess> groups_;
+  std::unordered_map<std::uint32_t, const tavrox::OverrideEntry*> overrideByGroup_;
+  bool overridesIndexed_ = false;
+};
+
+CatalogueTable CatalogueTable::load(const CatalogueLibrary& library, const std::string& firmware,
+                                    const std::string& model, int debugAccess) {
+  return build(fetchCatalogueLists(library, firmware, model), firmware, model, debugAccess);
+}
+
+CatalogueTable CatalogueTable::load(const CatalogueLibrary& library, const std::string& firmware,
+                                    const std::string& model, const SettingsFile& settings) {
+  return load(library, firmware, model, settings.readInteger("Debug", "Access", 0));
+}
+
+CatalogueTable CatalogueTable::build(const CatalogueLists& lists, const std::string& firmware,
+                                     const std::string& model, int debugAccess) {
+  CatalogueTable table;
+  table.firmwareVersion_ = firmware;
+  table.deviceModelName_ = model;
+  table.firmwareNumber_ = tolvane::firmwareNumber(firmware);
+  table.lists_ = lists;
+
+  CatalogueBuilder builder(table, debugAccess);
+  std::int32_t next = 0;
+  if (lists.config != nullptr) next = builder.addList(lists.config, next, CatalogueListRole::Config);
+  if (lists.collection != nullptr) next = builder.addList(lists.collection, next, CatalogueListRole::Collection);
+  if (lists.ref != nullptr) next = builder.addList(lists.ref, next, CatalogueListRole::Ref);
+  if (lists.addition != nullptr) next = builder.addList(lists.addition, next, CatalogueListRole::Addition);
+  next = builder.addList(commandRegisters(), next, CatalogueListRole::Static);
+  next = builder.addList(enronArchiveRegisters(), next, CatalogueListRole::Static);
+  builder.finish(next);
+  table.buildIndexes();
+  return table;
+}
+
+bool CatalogueTable::isOlderFirmware() const noexcept {
+  return tolvane::isOlderFirmware(deviceModelName_, firmwareNumber_);
+}
+
+void CatalogueTable::buildIndexes() {
+  byRegisterId_.resize(registerRowCount_);
+  for (std::uint32_t i = 0; i < registerRowCount_; ++i) byRegisterId_[i] = i;
+  byTagId_ = byRegisterId_;
+  std::stable_sort(byRegisterId_.begin(), byRegisterId_.end(),
+                   [this](std::uint32_t a, std::uint32_t b) { return rows_[a].registerId < rows_[b].registerId; });
+  std::stable_sort(byTagId_.begin(), byTagId_.end(),
+                   [this](std::uint32_t a, std::uint32_t b) { return rows_[a].tagId < rows_[b].tagId; });
+}
+
+const CatalogueRow* CatalogueTable::findByRegisterId(std::uint32_t registerId) const {
+  const auto it = std::lower_bound(byRegisterId_.begin(), byRegisterId_.end(), registerId,
+                                   [this](std::uint32_t pos, std::uint32_t id) { return rows_[pos].registerId < id; });
+  if (it == byRegisterId_.end() || rows_[*it].registerId != registerId) return nullptr;
+  return &rows_[*it];
+}
+
+std::vector<const CatalogueRow*> CatalogueTable::findAllByRegisterId(std::uint32_t registerId) const {
+  std::vector<const CatalogueRow*> found;
+  auto it = std::lower_bound(byRegisterId_.begin(), byRegisterId_.end(), registerId,
+                             [this](std::uint32_t pos, std::uint32_t id) { return rows_[pos].registerId < id; });
+  for (; it != byRegisterId_.end() && rows_[*it].registerId == registerId; ++it) found.push_back(&rows_[*it]);
+  return found;
+}
+
+const CatalogueRow* CatalogueTable::findByTagId(std::string_view tagId) const {
+  if (tagId.empty()) return nullptr;
+  const auto it = std::lower_bound(byTagId_.begin(), byTagId_.end(), tagId,
+                                   [this](std::uint32_t pos, std::string_view tag) { return rows_[pos].tagId < tag; });
+  if (it == byTagId_.end() || rows_[*it].tagId != tagId) return nullptr;
+  return &rows_[*it];
+}
+
+}  // namespace tolvane

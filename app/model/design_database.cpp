@@ -1,0 +1,485 @@
+#include "app/model/design_database.h"
+
+#include <sqlite3.h>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <system_error>
+
+#include "app/model/text_encoding.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kCreateBlocks =
+    "CREATE TABLE [Blocks] ([BlockID] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+    "[BlockName] VARCHAR(32) NULL, [StartingAddress] INTEGER NULL, [DataType] INTEGER NULL, "
+    "[IsOverlapping] BOOLEAN NULL DEFAULT 'false')";
+constexpr std::string_view kCreateModbus =
+    "CREATE TABLE [Modbus] ([BlockID] INTEGER NULL, [ModbusID] INTEGER NULL, [RegisterID] InTEGER NULL, "
+    "[RegisterStr] VARCHAR(10) NULL, [TagIDStr] VARCHAR(140) NULL, [RegisterName] VARCHAR(60) NULL, "
+    "[FWRegisterName] VARCHAR(32) NULL, [Attributes] INTEGER NULL, [ModbusFlags] INTEGER NULL, "
+    "[DataType] INTEGER NULL, [UnitStr] VARCHAR(15) NULL, [RW] INTEGER NULL, [Size] INTEGER NULL, "
+    "[UnitConfig] INTEGER NULL)";
+constexpr std::string_view kCreateSettings =
+    "CREATE TABLE [Settings] ([Field] VARCHAR(20) NULL, [Value] VARCHAR(255) NULL)";
+constexpr std::string_view kAddFwRegisterName =
+    "ALTER TABLE 'Modbus' ADD COLUMN 'FWRegisterName' VARCHAR(32) NULL;";
+
+constexpr std::string_view kDesignTables[] = {"Blocks", "Modbus", "Settings"};
+
+// Columns every design has (FWRegisterName only after the migration).
+constexpr std::string_view kBlocksColumns[] = {"BlockID", "BlockName", "StartingAddress", "DataType",
+                                               "IsOverlapping"};
+constexpr std::string_view kModbusColumns[] = {
+    "BlockID",    "ModbusID",    "RegisterID", "RegisterStr", "TagIDStr", "RegisterName", "FWRegisterName",
+    "Attributes", "ModbusFlags", "DataType",   "UnitStr",     "RW",       "Size",         "UnitConfig"};
+constexpr std::string_view kSettingsColumns[] = {"Field", "Value"};
+
+constexpr const char* kRegisterColumns =
+    "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, "
+    "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig";
+
+// SQLite would read a name beginning "file:" as a URI when URIs are
+// enabled in the library's build; a relative one is made explicit.
+std::string sqlitePath(const fs::path& file) {
+  std::string text = file.string();
+  if (file.is_relative() && text.rfind("file:", 0) == 0) text = "./" + text;
+  return text;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> columnsOf(SQLite::Database& db, std::string_view table) {
+  // The table name cannot be bound in a pragma; callers pass only the
+  // fixed names above.
+  SQLite::Statement query(db, fmt::format("PRAGMA table_info([{}])", table));
+  std::vector<std::string> names;
+  while (query.executeStep()) names.push_back(query.getColumn(1).getString());
+  return names;
+}
+
+bool hasColumn(const std::vector<std::string>& columns, std::string_view name) {
+  for (const auto& column : columns) {
+    if (equalsIgnoringCase(column, name)) return true;
+  }
+  return false;
+}
+
+std::string text(const SQLite::Column& column) {
+  return column.isNull() ? std::string() : decodeLegacyText(column.getString());
+}
+
+std::int64_t integer(const SQLite::Column& column) { return column.isNull() ? 0 : column.getInt64(); }
+
+std::int32_t integer32(const SQLite::Column& column) {
+  return static_cast<std::int32_t>(fromStoredInt(integer(column)));
+}
+
+// BOOLEAN columns hold 0/1, 'true'/'false' (the column default) or NULL.
+std::optional<bool> boolean(const SQLite::Column& column) {
+  if (column.isNull()) return std::nullopt;
+  if (column.isInteger() || column.isFloat()) return column.getInt64() != 0;
+  const std::string value = column.getString();
+  if (equalsIgnoringCase(value, "true")) return true;
+  if (equalsIgnoringCase(value, "false") || value.empty()) return false;
+  return value != "0";
+}
+
+DesignFileError::Kind kindOf(const SQLite::Exception& error) {
+  switch (error.getErrorCode()) {
+    case SQLITE_NOTADB:
+      return DesignFileError::Kind::NotADatabase;
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_AUTH:
+      return DesignFileError::Kind::Unavailable;
+    default:
+      return DesignFileError::Kind::Failed;
+  }
+}
+
+void removeFileAndJournal(const fs::path& file) {
+  std::error_code ignored;
+  fs::remove(file, ignored);
+  fs::remove(fs::path(file.string() + "-journal"), ignored);
+}
+
+RegisterRow readRegister(SQLite::Statement& query) {
+  RegisterRow row;
+  row.rowId = query.getColumn(0).getInt64();
+  row.blockId = integer(query.getColumn(1));
+  row.modbusId = static_cast<std::int32_t>(integer(query.getColumn(2)));
+  row.registerId = fromStoredInt(integer(query.getColumn(3)));
+  row.registerStr = text(query.getColumn(4));
+  row.tagIdStr = text(query.getColumn(5));
+  row.registerName = text(query.getColumn(6));
+  if (!query.getColumn(7).isNull()) row.fwRegisterName = text(query.getColumn(7));
+  row.attributes = fromStoredInt(integer(query.getColumn(8)));
+  row.modbusFlags = fromStoredInt(integer(query.getColumn(9)));
+  row.dataType = integer32(query.getColumn(10));
+  row.unitStr = text(query.getColumn(11));
+  row.rw = integer32(query.getColumn(12));
+  row.size = integer32(query.getColumn(13));
+  row.unitConfig = integer32(query.getColumn(14));
+  return row;
+}
+
+// Binds the thirteen data columns of a register row, BlockID first.
+void bindRegister(SQLite::Statement& statement, const RegisterRow& row) {
+  statement.bind(1, static_cast<std::int64_t>(row.blockId));
+  statement.bind(2, row.modbusId);
+  statement.bind(3, toStoredInt32(row.registerId));
+  statement.bind(4, row.registerStr);
+  statement.bind(5, row.tagIdStr);
+  statement.bind(6, row.registerName);
+  if (row.fwRegisterName) {
+    statement.bind(7, *row.fwRegisterName);
+  } else {
+    statement.bind(7);
+  }
+  statement.bind(8, toStoredInt32(row.attributes));
+  statement.bind(9, toStoredInt32(row.modbusFlags));
+  statement.bind(10, row.dataType);
+  statement.bind(11, row.unitStr);
+  statement.bind(12, row.rw);
+  statement.bind(13, row.size);
+  statement.bind(14, row.unitConfig);
+}
+
+GroupRow readGroup(SQLite::Statement& query) {
+  GroupRow group;
+  group.blockId = query.getColumn(0).getInt64();
+  group.blockName = text(query.getColumn(1));
+  group.startingAddress = integer(query.getColumn(2));
+  group.dataType = integer32(query.getColumn(3));
+  group.isOverlapping = boolean(query.getColumn(4));
+  return group;
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& designSchemaStatements() {
+  static const std::vector<std::string_view> statements{kCreateBlocks, kCreateModbus, kCreateSettings};
+  return statements;
+}
+
+DesignDatabase::DesignDatabase() = default;
+DesignDatabase::~DesignDatabase() = default;
+
+bool DesignDatabase::isOpen() const noexcept { return db_ != nullptr; }
+
+void DesignDatabase::close() noexcept { db_.reset(); }
+
+void DesignDatabase::requireOpen() const {
+  if (!db_) throw std::logic_error("no design database is open");
+}
+
+SQLite::Database& DesignDatabase::connection() {
+  requireOpen();
+  return *db_;
+}
+
+void DesignDatabase::open(const fs::path& file) {
+  close();
+  path_ = file;
+  std::error_code error;
+  const auto status = fs::status(file, error);
+  if (!fs::exists(status)) {
+    throw DesignFileError(DesignFileError::Kind::Missing, "file not found: " + file.string());
+  }
+  if (!fs::is_regular_file(status)) {
+    throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
+  }
+  std::unique_ptr<SQLite::Database> db;
+  try {
+    // Never SQLITE_OPEN_CREATE here: opening must not make a file.
+    db = std::make_unique<SQLite::Database>(sqlitePath(file), SQLITE_OPEN_READWRITE, 5000);
+    int version = db->execAndGet("PRAGMA user_version").getInt();
+    if (version < kMigratedSchemaVersion) {
+      if (!db->tableExists("Modbus")) {
+        throw DesignFileError(DesignFileError::Kind::NotADesign, "no Modbus table in " + file.string());
+      }
+      SQLite::Transaction transaction(*db);
+      // A file may already have the column (an earlier migration whose
+      // version update was lost).
+      if (!hasColumn(columnsOf(*db, "Modbus"), "FWRegisterName")) db->exec(std::string(kAddFwRegisterName));
+      db->exec(fmt::format("PRAGMA user_version={}", kMigratedSchemaVersion));
+      transaction.commit();
+    }
+    const auto requireColumns = [&](std::string_view table, auto& names) {
+      if (!db->tableExists(std::string(table))) {
+        throw DesignFileError(DesignFileError::Kind::NotADesign,
+                              fmt::format("no {} table in {}", table, file.string()));
+      }
+      const auto columns = columnsOf(*db, table);
+      for (std::string_view name : names) {
+        if (!hasColumn(columns, name)) {
+          throw DesignFileError(DesignFileError::Kind::NotADesign,
+                                fmt::format("no column {}.{} in {}", table, name, file.string()));
+        }
+      }
+    };
+    requireColumns("Blocks", kBlocksColumns);
+    requireColumns("Modbus", kModbusColumns);
+    requireColumns("Settings", kSettingsColumns);
+  } catch (const SQLite::Exception& failure) {
+    throw DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
+  }
+  db_ = std::move(db);
+}
+
+void DesignDatabase::create(const fs::path& file, const NewDesignSettings& settings) {
+  close();
+  path_ = file;
+  std::error_code error;
+  const bool existed = fs::exists(file, error);
+  if (existed && !fs::is_regular_file(file, error)) {
+    throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
+  }
+  std::unique_ptr<SQLite::Database> db;
+  try {
+    db = std::make_unique<SQLite::Database>(sqlitePath(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    if (existed) {
+      for (std::string_view table : kDesignTables) {
+        if (db->tableExists(std::string(table))) {
+          throw DesignFileError(DesignFileError::Kind::AlreadyExists,
+                                "the file already holds a design: " + file.string());
+        }
+      }
+    }
+    SQLite::Transaction transaction(*db);
+    for (std::string_view statement : designSchemaStatements()) db->exec(std::string(statement));
+    db->exec(fmt::format("PRAGMA user_version={}", kNewSchemaVersion));
+    SQLite::Statement insert(*db, "INSERT INTO Settings (Field, Value) VALUES (?, ?)");
+    const std::pair<const char*, const std::string*> rows[] = {
+        {"Firmware", &settings.firmware}, {"Model", &settings.model}, {"MapName", &settings.mapName}};
+    for (const auto& [field, value] : rows) {
+      insert.bind(1, field);
+      insert.bind(2, *value);
+      insert.exec();
+      insert.reset();
+    }
+    transaction.commit();
+  } catch (const SQLite::Exception& failure) {
+    db.reset();
+    if (!existed) removeFileAndJournal(file);
+    throw DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
+  } catch (...) {
+    db.reset();
+    if (!existed) removeFileAndJournal(file);
+    throw;
+  }
+  db_ = std::move(db);
+}
+
+int DesignDatabase::userVersion() {
+  requireOpen();
+  return db_->execAndGet("PRAGMA user_version").getInt();
+}
+
+std::optional<std::string> DesignDatabase::setting(std::string_view field) {
+  requireOpen();
+  SQLite::Statement query(*db_, "SELECT Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
+  query.bind(1, std::string(field));
+  if (!query.executeStep()) return std::nullopt;
+  return text(query.getColumn(0));
+}
+
+void DesignDatabase::setSetting(std::string_view field, std::string_view value) {
+  requireOpen();
+  SQLite::Statement query(*db_, "SELECT rowid, Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
+  query.bind(1, std::string(field));
+  if (query.executeStep()) {
+    const auto rowId = query.getColumn(0).getInt64();
+    if (!query.getColumn(1).isNull() && query.getColumn(1).getString() == value) return;
+    SQLite::Statement update(*db_, "UPDATE Settings SET Value = ? WHERE rowid = ?");
+    update.bind(1, std::string(value));
+    update.bind(2, static_cast<std::int64_t>(rowId));
+    update.exec();
+    return;
+  }
+  SQLite::Statement insert(*db_, "INSERT INTO Settings (Field, Value) VALUES (?, ?)");
+  insert.bind(1, std::string(field));
+  insert.bind(2, std::string(value));
+  insert.exec();
+}
+
+std::vector<SettingRow> DesignDatabase::settings() {
+  requireOpen();
+  SQLite::Statement query(*db_, "SELECT Field, Value FROM Settings ORDER BY rowid");
+  std::vector<SettingRow> rows;
+  while (query.executeStep()) rows.push_back({text(query.getColumn(0)), text(query.getColumn(1))});
+  return rows;
+}
+
+std::vector<GroupRow> DesignDatabase::groups() {
+  requireOpen();
+  SQLite::Statement query(*db_,
+                          "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
+                          "ORDER BY StartingAddress, BlockID");
+  std::vector<GroupRow> rows;
+  while (query.executeStep()) rows.push_back(readGroup(query));
+  return rows;
+}
+
+std::optional<GroupRow> DesignDatabase::group(std::int64_t blockId) {
+  requireOpen();
+  SQLite::Statement query(*db_,
+                          "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
+                          "WHERE BlockID = ?");
+  query.bind(1, static_cast<std::int64_t>(blockId));
+  if (!query.executeStep()) return std::nullopt;
+  return readGroup(query);
+}
+
+std::int64_t DesignDatabase::insertGroup(const GroupRow& group) {
+  requireOpen();
+  SQLite::Statement insert(
+      *db_, "INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES (?, ?, ?, ?)");
+  insert.bind(1, group.blockName);
+  insert.bind(2, static_cast<std::int64_t>(group.startingAddress));
+  insert.bind(3, group.dataType);
+  insert.bind(4, group.isOverlapping.value_or(false) ? 1 : 0);
+  insert.exec();
+  return db_->getLastInsertRowid();
+}
+
+void DesignDatabase::updateGroup(const GroupRow& group) {
+  requireOpen();
+  SQLite::Statement update(*db_,
+                           "UPDATE Blocks SET BlockName = ?, StartingAddress = ?, DataType = ?, "
+                           "IsOverlapping = ? WHERE BlockID = ?");
+  update.bind(1, group.blockName);
+  update.bind(2, static_cast<std::int64_t>(group.startingAddress));
+  update.bind(3, group.dataType);
+  if (group.isOverlapping) {
+    update.bind(4, *group.isOverlapping ? 1 : 0);
+  } else {
+    update.bind(4);
+  }
+  update.bind(5, static_cast<std::int64_t>(group.blockId));
+  update.exec();
+}
+
+void DesignDatabase::setGroupOverlapping(std::int64_t blockId, bool overlapping) {
+  requireOpen();
+  SQLite::Statement update(*db_, "UPDATE Blocks SET IsOverlapping = ? WHERE BlockID = ?");
+  update.bind(1, overlapping ? 1 : 0);
+  update.bind(2, static_cast<std::int64_t>(blockId));
+  update.exec();
+}
+
+void DesignDatabase::deleteGroup(std::int64_t blockId) {
+  requireOpen();
+  inTransaction([&] {
+    deleteRegistersOfGroup(blockId);
+    SQLite::Statement remove(*db_, "DELETE FROM Blocks WHERE BlockID = ?");
+    remove.bind(1, static_cast<std::int64_t>(blockId));
+    remove.exec();
+  });
+}
+
+std::size_t DesignDatabase::countGroups() {
+  requireOpen();
+  return static_cast<std::size_t>(db_->execAndGet("SELECT COUNT(*) FROM Blocks").getInt64());
+}
+
+std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
+  requireOpen();
+  SQLite::Statement query(
+      *db_, fmt::format("SELECT {} FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid", kRegisterColumns));
+  query.bind(1, static_cast<std::int64_t>(blockId));
+  std::vector<RegisterRow> rows;
+  while (query.executeStep()) rows.push_back(readRegister(query));
+  return rows;
+}
+
+std::vector<RegisterRow> DesignDatabase::allRegisters() {
+  requireOpen();
+  SQLite::Statement query(*db_,
+                          fmt::format("SELECT {} FROM Modbus ORDER BY BlockID, ModbusID, rowid", kRegisterColumns));
+  std::vector<RegisterRow> rows;
+  while (query.executeStep()) rows.push_back(readRegister(query));
+  return rows;
+}
+
+std::int64_t DesignDatabase::insertRegister(const RegisterRow& row) {
+  requireOpen();
+  SQLite::Statement insert(*db_,
+                           "INSERT INTO Modbus (BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, "
+                           "RegisterName, FWRegisterName, Attributes, ModbusFlags, DataType, UnitStr, RW, "
+                           "Size, UnitConfig) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  bindRegister(insert, row);
+  insert.exec();
+  return db_->getLastInsertRowid();
+}
+
+void DesignDatabase::updateRegister(const RegisterRow& row) {
+  requireOpen();
+  SQLite::Statement update(*db_,
+                           "UPDATE Modbus SET BlockID = ?, ModbusID = ?, RegisterID = ?, RegisterStr = ?, "
+                           "TagIDStr = ?, RegisterName = ?, FWRegisterName = ?, Attributes = ?, "
+                           "ModbusFlags = ?, DataType = ?, UnitStr = ?, RW = ?, Size = ?, UnitConfig = ? "
+                           "WHERE rowid = ?");
+  bindRegister(update, row);
+  update.bind(15, static_cast<std::int64_t>(row.rowId));
+  update.exec();
+}
+
+void DesignDatabase::deleteRegister(std::int64_t rowId) {
+  requireOpen();
+  SQLite::Statement remove(*db_, "DELETE FROM Modbus WHERE rowid = ?");
+  remove.bind(1, static_cast<std::int64_t>(rowId));
+  remove.exec();
+}
+
+void DesignDatabase::deleteRegistersOfGroup(std::int64_t blockId) {
+  requireOpen();
+  SQLite::Statement remove(*db_, "DELETE FROM Modbus WHERE BlockID = ?");
+  remove.bind(1, static_cast<std::int64_t>(blockId));
+  remove.exec();
+}
+
+std::uint32_t DesignDatabase::countRegisters() {
+  requireOpen();
+  return static_cast<std::uint32_t>(db_->execAndGet("SELECT COUNT(*) FROM Modbus").getInt64());
+}
+
+// Savepoints rather than BEGIN, so that a service running inside another's
+// transaction nests instead of failing.
+void DesignDatabase::beginTransaction() {
+  requireOpen();
+  db_->exec("SAVEPOINT design_work");
+}
+
+void DesignDatabase::commitTransaction() { db_->exec("RELEASE SAVEPOINT design_work"); }
+
+void DesignDatabase::rollbackTransaction() noexcept {
+  if (!db_) return;
+  try {
+    db_->exec("ROLLBACK TO SAVEPOINT design_work");
+    db_->exec("RELEASE SAVEPOINT design_work");
+  } catch (...) {
+    // The connection is already out of the transaction (SQLite rolled it
+    // back by itself); nothing is left to undo.
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,188 @@
+#pragma once
+// The design database (.tvd): an SQLite file with the tables Blocks
+// (register groups), Modbus (registers of each group) and Settings
+// (key/value rows). This class is the one door to it: creation, opening
+// with migration, typed rows, and transactions. Every statement binds its
+// values.
+//
+// Ids and flags (RegisterID, Attributes, ModbusFlags) are stored as signed
+// 32-bit integers, as files written by earlier versions hold them, and read
+// back as their low 32 bits; 0xEEEEEEEE and -286331154 are the same value.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace SQLite {
+class Database;
+}
+
+namespace tolvane {
+
+// Schema version a new file gets; files below kMigratedSchemaVersion get
+// the FWRegisterName column.
+inline constexpr int kNewSchemaVersion = 3;
+inline constexpr int kMigratedSchemaVersion = 2;
+
+[[nodiscard]] constexpr std::int32_t toStoredInt32(std::uint32_t value) noexcept {
+  return static_cast<std::int32_t>(value);
+}
+[[nodiscard]] constexpr std::uint32_t fromStoredInt(std::int64_t stored) noexcept {
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(stored) & 0xFFFFFFFFu);
+}
+
+// Why a design file could not be opened or created.
+class DesignFileError : public std::runtime_error {
+ public:
+  enum class Kind {
+    Missing,        // no file at the path (nothing was created)
+    Unavailable,    // cannot be opened: permissions, locked, busy, I/O
+    NotADatabase,   // not an SQLite file
+    NotADesign,     // an SQLite file without the design tables
+    AlreadyExists,  // creating over a file that already holds a design
+    Failed,         // any other SQLite failure
+  };
+  DesignFileError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
+  [[nodiscard]] Kind kind() const noexcept { return kind_; }
+
+ private:
+  Kind kind_;
+};
+
+struct GroupRow {
+  std::int64_t blockId = 0;  // set by insertGroup
+  std::string blockName;
+  std::int64_t startingAddress = 0;    // NULL reads as 0
+  std::int32_t dataType = 0;           // register size: 0 16-bit, 1 32-bit
+  std::optional<bool> isOverlapping;   // NULL in hand-made files
+};
+
+struct RegisterRow {
+  std::int64_t rowId = 0;  // SQLite rowid: the row's identity; set by insertRegister
+  std::int64_t blockId = 0;
+  std::int32_t modbusId = 0;  // position within the group, 0-based
+  std::uint32_t registerId = 0;
+  std::string registerStr;
+  std::string tagIdStr;
+  std::string registerName;
+  std::optional<std::string> fwRegisterName;  // NULL after a migration
+  std::uint32_t attributes = 0;
+  std::uint32_t modbusFlags = 0;
+  std::int32_t dataType = 0;
+  std::string unitStr;
+  std::int32_t rw = 0;
+  std::int32_t size = 0;
+  std::int32_t unitConfig = 0;
+};
+
+struct SettingRow {
+  std::string field;
+  std::string value;
+};
+
+// Settings rows written into a new design, in this order.
+struct NewDesignSettings {
+  std::string firmware;
+  std::string model;
+  std::string mapName;
+};
+
+class DesignDatabase {
+ public:
+  DesignDatabase();
+  ~DesignDatabase();
+  DesignDatabase(const DesignDatabase&) = delete;
+  DesignDatabase& operator=(const DesignDatabase&) = delete;
+
+  // Creates a new design: the three tables, user_version 3 and the Settings
+  // rows Firmware, Model, MapName, all in one transaction. On failure
+  // nothing is left behind: a file this call created is removed. A file
+  // that already holds design tables is refused (AlreadyExists).
+  void create(const std::filesystem::path& file, const NewDesignSettings& settings);
+
+  // Opens an existing design; never creates a file. A file below schema
+  // version 2 is migrated in one transaction (the FWRegisterName column is
+  // added unless it is already there, then user_version 2).
+  void open(const std::filesystem::path& file);
+
+  void close() noexcept;
+  [[nodiscard]] bool isOpen() const noexcept;
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+
+  // The connection, for services that run their own (bound) statements.
+  // Throws std::logic_error when no design is open.
+  [[nodiscard]] SQLite::Database& connection();
+
+  [[nodiscard]] int userVersion();
+
+  // Settings rows. Lookups compare Field exactly; the first row (by rowid)
+  // wins when several carry the same Field.
+  [[nodiscard]] std::optional<std::string> setting(std::string_view field);
+  // Locate-or-append: edits the first row whose Field equals field, else
+  // appends one. Leaves an equal value untouched.
+  void setSetting(std::string_view field, std::string_view value);
+  [[nodiscard]] std::vector<SettingRow> settings();
+
+  // Groups in index order (StartingAddress, then BlockID).
+  [[nodiscard]] std::vector<GroupRow> groups();
+  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId);
+  // Returns the new BlockID.
+  std::int64_t insertGroup(const GroupRow& group);
+  void updateGroup(const GroupRow& group);
+  void setGroupOverlapping(std::int64_t blockId, bool overlapping);
+  // Removes the group and its registers.
+  void deleteGroup(std::int64_t blockId);
+  [[nodiscard]] std::size_t countGroups();
+
+  // Registers of one group in ModbusID order (rowid breaks ties).
+  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);
+  // Every register row, by BlockID, ModbusID and rowid.
+  [[nodiscard]] std::vector<RegisterRow> allRegisters();
+  // Returns the new row's rowid.
+  std::int64_t insertRegister(const RegisterRow& row);
+  // Writes every column of the row identified by row.rowId.
+  void updateRegister(const RegisterRow& row);
+  void deleteRegister(std::int64_t rowId);
+  void deleteRegistersOfGroup(std::int64_t blockId);
+  [[nodiscard]] std::uint32_t countRegisters();
+
+  // Runs fn inside one transaction: committed when fn returns, rolled back
+  // when it throws (the exception goes on to the caller).
+  template <typename Fn>
+  decltype(auto) inTransaction(Fn&& fn) {
+    beginTransaction();
+    try {
+      if constexpr (std::is_void_v<decltype(std::forward<Fn>(fn)())>) {
+        std::forward<Fn>(fn)();
+        commitTransaction();
+      } else {
+        decltype(auto) result = std::forward<Fn>(fn)();
+        commitTransaction();
+        return result;
+      }
+    } catch (...) {
+      rollbackTransaction();
+      throw;
+    }
+  }
+
+ private:
+  void beginTransaction();
+  void commitTransaction();
+  void rollbackTransaction() noexcept;
+  void requireOpen() const;
+
+  std::unique_ptr<SQLite::Database> db_;
+  std::filesystem::path path_;
+};
+
+// The exact schema of a new design, one statement per table, in creation order.
+[[nodiscard]] const std::vector<std::string_view>& designSchemaStatements();
+
+}  // namespace tolvane

@@ -1,0 +1,56 @@
+#include "app/model/paths.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <system_error>
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+fs::path programFilePath() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path{} : self;
+}
+
+namespace {
+
+std::string homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return ".";
+}
+
+std::string withDelimiter(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder.push_back('/');
+  return folder;
+}
+
+}  // namespace
+
+std::string defaultDataFolder() { return withDelimiter(homeFolder()) + "Quarlen Data/Tolvane/"; }
+std::string defaultMapsFolder() { return defaultDataFolder() + "Maps/"; }
+std::string defaultConfigurationsFolder() { return defaultDataFolder() + "Configurations/"; }
+
+std::string folderWithDelimiter(const fs::path& file) {
+  return withDelimiter(file.parent_path().string());
+}
+
+bool hasExtension(const fs::path& file, std::string_view extension) {
+  const std::string actual = file.filename().extension().string();
+  return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(), [](char a, char b) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return lower(a) == lower(b);
+  });
+}
+
+bool isExistingFile(const fs::path& file) {
+  std::error_code error;
+  return !file.empty() && fs::is_regular_file(file, error);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+#pragma once
+// Folders and files the program finds by itself.
+#include <filesystem>
+#include <string>
+
+namespace tolvane {
+
+// The running program's own file (/proc/self/exe); empty when unknown.
+[[nodiscard]] std::filesystem::path programFilePath();
+
+// ~/Quarlen Data/Tolvane/ (the home folder from $HOME, else the password
+// database), with a trailing "/".
+[[nodiscard]] std::string defaultDataFolder();
+// Default of [Common] MapsDirectory: ~/Quarlen Data/Tolvane/Maps/
+[[nodiscard]] std::string defaultMapsFolder();
+// Default of [Common] ConfigurationsDirectory: ~/Quarlen Data/Tolvane/Configurations/
+[[nodiscard]] std::string defaultConfigurationsFolder();
+
+// The folder of a file with its trailing "/", as the settings store folders.
+[[nodiscard]] std::string folderWithDelimiter(const std::filesystem::path& file);
+
+// ASCII case-insensitive test of the last extension of the file name
+// (".tvd" matches "a.TVD" and "a.Tvd"; a folder's dots are not looked at).
+[[nodiscard]] bool hasExtension(const std::filesystem::path& file, std::string_view extension);
+
+// A regular file exists at the path (folders do not count).
+[[nodiscard]] bool isExistingFile(const std::filesystem::path& file);
+
+}  // namespace tolvane

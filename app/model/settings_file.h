@@ -1,0 +1,68 @@
+#pragma once
+// An ini file: the program's settings and the batch job file.
+//
+// Reading follows the usual profile rules: section and key names compare
+// without regard to ASCII case, the first occurrence of a section or key
+// wins, names and values are trimmed, and one pair of quotes around a value
+// is dropped. ';' starts a comment line. LF, CR LF and a UTF-8 byte-order
+// mark are accepted; bytes that are not UTF-8 are read as Windows-1252.
+//
+// Every write goes through to the file at once, atomically (a temporary file
+// beside it, then rename), and keeps the lines it does not change.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+class SettingsFile {
+ public:
+  // Reads the file when it exists; a missing file is an empty one.
+  explicit SettingsFile(std::filesystem::path path);
+
+  [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
+  // Points the object at another file and reads it.
+  void setPath(std::filesystem::path path);
+  // Reads the file again (other writers may have changed it).
+  void reload();
+
+  [[nodiscard]] std::optional<std::string> find(std::string_view section, std::string_view key) const;
+  [[nodiscard]] std::string readString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const;
+  // Decimal with an optional sign, or hexadecimal after "$" or "0x", wrapped
+  // to 32 bits; anything else gives the default.
+  [[nodiscard]] std::int32_t readInteger(std::string_view section, std::string_view key,
+                                         std::int32_t defaultValue) const;
+  // An integer that is not zero; text such as "true" gives the default.
+  [[nodiscard]] bool readBool(std::string_view section, std::string_view key, bool defaultValue) const;
+  [[nodiscard]] bool sectionExists(std::string_view section) const;
+  [[nodiscard]] std::vector<std::string> keys(std::string_view section) const;
+
+  // Writers throw std::runtime_error when the file cannot be written; the
+  // object then still holds the new value.
+  void writeString(std::string_view section, std::string_view key, std::string_view value);
+  void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
+  void writeBool(std::string_view section, std::string_view key, bool value);
+  void eraseSection(std::string_view section);
+  void deleteKey(std::string_view section, std::string_view key);
+
+ private:
+  void save() const;
+
+  std::filesystem::path path_;
+  std::vector<std::string> lines_;  // the file as read, UTF-8, without line ends
+};
+
+// Parses an integer as readInteger does; no value when the text is not one.
+[[nodiscard]] std::optional<std::int32_t> parseIniInteger(std::string_view text);
+
+// Where the program's settings live: the file named by TOLVANE_SETTINGS
+// when set; else the program's path with its extension replaced by ".INI"
+// when that folder is writable; else $XDG_CONFIG_HOME/Tolvane/Tolvane.INI
+// (~/.config when the variable is not set).
+[[nodiscard]] std::filesystem::path settingsFilePath(const std::filesystem::path& programFile);
+
+}  // namespace tolvane

@@ -1,0 +1,75 @@
+#pragma once
+// The HTML pieces of the register manual: the encoding of design texts, one
+// table cell, and the section writers that append the exact lines of the
+// title, the index, the units table and the register tables to the body.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/outputs/manual_design.h"
+
+namespace tolvane::manual {
+
+using Lines = std::vector<std::string>;
+
+// Makes a design text safe as HTML element content: & < > " become entities
+// (the apostrophe stays, attribute values are all in apostrophes and hold no
+// design text), then the degree sign, superscript three, superscript two and
+// middle dot become their named entities. UTF-8 in, UTF-8 out.
+[[nodiscard]] std::string HtmlEncode(std::string_view text);
+
+// "December 14, 2026": the month's full English name, the day without a
+// leading zero and the four-digit year.
+[[nodiscard]] std::string FormatCreatedDate(int year, int month, int day);
+
+// Row names of the style table: each names a class or tag whose text
+// depends on the manual style.
+enum class StyleRow : int {
+  LeftLast = 0, Left = 1, Address = 2, Description = 3, Small = 4, RightLast = 5, Right = 6,
+  HeaderLeft = 7, HeaderNarrow = 8, HeaderDescription = 9, HeaderSmall = 10, HeaderRight = 11,
+  ParaHeader = 12, ParaCenter = 13, ParaLeft = 14, ParaNormal = 15,
+  SpanBlack = 16, SpanRed = 17, SpanEnd = 18, CellAttributes = 19,
+};
+
+[[nodiscard]] std::string_view StyleCode(StyleRow row, Style style);
+
+// Writers for one manual style; each appends whole lines to a body list.
+class BodyWriter {
+ public:
+  BodyWriter(Lines& body, Style style) : body_(body), style_(style) {}
+
+  void Cell(std::string_view content, std::string_view prefix, std::string_view suffix,
+            StyleRow cellClass, StyleRow paragraph, StyleRow span);
+  [[nodiscard]] std::string CellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span) const;
+  [[nodiscard]] std::string CellClosing() const;
+
+  void Title(std::string_view mapName, std::string_view createdDate);
+  void SectionHeading(std::string_view title, std::string_view first, std::string_view second,
+                      std::string_view third);
+  void GroupIndexRow(int section, const Group& group, bool lastRow);
+  void UnitsTableHead();
+  void UnitsTableRow(const UnitsRow& row, bool lastRow);
+  void GroupTableHead(int section, const Group& group);
+  void RegisterRowLines(std::uint32_t address, const RegisterRow& row, bool withTag);
+  void RequestRow(std::uint32_t address, const RegisterRow& row);
+  void CloseTable();
+  void End();
+
+ private:
+  [[nodiscard]] std::string_view Code(StyleRow row) const { return StyleCode(row, style_); }
+
+  Lines& body_;
+  Style style_;
+};
+
+// The whole page: the style's head, the body tag, the body lines and the
+// closing tags.
+[[nodiscard]] Lines PageLines(const Lines& body, Style style);
+
+[[nodiscard]] std::string_view RegisterSizeText(int dataType);
+// Upper-case hexadecimal, at least four digits, no prefix.
+[[nodiscard]] std::string HexAddress(std::uint32_t address);
+[[nodiscard]] std::string_view RequestRowDescription(RowKind kind);
+
+}  // namespace tolvane::manual

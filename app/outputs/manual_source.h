@@ -1,0 +1,49 @@
+#pragma once
+// The register manual of the open design: reads the design and the
+// settings into the writer's snapshot, builds the texts and saves the files.
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "app/outputs/manual_design.h"
+#include "app/outputs/manual_writer.h"
+
+namespace tolvane {
+class DesignDatabase;
+class SettingsFile;
+class ProgressSink;
+struct DesignState;
+}  // namespace tolvane
+
+namespace tolvane::manual {
+
+// Settings keys the manual reads from the program's settings file.
+inline constexpr std::string_view kGenerateSection = "Generate";
+inline constexpr std::string_view kIncludeDescriptionTagIdKey = "IncludeDescriptionTagID";
+inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
+
+// The groups in table order with their register rows and display texts,
+// the map name, and the 39 rows of the units table (units chosen per
+// category in [TavroK UNITS], default the category's SI default).
+[[nodiscard]] Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings,
+                                ProgressSink* progress = nullptr);
+
+// [Generate] IncludeDescriptionTagID and SaveManualCSV, and the date.
+[[nodiscard]] Options ReadOptions(const SettingsFile& programSettings, Style style, const std::tm& localTime);
+
+struct ManualRequest {
+  std::filesystem::path manualPath;
+  bool keepPageString = false;          // leave the page string in state.pageContent
+  const ValidationJob* job = nullptr;   // batch runs: also write the build-check header
+};
+
+// Writes the manual of the open design (and its CSV twin and build-check
+// header when asked for). The style follows the target in state and the
+// firmware number of the catalogue in use. state.pageContent is emptied
+// first and holds the new page string afterwards when it was asked for.
+// File errors propagate as std::runtime_error.
+ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+                        const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
+                        ProgressSink* progress = nullptr);
+
+}  // namespace tolvane::manual

@@ -1,0 +1,207 @@
+#include "app/outputs/map_generation.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "app/model/backup.h"
+#include "app/model/design_database.h"
+#include "app/model/design_services.h"
+#include "app/model/design_state.h"
+#include "app/model/progress.h"
+#include "app/model/register_fields.h"
+#include "app/model/settings_file.h"
+#include "app/model/text_encoding.h"
+#include "app/model/units.h"
+#include "app/outputs/reporter.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+map::DatabaseImage readDatabaseFile(const std::string& path) {
+  map::DatabaseImage image;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    image.readError = "Unable to read the design database " + path;
+    return image;
+  }
+  image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in.bad()) {
+    image.bytes.clear();
+    image.readError = "Unable to read the design database " + path;
+  }
+  return image;
+}
+
+bool anyRefusal(const map::MapFindings& f, bool writeFailed) {
+  return f.tooLarge || f.emptyGroup || f.overlap || f.invalidSeen || f.addressOutOfRange || f.compressionFailed ||
+         writeFailed;
+}
+
+// Gathers the design into the builder's input; lines found on the way
+// (a firmware text that is no number) go to the log.
+map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationContext& context, const std::tm& now,
+                          bool allowInvalid, ExceptionsLog& log, std::size_t& rowCount) {
+  const DesignState& state = context.state;
+  DesignDatabase& database = context.database;
+  map::MapInput input;
+  input.modelId = state.deviceModelId;
+  input.olderFirmware = isOlderFirmware(state.deviceModelName, firmwareNumber(state.firmwareVersion));
+  if (const auto firmware = database.setting("Firmware")) {
+    try {
+      input.firmwareVersion = static_cast<float>(firmwareToFloat(*firmware));
+    } catch (const std::exception&) {
+      log.add("Warning: Firmware version '" + *firmware + "' is not a number; the map records 0");
+    }
+  }
+  input.mapName = database.setting("MapName").value_or("");
+  input.created = now;
+  input.maxFileSize = state.maxFileSize;
+  input.allowInvalidRegister = allowInvalid;
+  for (std::size_t i = 0; i < input.unitConfigs.size(); ++i) {
+    const std::int32_t config = context.settings.readInteger(kUnitsSection, std::to_string(i), DefaultUnitConfig[i]);
+    input.unitConfigs[i] = static_cast<std::uint16_t>(config & 0xFFFF);
+  }
+
+  // Only the groups that fit the slots are read; the rest are left out.
+  const std::vector<GroupRow> groups = database.groups();
+  const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
+  rowCount = 0;
+  for (std::size_t g = 0; g < visited; ++g) {
+    const GroupRow& group = groups[g];
+    map::MapGroupInput groupInput;
+    groupInput.name = group.blockName;
+    groupInput.startingAddress = group.startingAddress;
+    groupInput.dataType = group.dataType;
+    for (const RegisterRow& row : database.registers(group.blockId)) {
+      map::MapRegisterInput reg;
+      reg.registerId = row.registerId;
+      reg.attributes = row.attributes;
+      reg.unitConfig = static_cast<std::uint32_t>(row.unitConfig);
+      reg.modbusFlags = row.modbusFlags;
+      reg.address = trueModbusAddress(row.modbusId, group.dataType, group.startingAddress);
+      reg.name = realRegisterName(row);
+      reg.tag = row.tagIdStr;
+      groupInput.registers.push_back(std::move(reg));
+    }
+    rowCount += groupInput.registers.size();
+    input.groups.push_back(std::move(groupInput));
+  }
+
+  if (request.includeManual) input.manualPage = state.pageContent;
+  if (request.includeDatabase && !map::isGeneration1(state.deviceModelId)) {
+    input.database = readDatabaseFile(state.databasePath);
+  }
+  input.compress = context.compress;
+  input.toFileText = [](std::string_view text) { return utf8ToCp1252(text); };
+  return input;
+}
+
+}  // namespace
+
+std::string refusalMessage(const map::MapFindings& f, bool allowInvalid, bool writeFailed,
+                           std::string_view writeError) {
+  if (f.tooLarge) return std::string(kTooLargeMessage);
+  if (f.emptyGroup) return std::string(kEmptyGroupMessage);
+  if (f.invalidSeen && !allowInvalid) return std::string(kInvalidRegistersMessage);
+  if (f.overlap) return std::string(kOverlapMessagePrefix) + std::to_string(f.overlapStartingAddress);
+  if (f.addressOutOfRange) return std::string(kAddressRangeMessagePrefix) + std::to_string(f.outOfRangeStartingAddress);
+  if (f.compressionFailed) return std::string(kCompressionMessagePrefix) + f.compressionError;
+  if (writeFailed) return std::string(kWriteFailedMessagePrefix) + std::string(writeError);
+  return {};
+}
+
+std::vector<std::string> summaryLines(const map::MapFindings& f, bool allowInvalid, bool writeFailed) {
+  std::vector<std::string> lines{""};
+  if (f.tooLarge) lines.emplace_back(kTooLargeSummary);
+  if (f.emptyGroup) lines.emplace_back(kEmptyGroupSummary);
+  if (f.overlap) lines.emplace_back(kOverlapSummary);
+  if (f.invalidSeen && !allowInvalid) lines.emplace_back(kInvalidRegistersSummary);
+  if (f.addressOutOfRange) lines.emplace_back(kAddressRangeSummary);
+  if (f.compressionFailed) lines.emplace_back(kCompressionSummary);
+  if (writeFailed) lines.emplace_back(kWriteFailedSummary);
+  if (!anyRefusal(f, writeFailed)) {
+    lines.emplace_back("");
+    lines.emplace_back(kSuccessSummary);
+  }
+  return lines;
+}
+
+MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerationContext& context) {
+  MapGenerationResult result;
+  const std::tm now = context.clock ? context.clock() : localNow();
+  const bool batch = context.state.commandLineMode;
+  const bool allowInvalid = context.settings.readBool(kDebugSection, kAllowInvalidRegisterKey, false);
+  ExceptionsLog log(context.product, now);
+
+  NullProgress noProgress;
+  ProgressSink& progress = context.progress != nullptr ? *context.progress : noProgress;
+  map::MapBuildResult build;
+  {
+    std::size_t rowCount = 0;
+    map::MapInput input = gatherInput(request, context, now, allowInvalid, log, rowCount);
+    ProgressScope scope(progress, rowCount);
+    input.stepProgress = [&scope] { scope.step(); };
+    build = map::buildMapFile(input);
+  }
+  result.findings = std::move(build.findings);
+  for (const std::string& line : result.findings.lines) log.add(line);
+
+  std::string writeError;
+  if (!build.refused) {
+    try {
+      writeFileAtomically(request.mapPath, std::string_view(reinterpret_cast<const char*>(build.bytes.data()),
+                                                            build.bytes.size()));
+      result.written = true;
+    } catch (const std::exception& e) {
+      result.writeFailed = true;
+      writeError = e.what();
+      log.add("Error: " + writeError);
+    }
+  }
+
+  result.message = refusalMessage(result.findings, allowInvalid, result.writeFailed, writeError);
+  if (!result.message.empty()) context.reporter.error(result.message);
+
+  for (std::string& line : summaryLines(result.findings, allowInvalid, result.writeFailed)) log.add(std::move(line));
+  if (result.written && result.findings.invalidSeen && allowInvalid) {
+    log.add(std::string(kSkippedWarning));
+    if (!batch) context.reporter.warning(kSkippedWarning);
+  }
+
+  if (batch || anyRefusal(result.findings, result.writeFailed)) {
+    const fs::path logPath = exceptionsLogPath(request.mapPath);
+    try {
+      log.save(logPath);
+      result.logPath = logPath;
+    } catch (const std::exception& e) {
+      result.problems.push_back(std::string("Unable to write the exceptions log: ") + e.what());
+    }
+  }
+  result.logLines = log.lines();
+
+  // Every attempt leaves a copy of the design it came from beside the map.
+  const std::string& design = context.state.databasePath;
+  if (!design.empty()) {
+    try {
+      const fs::path destination = request.mapPath.parent_path() / fs::path(design).filename();
+      result.backupPath = backupDatabase(design, destination, context.state.firmwareVersion, true, now);
+    } catch (const std::exception& e) {
+      result.problems.push_back(std::string("Unable to back up the design: ") + e.what());
+    }
+  }
+  for (const std::string& problem : result.problems) context.reporter.error(problem);
+  return result;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,114 @@
+#pragma once
+// Generation of the map file from the open design: gathers the design into
+// the map builder's input, runs the checks, writes the file only when
+// nothing refused it (temporary file, then rename), reports the outcome,
+// keeps the exceptions log beside the map, and backs the design up into the
+// map's folder after every attempt.
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/outputs/exceptions_log.h"
+#include "app/outputs/map_gzip.h"
+#include "app/outputs/map_writer.h"
+
+namespace tolvane {
+
+struct DesignState;
+class DesignDatabase;
+class SettingsFile;
+class Reporter;
+class ProgressSink;
+
+// Messages of a refused map, in the order of their priority.
+inline constexpr std::string_view kTooLargeMessage =
+    "Unable to create map output file because data is too large.\nUse General Options dialog to exclude items from map.";
+inline constexpr std::string_view kEmptyGroupMessage =
+    "Unable to create map output file because one or more groups have no valid registers.\nPlease add registers "
+    "to or remove any unused groups.";
+inline constexpr std::string_view kInvalidRegistersMessage =
+    "Unable to create map output file because there are one or more invalid registers.\nPlease fix or remove any "
+    "invalid registers.";
+inline constexpr std::string_view kOverlapMessagePrefix =
+    "Unable to create map output file because addresses overlapping.\nPlease adjust the group with starting "
+    "address of ";
+inline constexpr std::string_view kAddressRangeMessagePrefix =
+    "Unable to create map output file because addresses are outside 0 to 65535.\nPlease adjust the group with "
+    "starting address of ";
+inline constexpr std::string_view kCompressionMessagePrefix =
+    "Unable to create map output file because a part of it could not be compressed.\n";
+inline constexpr std::string_view kWriteFailedMessagePrefix =
+    "Unable to create map output file because it could not be written.\n";
+
+// Summary lines of the log.
+inline constexpr std::string_view kTooLargeSummary = "Error: Unable to create map output file because data is too large";
+inline constexpr std::string_view kEmptyGroupSummary =
+    "Error: Unable to create map output file because one or more groups are without registers";
+inline constexpr std::string_view kOverlapSummary =
+    "Error: Unable to create map output file because addresses overlapping";
+inline constexpr std::string_view kInvalidRegistersSummary =
+    "Error: Unable to create map output file because of invalid registers";
+inline constexpr std::string_view kAddressRangeSummary =
+    "Error: Unable to create map output file because addresses are outside 0 to 65535";
+inline constexpr std::string_view kCompressionSummary =
+    "Error: Unable to create map output file because a part of it could not be compressed";
+inline constexpr std::string_view kWriteFailedSummary =
+    "Error: Unable to create map output file because it could not be written";
+inline constexpr std::string_view kSuccessSummary = "Output file successfully created";
+inline constexpr std::string_view kSkippedWarning = "Warning: Output file created but invalid registers were skipped";
+
+// Settings the generation reads from the program's settings file.
+inline constexpr std::string_view kDebugSection = "Debug";
+inline constexpr std::string_view kAllowInvalidRegisterKey = "AllowInvalidRegister";
+
+struct MapGenerationRequest {
+  std::filesystem::path mapPath;
+  bool includeManual = true;    // embed state.pageContent as the manual member
+  bool includeDatabase = false; // embed the design file (never for a generation-1 model)
+};
+
+// What a run works with. The design must be open in `database`; `state`
+// supplies its path, firmware, model id, size cap, page string and the
+// batch-mode flag.
+struct MapGenerationContext {
+  DesignState& state;
+  DesignDatabase& database;
+  const SettingsFile& settings;  // [Debug] AllowInvalidRegister, [TavroK UNITS]
+  Reporter& reporter;            // message boxes, or console lines in batch mode
+  ProgressSink* progress = nullptr;
+  std::function<std::tm()> clock;  // local time; empty: the system clock
+  ProductInfo product = thisProduct();
+  map::GzipCompressor compress;    // empty: zlib
+};
+
+struct MapGenerationResult {
+  bool written = false;  // the map file now holds the new map
+  map::MapFindings findings;
+  bool writeFailed = false;
+  std::string message;   // the refusal reported, empty when none
+  std::vector<std::string> logLines;
+  std::optional<std::filesystem::path> logPath;     // set when the log was saved
+  std::optional<std::filesystem::path> backupPath;  // set when the backup was made
+  std::vector<std::string> problems;  // log or backup that could not be written
+};
+
+// Writes the map of the open design to request.mapPath. The outcome is
+// also reported through the context's reporter: in batch mode the log is
+// always saved, in window mode only when something was found.
+MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerationContext& context);
+
+// The message reported for a refusal, by priority: too large, empty group,
+// invalid registers, overlap, address range, compression, write failure.
+// Empty when nothing refused the map.
+[[nodiscard]] std::string refusalMessage(const map::MapFindings& findings, bool allowInvalid, bool writeFailed,
+                                         std::string_view writeError);
+
+// The summary lines that follow the finding lines (after one empty line).
+[[nodiscard]] std::vector<std::string> summaryLines(const map::MapFindings& findings, bool allowInvalid,
+                                                    bool writeFailed);
+
+}  // namespace tolvane

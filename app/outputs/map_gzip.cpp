@@ -1,0 +1,107 @@
+#include "app/outputs/map_gzip.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <limits>
+#include <string_view>
+
+namespace tolvane::map {
+namespace {
+
+constexpr int kGzipWindowBits = 15 + 16;  // 32 KB window, gzip wrapper
+constexpr int kMemLevel = 8;
+
+std::string zlibError(std::string_view what, const z_stream& stream, int code) {
+  std::string text(what);
+  text += ": ";
+  if (stream.msg != nullptr) {
+    text += stream.msg;
+  } else if (code == Z_MEM_ERROR) {
+    text += "out of memory";
+  } else if (code == Z_BUF_ERROR) {
+    text += "unexpected end of compressed data";
+  } else {
+    text += "zlib error " + std::to_string(code);
+  }
+  return text;
+}
+
+}  // namespace
+
+GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
+  GzipResult result;
+  if (data.size() > std::numeric_limits<uInt>::max()) {
+    result.error = "Compression failed: input too large";
+    return result;
+  }
+  z_stream stream{};
+  int code = deflateInit2(&stream, level, Z_DEFLATED, kGzipWindowBits, kMemLevel, Z_DEFAULT_STRATEGY);
+  if (code != Z_OK) {
+    result.error = zlibError("Compression failed", stream, code);
+    return result;
+  }
+  // deflateBound covers the zlib wrapper; the gzip header and trailer are 18
+  // bytes against zlib's 6, so leave room for the difference.
+  result.bytes.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+  stream.next_in = const_cast<Bytef*>(data.data());  // zlib's API is not const-correct
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = result.bytes.data();
+  stream.avail_out = static_cast<uInt>(result.bytes.size());
+  code = deflate(&stream, Z_FINISH);
+  if (code != Z_STREAM_END) {
+    result.error = zlibError("Compression failed", stream, code);
+    result.bytes.clear();
+  } else {
+    result.bytes.resize(stream.total_out);
+  }
+  deflateEnd(&stream);
+  return result;
+}
+
+InflateResult gunzip(std::span<const std::uint8_t> member, std::uint64_t maxOutput, const InflateSink& sink) {
+  InflateResult result;
+  if (member.size() > std::numeric_limits<uInt>::max()) {
+    result.error = "Unable to expand the database: compressed data too large";
+    return result;
+  }
+  z_stream stream{};
+  int code = inflateInit2(&stream, kGzipWindowBits);
+  if (code != Z_OK) {
+    result.error = zlibError("Unable to expand the database", stream, code);
+    return result;
+  }
+  stream.next_in = const_cast<Bytef*>(member.data());
+  stream.avail_in = static_cast<uInt>(member.size());
+  std::array<std::uint8_t, 64 * 1024> chunk;
+  for (;;) {
+    stream.next_out = chunk.data();
+    stream.avail_out = static_cast<uInt>(chunk.size());
+    code = inflate(&stream, Z_NO_FLUSH);
+    const std::size_t produced = chunk.size() - stream.avail_out;
+    if (code != Z_OK && code != Z_STREAM_END) {
+      // Z_BUF_ERROR here means that the input ended inside the member.
+      result.error = zlibError("Unable to expand the database", stream, code == Z_BUF_ERROR ? Z_BUF_ERROR : code);
+      break;
+    }
+    if (result.produced + produced > maxOutput) {
+      result.tooLarge = true;
+      result.error = "Unable to expand the database: it exceeds " + std::to_string(maxOutput) + " bytes";
+      break;
+    }
+    result.produced += produced;
+    if (produced != 0 && !sink(std::span<const std::uint8_t>(chunk.data(), produced))) {
+      result.error = "Unable to expand the database: the expanded data could not be written";
+      break;
+    }
+    if (code == Z_STREAM_END) break;
+    if (stream.avail_in == 0 && produced == 0) {
+      result.error = "Unable to expand the database: unexpected end of compressed data";
+      break;
+    }
+  }
+  inflateEnd(&stream);
+  return result;
+}
+
+}  // namespace tolvane::map

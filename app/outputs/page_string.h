@@ -1,0 +1,15 @@
+#pragma once
+// The manual body as a script string for the device's web page, embedded in
+// the generated map: "var pagecontent = \"...\";" on one line.
+#include <string>
+#include <vector>
+
+namespace tolvane::manual {
+
+// Joins the body lines, drops every CR and LF (line feeds inside a line
+// too) and doubles every backslash, since the device page reads the text as
+// a double-quoted script string. The body holds no double quote: attribute
+// values are in apostrophes and design texts are HTML-encoded.
+[[nodiscard]] std::string BuildPageContent(const std::vector<std::string>& body);
+
+}  // namespace tolvane::manual

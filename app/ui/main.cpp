@@ -1,0 +1,33 @@
+// Entry of the program Tolvane. A job file as the first argument runs the
+// batch mode, which must work on a build server without a display: it is
+// decided here, before any Qt application object exists.
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "app/model/command_line.h"
+#include "app/model/console.h"
+#include "app/model/paths.h"
+#include "app/model/settings_file.h"
+#include "app/outputs/batch_mode.h"
+#include "app/ui/window_mode.h"
+
+int main(int argc, char** argv) {
+  const std::string firstArgument = argc > 1 ? argv[1] : "";
+  if (!tolvane::isBatchJobArgument(firstArgument)) return tolvane::runWindowMode(argc, argv);
+
+  tolvane::StdoutConsole console;
+  try {
+    tolvane::BatchEnvironment environment;
+    environment.console = &console;
+    environment.programFile = tolvane::programFilePath();
+    environment.settingsFile = tolvane::settingsFilePath(environment.programFile);
+    return tolvane::runBatchJob(firstArgument, environment);
+  } catch (const std::exception& error) {
+    console.write(std::string(error.what()) + "\n");
+  } catch (...) {
+    console.write("Error: unexpected failure\n");
+  }
+  console.write("Status: Failed\n");
+  return 1;
+}

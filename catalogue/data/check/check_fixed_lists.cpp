@@ -1,0 +1,371 @@
+// Build-time self-check of the small lists of both built-in sets: Command,
+// SlaveStructure, Override and NotLegalRelevantCollection here, Event and
+// EventFlag in check_event_lists.cpp. It reads the generated table files back
+// and compares them with the expectations below, which are kept apart from
+// the description so that data and expectations cannot drift together.
+//
+//   check_fixed_lists <table folder>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue/data/check/list_check_support.h"
+#include "common/catalog_record.h"
+#include "common/catalogue_entries.h"
+
+namespace tavrox::check {
+namespace {
+
+std::size_t index(BuiltinSet set) { return static_cast<std::size_t>(set); }
+
+// --- Command ---------------------------------------------------------------------
+
+struct CodeName {
+  std::uint16_t code;
+  std::string name;
+};
+
+std::vector<CodeName> commands(const Table& table) {
+  std::vector<CodeName> list;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto* e = reinterpret_cast<const CommandEntry*>(table.entry(i));
+    list.push_back({e->code(), std::string(e->name())});
+  }
+  return list;
+}
+
+void checkCommandList(BuiltinSet set, const Table& table, Findings& f) {
+  const std::string where = std::string(setName(set)) + " Command list: ";
+  const std::uint32_t expected = set == BuiltinSet::Firmware ? 259 : 276;
+  f.require(table.count == expected, where + "holds " + std::to_string(table.count) + " entries, not " + std::to_string(expected));
+  const std::vector<CodeName> list = commands(table);
+  if (list.size() < 3) return;
+  f.require(list[0].code == 0 && list[0].name == "All Commands", where + "first entry is not 0x0000 \"All Commands\"");
+  f.require(list[1].code == 0 && list[1].name == "NOP", where + "second entry is not 0x0000 \"NOP\"");
+  f.require(list.back().code == 0xFFFF && list.back().name == "Dummy", where + "last entry is not 0xFFFF \"Dummy\"");
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    f.require(cleanText(table.entry(i), offsetof(CommandEntry, Name), sizeof(CommandEntry::Name)),
+              where + "name of entry " + std::to_string(i) + " is not a clean text");
+    if (i >= 2)
+      f.require(list[i].code > list[i - 1].code, where + "codes do not rise strictly at entry " + std::to_string(i));
+    longest = std::max(longest, list[i].name.size());
+  }
+  f.require(longest == 35, where + "longest name has " + std::to_string(longest) + " characters, not 35");
+  // A first-match search, as the message decoder does it.
+  const auto first = [&](std::uint16_t code) {
+    const auto found = std::find_if(list.begin(), list.end(), [code](const CodeName& c) { return c.code == code; });
+    return found == list.end() ? std::string() : found->name;
+  };
+  f.require(first(0x0000) == "All Commands" && first(0xFFFF) == "Dummy", where + "first-match search fails");
+  // The device firmware's own spellings stay as they are.
+  f.require(first(0x0770) == "Acknowedge Manager Alarms", where + "0x0770 is not \"Acknowedge Manager Alarms\"");
+  f.require(first(0x052A) == "Archive Data Range Querry", where + "0x052A is not \"Archive Data Range Querry\"");
+  f.require(first(0x0534) == "Manager Text Change Report Complete", where + "0x0534 is wrong");
+}
+
+// The two Command lists differ in exactly 25 codes: 19 only in the target
+// set, 2 only in the firmware set and 4 named differently.
+void checkCommandDifferences(const Table& firmware, const Table& target, Findings& f) {
+  std::map<std::uint16_t, std::string> fw, tg;
+  for (const CodeName& c : commands(firmware)) fw.emplace(c.code, c.name);  // the first code-0 entry wins
+  for (const CodeName& c : commands(target)) tg.emplace(c.code, c.name);
+  std::set<std::uint16_t> onlyTarget, onlyFirmware, renamed;
+  for (const auto& [code, name] : tg) {
+    const auto other = fw.find(code);
+    if (other == fw.end()) onlyTarget.insert(code);
+    else if (other->second != name) renamed.insert(code);
+  }
+  for (const auto& [code, name] : fw)
+    if (tg.count(code) == 0) onlyFirmware.insert(code);
+  const std::set<std::uint16_t> expectedOnlyTarget{0x0142, 0x0144, 0x0180, 0x0432, 0x0434, 0x0438, 0x0706,
+                                                   0x0720, 0x0722, 0x0724, 0x0740, 0x0742, 0x0744, 0x0746,
+                                                   0x0760, 0x0762, 0x0764, 0x0766, 0x0768};
+  f.require(onlyTarget == expectedOnlyTarget, "Command lists: the codes only in the target set are not the 19 expected");
+  f.require(onlyFirmware == std::set<std::uint16_t>{0x0118, 0x0284},
+            "Command lists: the codes only in the firmware set are not 0x0118 and 0x0284");
+  f.require(renamed == std::set<std::uint16_t>{0x0282, 0x0286, 0x0700, 0x0704},
+            "Command lists: the renamed codes are not 0x0282, 0x0286, 0x0700 and 0x0704");
+  f.require(tg[0x0704] == "Set Pulse Input Level" && fw[0x0704] == "Leuart Error Report" &&
+                tg[0x0706] == "Leuart Error Report",
+            "Command lists: \"Leuart Error Report\" is not at 0x0706 (target) and 0x0704 (firmware)");
+  f.require(tg[0x0282] == "ADC 1 Results" && fw[0x0282] == "PADC Service Calibration",
+            "Command lists: 0x0282 is not \"ADC 1 Results\" / \"PADC Service Calibration\"");
+  f.require(fw[0x0118] == "Update Global Security" && fw[0x0284] == "PADC Service Conversion" &&
+                fw[0x0286] == "PADC Reload Calibration" && fw[0x0700] == "LEP Config Pulse Input",
+            "Command lists: a firmware-only name is wrong");
+  // Outside the 25 codes the lists are entry for entry the same, in the same order.
+  std::vector<CodeName> fwRest, tgRest;
+  const auto changed = [&](std::uint16_t c) {
+    return onlyTarget.count(c) + onlyFirmware.count(c) + renamed.count(c) != 0;
+  };
+  for (const CodeName& c : commands(firmware))
+    if (!changed(c.code)) fwRest.push_back(c);
+  for (const CodeName& c : commands(target))
+    if (!changed(c.code)) tgRest.push_back(c);
+  f.require(fwRest.size() == tgRest.size() &&
+                std::equal(fwRest.begin(), fwRest.end(), tgRest.begin(),
+                           [](const CodeName& a, const CodeName& b) { return a.code == b.code && a.name == b.name; }),
+            "Command lists: the unchanged entries differ between the sets");
+}
+
+// --- SlaveStructure ---------------------------------------------------------------
+
+void checkSlaveStructureList(BuiltinSet set, const Table& table, Findings& f) {
+  const std::string where = std::string(setName(set)) + " SlaveStructure list: ";
+  f.require(table.count == 29, where + "does not hold 29 entries");
+  const std::set<std::string_view> classes{"Slave_MAINTdata", "Slave_RTdata", "Slave_CONFIGdata", "Slave_ARCHdata"};
+  std::set<std::uint16_t> codes;
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto* e = reinterpret_cast<const SlaveStructureEntry*>(table.entry(i));
+    f.require(cleanText(e, offsetof(SlaveStructureEntry, Name), sizeof(SlaveStructureEntry::Name)) &&
+                  cleanText(e, offsetof(SlaveStructureEntry, StructureClass), sizeof(SlaveStructureEntry::StructureClass)),
+              where + "entry " + std::to_string(i) + " has an unclean text");
+    f.require(classes.count(e->structureClass()) == 1, where + "entry " + std::to_string(i) + " has an unknown class");
+    f.require(codes.insert(e->code()).second, where + "code " + hex(e->code()) + " stands twice");
+    longest = std::max(longest, e->name().size());
+  }
+  f.require(longest == 24, where + "longest name is not 24 characters");
+  if (table.count != 29) return;
+  const auto at = [&](std::size_t i) { return reinterpret_cast<const SlaveStructureEntry*>(table.entry(i)); };
+  f.require(at(0)->code() == 0xAE00 && at(0)->name() == "Data Request" && at(0)->structureClass() == "Slave_MAINTdata",
+            where + "first entry is not 0xAE00 \"Data Request\"");
+  f.require(at(19)->code() == 0xAF22 && at(20)->code() == 0xAD22 && at(20)->name() == "A1 Config With PID" &&
+                at(21)->code() == 0xAF24,
+            where + "0xAD22 \"A1 Config With PID\" does not stand between 0xAF22 and 0xAF24");
+  f.require(at(23)->code() == 0xAF28 && at(24)->code() == 0xAA00 && at(24)->structureClass() == "Slave_ARCHdata",
+            where + "0xAA00 does not follow 0xAF28");
+  f.require(at(28)->code() == 0xAB04 && at(28)->name() == "Incremental Accumulation" &&
+                at(28)->structureClass() == "Slave_RTdata",
+            where + "last entry is not 0xAB04 \"Incremental Accumulation\"");
+}
+
+// --- Override ---------------------------------------------------------------------
+
+std::map<std::uint32_t, std::string> overrides(const Table& table) {
+  std::map<std::uint32_t, std::string> list;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto* e = reinterpret_cast<const OverrideEntry*>(table.entry(i));
+    list.emplace(e->groupId(), std::string(e->name()));
+  }
+  return list;
+}
+
+void checkOverrideList(BuiltinSet set, const Table& table, Findings& f) {
+  const std::string where = std::string(setName(set)) + " Override list: ";
+  const std::uint32_t expected = set == BuiltinSet::Firmware ? 57 : 70;
+  f.require(table.count == expected, where + "does not hold " + std::to_string(expected) + " entries");
+  std::size_t longest = 0;
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const auto* e = reinterpret_cast<const OverrideEntry*>(table.entry(i));
+    f.require(cleanText(e, offsetof(OverrideEntry, Name), sizeof(OverrideEntry::Name)),
+              where + "entry " + std::to_string(i) + " has an unclean name");
+    if (i > 0)
+      f.require(reinterpret_cast<const OverrideEntry*>(table.entry(i - 1))->groupId() < e->groupId(),
+                where + "GroupIDs do not rise strictly at entry " + std::to_string(i));
+    longest = std::max(longest, e->name().size());
+  }
+  f.require(longest == 32, where + "longest name is not 32 characters");
+  std::map<std::uint32_t, std::string> list = overrides(table);
+  f.require(list[0x20101300] == "Inst Digital Inputs" && list[0x2040910A] == "Grand Total" &&
+                list[0x2040B10A] == "Grand Total" && list[0x20795103] == "Interval Total" &&
+                list[0x2040910E] == "Interval Total" && list[0x20A01204] == "Device Alarms High Or Low" &&
+                list[0x20A01209] == "Device Alarms High Or Low" && list[0x40D03815] == "SP 3 Data Stale 97 128",
+            where + "a name shared by several ids is wrong");
+  // The list is ordered by GroupID, which interleaves ids of one name with others.
+  if (set == BuiltinSet::Target && table.count == 70) {
+    const auto id = [&](std::size_t i) { return reinterpret_cast<const OverrideEntry*>(table.entry(i))->groupId(); };
+    f.require(id(0) == 0x20101300 && id(14) == 0x20409116 && id(15) == 0x2040920A && id(16) == 0x2040A10A &&
+                  id(69) == 0x40D05815,
+              where + "entries are not interleaved by GroupID");
+  }
+}
+
+void checkOverrideDifferences(const Table& firmware, const Table& target, Findings& f) {
+  const auto fw = overrides(firmware);
+  const auto tg = overrides(target);
+  std::set<std::uint32_t> onlyTarget;
+  for (const auto& [id, name] : tg) {
+    const auto other = fw.find(id);
+    if (other == fw.end()) onlyTarget.insert(id);
+    else f.require(other->second == name, "Override lists: " + hex(id, 8) + " is named differently in the sets");
+  }
+  for (const auto& [id, name] : fw) f.require(tg.count(id) == 1, "Override lists: " + hex(id, 8) + " only in the firmware set");
+  const std::set<std::uint32_t> expected{0x2040920A, 0x2040A20A, 0x2040B20A, 0x2080160A, 0x2080260A,
+                                         0x40D04812, 0x40D04813, 0x40D04814, 0x40D04815,
+                                         0x40D05812, 0x40D05813, 0x40D05814, 0x40D05815};
+  f.require(onlyTarget == expected, "Override lists: the entries only in the target set are not the 13 expected");
+  for (std::uint32_t id : {0x2040920Au, 0x2080160Au})
+    f.require(tg.count(id) == 1 && tg.at(id) == "Linear Meter Factor Out Fact 1",
+              "Override lists: " + hex(id, 8) + " is not \"Linear Meter Factor Out Fact 1\"");
+}
+
+// --- NotLegalRelevantCollection ---------------------------------------------------
+
+struct LegalId {
+  std::uint32_t id;
+  std::string_view manager, className, category;  // category empty: the whole class
+};
+
+constexpr LegalId kNotLegalRelevant[] = {
+    {0x10100100, "Mail Manager", "Manager Class", "Category Config"},
+    {0x20400000, "Flow Computer", "Input Block", ""},
+    {0x20400200, "Flow Computer", "Input Block", "Calibration"},
+    {0x20500000, "Flow Computer", "Gas Stream Block", ""},
+    {0x20500100, "Flow Computer", "Gas Stream Block", "Config Mixture"},
+    {0x20800000, "Flow Computer", "Flow Run Block", ""},
+    {0x20800100, "Flow Computer", "Flow Run Block", "Config Fluid Info"},
+    {0x20800200, "Flow Computer", "Flow Run Block", "Config Flow Info"},
+    {0x20800600, "Flow Computer", "Flow Run Block", "Calibration"},
+    {0x20D00000, "Flow Computer", "Analog Output Block", ""},
+    {0x20E00000, "Flow Computer", "Digital Valve Block", ""},
+    {0x20F00000, "Flow Computer", "Digital Output Block", ""},
+    {0x30100100, "Real Time Manager", "Manager Class", "Config"},
+    {0x40200100, "Protocol Manager", "Serial Port LE", "Config"},
+    {0x40300100, "Protocol Manager", "Serial Port", "Config"},
+    {0x40400100, "Protocol Manager", "Tcp Port", "Config"},
+    {0x40500100, "Protocol Manager", "Usb Port", "Config"},
+    {0x40B00200, "Protocol Manager", "Modbus Tcp Server", "Config"},
+    {0x40C00200, "Protocol Manager", "Modbus Enron", "Config"},
+    {0x40D00100, "Protocol Manager", "Modbus Master", "Config"},
+    {0x40E00200, "Protocol Manager", "Wired Manager", "Config"},
+    {0x50100100, "Network Manager", "Manager Class", "Ethernet Config"},
+    {0x60300100, "Archive Manager", "Flow Archive", "Config"},
+    {0x60400100, "Archive Manager", "Triggered Archive", "Config"},
+    {0x70100100, "Conversion Manager", "Manager Class", "Acquisition Config"},
+    {0x80100100, "Display Manager", "Manager Class", "Display Config"},
+    {0x80100200, "Display Manager", "Manager Class", "Message Config"},
+};
+
+std::vector<std::uint32_t> legalIds(const Table& table) {
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < table.size(); ++i) ids.push_back(notLegalRelevantIdAt(table.bytes.data(), i));
+  return ids;
+}
+
+void checkNotLegalRelevant(BuiltinSet set, const Table& table, Findings& f) {
+  const std::string where = std::string(setName(set)) + " NotLegalRelevantCollection: ";
+  std::vector<std::uint32_t> expected;
+  for (const LegalId& l : kNotLegalRelevant) expected.push_back(l.id);
+  f.require(legalIds(table) == expected, where + "does not hold the 27 expected ids in ascending order");
+}
+
+// --- checks against the register lists ----------------------------------------------
+
+struct RecordList {
+  const Table* table;
+  std::size_t size() const { return table->size(); }
+  const CatalogRecord& at(std::size_t i) const { return *reinterpret_cast<const CatalogRecord*>(table->entry(i)); }
+};
+
+// A register list still made of zero-filled stand-ins has no contents to check against.
+bool holdsRecords(const Table& table) {
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (reinterpret_cast<const CatalogRecord*>(table.entry(i))->registerId() != 0) return true;
+  return false;
+}
+
+std::vector<std::size_t> recordsWithGroupId(const RecordList& list, std::uint32_t groupId) {
+  std::vector<std::size_t> found;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list.at(i).groupId() == groupId) found.push_back(i);
+  return found;
+}
+
+void checkOverridesAgainstRecords(BuiltinSet set, const Table& overrideTable, const Table& ref, const Table& config,
+                                  const Table& calibr, Findings& f) {
+  const std::string where = std::string(setName(set)) + " Override list: ";
+  const RecordList refs{&ref}, configs{&config}, calibrs{&calibr};
+  const bool calibrReal = holdsRecords(calibr);
+  for (const auto& [groupId, name] : overrides(overrideTable)) {
+    const std::vector<std::size_t> inRef = recordsWithGroupId(refs, groupId);
+    f.require(inRef.size() == 1, where + hex(groupId, 8) + " matches " + std::to_string(inRef.size()) +
+                                     " Ref records, not exactly one");
+    f.require(recordsWithGroupId(configs, groupId).empty(), where + hex(groupId, 8) + " matches a Config record");
+    if (calibrReal && name == "Linear Meter Factor Out Fact 1")
+      f.require(recordsWithGroupId(calibrs, groupId).size() == 1,
+                where + hex(groupId, 8) + " does not match exactly one Calibr record");
+  }
+  // The match is on GroupID: these entries match records whose RegisterID differs.
+  const auto registerOf = [&](std::uint32_t groupId) -> std::uint32_t {
+    const std::vector<std::size_t> found = recordsWithGroupId(refs, groupId);
+    return found.size() == 1 ? refs.at(found[0]).registerId() : 0;
+  };
+  f.require(registerOf(0x2040910A) == 0x2040910B, where + "0x2040910A does not match the record 0x2040910B");
+  f.require(registerOf(0x20A01209) == 0x20C0120B, where + "0x20A01209 does not match the record 0x20C0120B");
+}
+
+// Each id names a class (or one category of it) whose records carry the expected texts.
+void checkLegalIdsAgainstRecords(BuiltinSet set, const Table& ref, const Table& config, Findings& f) {
+  const std::string where = std::string(setName(set)) + " NotLegalRelevantCollection: ";
+  for (const LegalId& l : kNotLegalRelevant) {
+    const std::uint32_t mask = categoryOf(l.id) != 0 ? 0xFFF00F00u : 0xFFF00000u;  // instance bits never count
+    bool found = false, textsMatch = true;
+    for (const Table* table : {&config, &ref}) {
+      const RecordList records{table};
+      for (std::size_t i = 0; i < records.size(); ++i) {
+        const CatalogRecord& r = records.at(i);
+        if ((r.registerId() & mask) != l.id) continue;
+        found = true;
+        textsMatch = textsMatch && r.manager() == l.manager && r.className() == l.className &&
+                     (l.category.empty() || r.map() == l.category);
+      }
+    }
+    f.require(found, where + hex(l.id, 8) + " names no records");
+    f.require(textsMatch, where + "records under " + hex(l.id, 8) + " do not all carry the expected texts");
+  }
+}
+
+}  // namespace
+}  // namespace tavrox::check
+
+int main(int argc, char** argv) {
+  using namespace tavrox;
+  using namespace tavrox::check;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <table folder>\n", argv[0]);
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  Findings f;
+  Table command[2], slave[2], overrideTable[2], legal[2];
+  for (BuiltinSet set : kSets) {
+    const std::size_t i = index(set);
+    command[i] = loadTable(dir, set, ListKind::Command, f);
+    slave[i] = loadTable(dir, set, ListKind::SlaveStructure, f);
+    overrideTable[i] = loadTable(dir, set, ListKind::Override, f);
+    legal[i] = loadTable(dir, set, ListKind::NotLegalRelevantCollection, f);
+    checkCommandList(set, command[i], f);
+    checkSlaveStructureList(set, slave[i], f);
+    checkOverrideList(set, overrideTable[i], f);
+    checkNotLegalRelevant(set, legal[i], f);
+  }
+  checkCommandDifferences(command[0], command[1], f);
+  checkOverrideDifferences(overrideTable[0], overrideTable[1], f);
+  f.require(slave[0].bytes == slave[1].bytes, "SlaveStructure lists differ between the sets");
+  f.require(legal[0].bytes == legal[1].bytes, "NotLegalRelevantCollections differ between the sets");
+
+  for (BuiltinSet set : kSets) {
+    const Table ref = loadTable(dir, set, ListKind::Ref, f);
+    const Table config = loadTable(dir, set, ListKind::Config, f);
+    const Table calibr = loadTable(dir, set, ListKind::Calibr, f);
+    if (!holdsRecords(ref) || !holdsRecords(config)) {
+      std::printf("check_fixed_lists: %s Ref or Config list has no contents yet; record matches not checked\n",
+                  std::string(setName(set)).c_str());
+      continue;
+    }
+    checkOverridesAgainstRecords(set, overrideTable[index(set)], ref, config, calibr, f);
+    checkLegalIdsAgainstRecords(set, ref, config, f);
+  }
+
+  checkEventLists(dir, f);
+  if (f.failures() != 0) {
+    std::fprintf(stderr, "check_fixed_lists: %d rule(s) broken\n", f.failures());
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,37 @@
+#include "catalogue/data/generator/list_builders.h"
+#include "catalogue/data/generator/event_lists.h"
+#include "catalogue/data/generator/fixed_lists.h"
+#include "catalogue/data/generator/record_lists.h"
+
+#include <array>
+
+namespace tavrox::gen {
+namespace {
+
+template <ListKind Kind>
+TableBytes placeholder(BuiltinSet set, const std::filesystem::path&) {
+  return buildPlaceholderList(Kind, set);
+}
+
+// One line per kind. A kind still on `placeholder<...>` has no contents yet.
+// ---- list builder table: replace a placeholder by the kind's builder ----
+constexpr std::array<ListBuilder, kListKindCount> kBuilders{
+    /* Command */ &buildCommandList,
+    /* SlaveStructure */ &buildSlaveStructureList,
+    /* Override */ &buildOverrideList,
+    /* Config */ &buildConfigList,
+    /* Calibr */ &placeholder<ListKind::Calibr>,
+    /* Collection */ &placeholder<ListKind::Collection>,
+    /* Ref */ &placeholder<ListKind::Ref>,
+    /* TolvaneAddition */ &placeholder<ListKind::TolvaneAddition>,
+    /* Event */ &buildEventList,
+    /* EventFlag */ &buildEventFlagList,
+    /* NotLegalRelevantCollection */ &buildNotLegalRelevantCollection,
+};
+// ---- end of list builder table ----
+
+}  // namespace
+
+ListBuilder listBuilder(ListKind kind) { return kBuilders[static_cast<std::size_t>(kind)]; }
+
+}  // namespace tavrox::gen

@@ -1,0 +1,48 @@
+#pragma once
+// The register model of one set: every catalogue record that the description
+// yields for it, with identities, texts, values and value offsets computed.
+// The Config, Ref, Calibr, Collection and TolvaneAddition lists are views of it.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tavrox::gen {
+
+struct ModelRecord {
+  std::uint32_t registerId = 0;
+  std::uint32_t groupId = 0;
+  std::string tagId;
+  std::string manager;
+  std::string className;
+  std::uint32_t instance = 0;
+  std::string map;
+  std::string registerName;
+  std::uint32_t attributes = 0;
+  std::uint32_t valueOffset = 0;
+  std::uint32_t slaveMapping = 0;
+  std::uint32_t modbusFlags = 0;
+  float defaultValue = 0;
+  float minimumValue = 0;
+  float maximumValue = 0;
+  std::uint16_t auxiliaryFlags = 0;
+
+  // list order key: manager, class, category, instance, register
+  std::uint32_t managerNumber = 0, classNumber = 0, category = 0, instanceNumber = 0, registerNumber = 0;
+  std::string classCode;
+};
+
+struct SetModel {
+  std::string name;
+  std::vector<ModelRecord> config;  // list order, value offsets set
+  std::vector<ModelRecord> ref;     // list order
+  std::vector<ModelRecord> calibr;
+  std::vector<ModelRecord> collection;
+  std::vector<ModelRecord> addition;
+};
+
+// The model of the named set, built once per process from the description in
+// the folder. Throws on any fault of the description.
+const SetModel& setModel(const std::filesystem::path& descriptionDir, const std::string& setName);
+
+}  // namespace tavrox::gen

@@ -1,0 +1,78 @@
+#pragma once
+// A fresh design database in a temporary folder of its own.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/model/design_database.h"
+
+namespace tolvane::testing {
+
+class DesignFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tolvane_catalogue_tests_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    path_ = folder_ / "design.tvd";
+    database.create(path_, NewDesignSettings{"3.538", "TavroCG2", "Map"});
+  }
+  void TearDown() override {
+    database.close();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::int64_t addGroup(std::int64_t startingAddress, std::int32_t dataType = 0) {
+    GroupRow group;
+    group.blockName = "Group " + std::to_string(startingAddress);
+    group.startingAddress = startingAddress;
+    group.dataType = dataType;
+    return database.insertGroup(group);
+  }
+
+  std::int64_t addRegister(std::int64_t blockId, std::int32_t modbusId, std::uint32_t registerId,
+                           const std::string& registerStr, const std::string& tag, std::uint32_t attributes = 0,
+                           std::uint32_t modbusFlags = 0, std::int32_t rw = 1) {
+    RegisterRow row;
+    row.blockId = blockId;
+    row.modbusId = modbusId;
+    row.registerId = registerId;
+    row.registerStr = registerStr;
+    row.tagIdStr = tag;
+    row.registerName = "Name of " + tag;
+    row.attributes = attributes;
+    row.modbusFlags = modbusFlags;
+    row.rw = rw;
+    return database.insertRegister(row);
+  }
+
+  RegisterRow registerRow(std::int64_t rowId) {
+    for (const RegisterRow& row : database.allRegisters()) {
+      if (row.rowId == rowId) return row;
+    }
+    ADD_FAILURE() << "no register row " << rowId;
+    return {};
+  }
+
+  std::string fileBytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  const std::filesystem::path& path() const { return path_; }
+  const std::filesystem::path& folder() const { return folder_; }
+
+  DesignDatabase database;
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+};
+
+}  // namespace tolvane::testing

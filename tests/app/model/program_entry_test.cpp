@@ -1,0 +1,87 @@
+// Runs the built program the way a build server does: no display, output
+// read from a pipe.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/model/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+  std::string out;
+  int exitCode = -1;
+};
+
+Run runProgram(const std::vector<std::string>& arguments, const std::string& settingsFile) {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const auto name = text.substr(0, text.find('='));
+    if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM" || name == "TOLVANE_SETTINGS")
+      continue;
+    environment.push_back(text);
+  }
+  environment.push_back("TOLVANE_SETTINGS=" + settingsFile);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argvText{TOLVANE_PROGRAM};
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (auto& a : argvText) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeEnds[1]);
+  Run run;
+  if (spawned != 0) {
+    close(pipeEnds[0]);
+    return run;
+  }
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<std::size_t>(got));
+  close(pipeEnds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST(ProgramEntry, AMissingJobFileFailsWithoutADisplay) {
+  tolvane::testing::TempFolder folder;
+  const auto settings = folder / "Tolvane.INI";
+  for (const std::string job : {(folder / "no-such-job.ini").string(), (folder / "job").string()}) {
+    const Run run = runProgram({job}, settings.string());
+    EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n") << job;
+    EXPECT_EQ(run.exitCode, 1) << job;
+  }
+  // Nothing was written, not even the settings file.
+  EXPECT_FALSE(std::filesystem::exists(settings));
+}
+
+TEST(ProgramEntry, AFolderIsNotAJobFile) {
+  tolvane::testing::TempFolder folder;
+  const Run run = runProgram({folder.path().string()}, (folder / "Tolvane.INI").string());
+  EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n");
+  EXPECT_EQ(run.exitCode, 1);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "app/model/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/app/model/temp_folder.h"
+
+namespace tolvane {
+namespace {
+
+using testing::TempFolder;
+
+TEST(IniInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {" -7 ", -7},
+      {"+5", 5},
+      {"$1F", 31},
+      {"0x1f", 31},
+      {"0X10", 16},
+      {"$FFFFFFFF", -1},
+      {"0x80000000", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"12abc", std::nullopt},
+      {"true", std::nullopt},
+      {"", std::nullopt},
+      {"$", std::nullopt},
+      {"1.5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseIniInteger(c.text), c.value) << c.text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path file = folder / "Tolvane.INI";
+};
+
+TEST_F(SettingsFileTest, ReadsLikeAProfile) {
+  testing::writeBytes(file,
+                      "\xEF\xBB\xBF; settings\r\n"
+                      "[Common]\r\n"
+                      "  MapsDirectory =  /maps/  \r\n"
+                      "Quoted=\"  padded  \"\r\n"
+                      "mapsdirectory=/ignored/\r\n"
+                      "[generate]\n"
+                      "IncludeManual=0\n"
+                      "IncludeDatabaseZip=true\n"
+                      "Count=$10\n"
+                      "[COMMON]\n"
+                      "Later=1\n"
+                      "[TavroA INPUT NAME]\n"
+                      "1=Z\xE4hler\n");
+  const SettingsFile settings(file);
+
+  EXPECT_EQ(settings.readString("common", "MAPSDIRECTORY", "?"), "/maps/");
+  EXPECT_EQ(settings.readString("Common", "Quoted", "?"), "  padded  ");
+  EXPECT_EQ(settings.readString("Common", "Later", "none"), "none");  // the second [Common] is not read
+  EXPECT_EQ(settings.readString("Common", "Missing", "default"), "default");
+  EXPECT_FALSE(settings.readBool("Generate", "IncludeManual", true));
+  EXPECT_TRUE(settings.readBool("Generate", "IncludeDatabaseZip", true));  // not a number: the default
+  EXPECT_FALSE(settings.readBool("Generate", "IncludeDatabaseZip", false));
+  EXPECT_EQ(settings.readInteger("Generate", "Count", 0), 16);
+  EXPECT_EQ(settings.readString("TavroA INPUT NAME", "1", ""), "Zähler");
+  EXPECT_EQ(settings.keys("Common"), (std::vector<std::string>{"MapsDirectory", "Quoted"}));
+}
+
+TEST_F(SettingsFileTest, WritesGoThroughAtOnceAndKeepOtherLines) {
+  testing::writeBytes(file, "; keep me\n[Common]\nA=1\n\n[Other]\nB=2\n");
+  SettingsFile settings(file);
+
+  settings.writeString("common", "a", "10");
+  settings.writeString("Common", "New", "x\ny");
+  settings.writeInteger("Brand New", "N", -3);
+
+  EXPECT_EQ(testing::readBytes(file), "; keep me\n[Common]\na=10\nNew=x y\n\n[Other]\nB=2\n\n[Brand New]\nN=-3\n");
+  const SettingsFile reread(file);
+  EXPECT_EQ(reread.readInteger("Brand New", "N", 0), -3);
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(SettingsFileTest, ErasingASectionRemovesEveryCopyOfIt) {
+  testing::writeBytes(file, "[Recent Files]\nH0=/a.tvd\n[Common]\nA=1\n[recent files]\nH1=/b.tvd\n");
+  SettingsFile settings(file);
+  settings.eraseSection("Recent Files");
+  EXPECT_FALSE(settings.sectionExists("Recent Files"));
+  EXPECT_EQ(testing::readBytes(file), "[Common]\nA=1\n");
+}
+
+TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite) {
+  const auto nested = folder / "config" / "Tolvane" / "Tolvane.INI";
+  SettingsFile settings(nested);
+  EXPECT_EQ(settings.readInteger("Common", "X", 7), 7);
+  settings.writeBool("Generate", "IncludeManual", true);
+  EXPECT_EQ(testing::readBytes(nested), "[Generate]\nIncludeManual=1\n");
+}
+
+class SettingsLocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"TOLVANE_SETTINGS", "XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  TempFolder folder;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SettingsLocationTest, TheVariableWinsThenTheProgramFolderThenTheConfigFolder) {
+  setenv("XDG_CONFIG_HOME", (folder / "xdg").c_str(), 1);
+  unsetenv("TOLVANE_SETTINGS");
+
+  EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "Tolvane.INI");
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"), folder / "xdg" / "Tolvane" / "Tolvane.INI");
+
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", (folder / "home").c_str(), 1);
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"),
+            folder / "home" / ".config" / "Tolvane" / "Tolvane.INI");
+
+  setenv("TOLVANE_SETTINGS", (folder / "test.ini").c_str(), 1);
+  EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "test.ini");
+}
+
+}  // namespace
+}  // namespace tolvane

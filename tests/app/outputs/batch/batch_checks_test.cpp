@@ -1,0 +1,89 @@
+// The job-file checks: exact console output, exit code, and nothing opened
+// or written when a check fails.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/outputs/batch_mode.h"
+#include "batch_fixture.h"
+
+namespace tolvane::batch_testing {
+namespace {
+
+TEST_F(BatchJobTest, MissingJobFile) {
+  EXPECT_EQ(Run(Path("absent.ini")), 1);
+  EXPECT_EQ(console_.text(), "\nError: IniFile not found\nStatus: Failed\n");
+}
+
+struct CheckCase {
+  const char* label;
+  std::vector<std::string> keys;  // "@" stands for the scratch folder
+  std::string expectedError;      // "@" likewise
+};
+
+class BatchCheckCases : public BatchJobTest, public ::testing::WithParamInterface<CheckCase> {
+ protected:
+  std::string Expand(std::string text) const {
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, dir_.string());
+    return text;
+  }
+};
+
+TEST_P(BatchCheckCases, FailsWithTheCheckText) {
+  std::ofstream(Path("design.tvd")) << "not opened before the checks pass";
+  std::ofstream(Path("plant_Validation.h")) << "an existing file";
+  std::vector<std::string> keys;
+  for (const std::string& key : GetParam().keys) keys.push_back(Expand(key));
+  const auto job = WriteJob(keys);
+  const std::vector<std::string> before = FileNames();
+
+  EXPECT_EQ(Run(job), 1);
+  EXPECT_EQ(console_.text(), "\n" + Expand(GetParam().expectedError) + "\nStatus: Failed\n");
+  EXPECT_EQ(FileNames(), before) << "a failed check must not write anything";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, BatchCheckCases,
+    ::testing::Values(
+        CheckCase{"EmptyJob", {}, "Error: Input Database file not provided"},
+        // The input is checked before the firmware.
+        CheckCase{"NoInputNoFirmware", {"OutputFile=@/plant.pmap"}, "Error: Input Database file not provided"},
+        CheckCase{"NoFirmware", {"InputFile=@/design.tvd", "OutputFile=@/plant.pmap"},
+                  "Error: Firmware Version not provided"},
+        CheckCase{"NoOutput", {"InputFile=@/design.tvd", "Firmware=3.538"}, "Error: Output PMAP file not provided"},
+        CheckCase{"MissingDesign", {"InputFile=@/missing.tvd", "Firmware=3.538", "OutputFile=@/plant.pmap"},
+                  "Error: Input Database file '@/missing.tvd' not found"},
+        CheckCase{"FirmwareNotANumber", {"InputFile=@/design.tvd", "Firmware=abc", "OutputFile=@/plant.pmap"},
+                  "Error: abc is not a valid Firmware Version"},
+        CheckCase{"UnknownModel",
+                  {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/plant.pmap", "DeviceModelName=Foo-X1"},
+                  "Error: Foo-X1 is not a supported Device Model"},
+        CheckCase{"OutputIsInput", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/design.tvd"},
+                  "Error: Output file '@/design.tvd' would overwrite the Input Database file"},
+        CheckCase{"DerivedOutputIsInput",
+                  {"InputFile=@/plant_Validation.h", "Firmware=3.538", "OutputFile=@/plant.pmap"},
+                  "Error: Output file '@/plant_Validation.h' would overwrite the Input Database file"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct CapCase {
+  std::int32_t kb;
+  std::uint32_t modelId;
+  std::uint32_t expectedBytes;
+};
+
+class JobMaxFileSizeCases : public ::testing::TestWithParam<CapCase> {};
+
+TEST_P(JobMaxFileSizeCases, CapsAt256AndDefaultsAZeroCap) {
+  EXPECT_EQ(jobMaxFileSize(GetParam().kb, GetParam().modelId), GetParam().expectedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Caps, JobMaxFileSizeCases,
+                         ::testing::Values(CapCase{300, 0x31000001u, 262144u}, CapCase{-1, 0x31000001u, 262144u},
+                                           CapCase{64, 0x33000002u, 65536u}, CapCase{1, 0x33000002u, 1024u},
+                                           CapCase{0, 0x31000001u, 65536u}, CapCase{0, 0x33000002u, 196608u}));
+
+}  // namespace
+}  // namespace tolvane::batch_testing

@@ -1,0 +1,80 @@
+#include "batch_fixture.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "app/outputs/batch_mode.h"
+
+namespace tolvane::batch_testing {
+
+namespace fs = std::filesystem;
+
+void BatchJobTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = "batch_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+  std::replace(name.begin(), name.end(), '/', '_');
+  dir_ = fs::temp_directory_path() / name;
+  fs::remove_all(dir_);
+  fs::create_directories(dir_);
+  settings_ = dir_ / "Tolvane.INI";
+}
+
+void BatchJobTest::TearDown() {
+  if (!HasFailure()) fs::remove_all(dir_);
+}
+
+fs::path BatchJobTest::WriteJob(const std::vector<std::string>& keyLines, const std::string& name) {
+  const fs::path job = dir_ / name;
+  std::ofstream out(job);
+  out << "[Tolvane]\n";
+  for (const std::string& line : keyLines) out << line << "\n";
+  return job;
+}
+
+int BatchJobTest::Run(const fs::path& job) {
+  console_.clear();
+  BatchEnvironment environment;
+  environment.console = &console_;
+  environment.settingsFile = settings_;
+  environment.clock = &FixedTime;
+  return runBatchJob(job.string(), environment);
+}
+
+std::vector<std::string> BatchJobTest::FileNames() const {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::tm BatchJobTest::FixedTime() {
+  std::tm time{};
+  time.tm_year = 2024 - 1900;
+  time.tm_mon = 2;
+  time.tm_mday = 15;
+  time.tm_hour = 14;
+  time.tm_min = 30;
+  time.tm_isdst = -1;
+  return time;
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t ReadU32(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<std::uint8_t>(bytes.at(offset + static_cast<std::size_t>(i)));
+  return value;
+}
+
+std::uint16_t ReadU16(const std::string& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes.at(offset)) |
+                                    (static_cast<std::uint8_t>(bytes.at(offset + 1)) << 8));
+}
+
+}  // namespace tolvane::batch_testing

@@ -1,0 +1,41 @@
+#pragma once
+// A scratch folder for batch jobs: writes job files and program settings,
+// runs the job with a captured console and a fixed clock, and reads back
+// what the job wrote.
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/model/console.h"
+
+namespace tolvane::batch_testing {
+
+class BatchJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes a job file with the given lines under [Tolvane].
+  std::filesystem::path WriteJob(const std::vector<std::string>& keyLines, const std::string& name = "job.ini");
+  // Runs the job; the console text is left in console_.
+  int Run(const std::filesystem::path& job);
+
+  [[nodiscard]] std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+  [[nodiscard]] std::vector<std::string> FileNames() const;
+
+  static std::tm FixedTime();
+
+  std::filesystem::path dir_;
+  std::filesystem::path settings_;
+  CapturingConsole console_;
+};
+
+std::string ReadBytes(const std::filesystem::path& file);
+std::uint32_t ReadU32(const std::string& bytes, std::size_t offset);
+std::uint16_t ReadU16(const std::string& bytes, std::size_t offset);
+
+}  // namespace tolvane::batch_testing

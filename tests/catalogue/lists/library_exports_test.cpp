@@ -1,0 +1,45 @@
+// The catalogue library is loaded the way outside callers load it, and only
+// its documented C entry points may be visible.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace {
+
+class LoadedLibrary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(TAVROX_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  void* find(const char* name) const { return dlsym(handle_, name); }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+TEST_F(LoadedLibrary, DirectoryExportsCarryTheirPlainNames) {
+  for (const char* name : {"GetSupportedTargets", "GetSupportedTargetFirmwareVersions", "GetSupportedFirmwareVersions",
+                           "GetCurrentFirmwareVersion", "GetCurrentTargetFirmwareVersion",
+                           "GetCurrentFirmwareVersionByTarget", "GetCurrentTargetModelName", "GetModelID"}) {
+    EXPECT_NE(find(name), nullptr) << name;
+  }
+  using ModelIdFn = std::uint32_t (*)(const char*);
+  const auto getModelId = reinterpret_cast<ModelIdFn>(find("GetModelID"));
+  ASSERT_NE(getModelId, nullptr);
+  EXPECT_EQ(getModelId("TavroBG2"), 0x32000002u);
+}
+
+TEST_F(LoadedLibrary, InternalRoutinesStayHidden) {
+  // The build-number routines and the shared record code are linked in but not exported.
+  for (const char* name : {"_ZN6tavrox18ParseFirmwareBuildEPKc", "_ZN6tavrox17FoldFirmwareBuildEPKc",
+                           "_ZN6tavrox5Crc326updateEjPKvm", "ParseFirmwareBuild", "FoldFirmwareBuild"}) {
+    EXPECT_EQ(find(name), nullptr) << name;
+  }
+}
+
+}  // namespace
