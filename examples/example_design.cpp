@@ -1,5 +1,6 @@
 #include "examples/example_design.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -93,6 +94,15 @@ ExampleSummary createExampleDesign(const std::filesystem::path& file, const std:
     auto [entry, added] = byManager.try_emplace(manager);
     if (added) managerOrder.push_back(manager);
     entry->second.push_back(&row);
+  }
+
+  // Spread each manager's picks over its whole list, so that the groups
+  // show several classes and categories rather than the first few rows.
+  for (auto& [manager, rows] : byManager) {
+    const std::size_t stride = std::max<std::size_t>(1, rows.size() / (2 * kRegistersPerGroup));
+    std::vector<const CatalogueRow*> spread;
+    for (std::size_t i = 0; i < rows.size(); i += stride) spread.push_back(rows[i]);
+    rows = std::move(spread);
   }
 
   // Round robin over the managers, a group of up to six registers at a

@@ -75,6 +75,10 @@ struct MapGenerationRequest {
 // supplies its path, firmware, model id, size cap, page string and the
 // batch-mode flag.
 struct MapGenerationContext {
+  MapGenerationContext(DesignState& designState, DesignDatabase& designDatabase, const SettingsFile& programSettings,
+                       Reporter& messages)
+      : state(designState), database(designDatabase), settings(programSettings), reporter(messages) {}
+
   DesignState& state;
   DesignDatabase& database;
   const SettingsFile& settings;  // [Debug] AllowInvalidRegister, [TavroK UNITS]

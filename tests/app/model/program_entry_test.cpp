@@ -15,12 +15,12 @@ extern char** environ;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
   std::string out;
   int exitCode = -1;
 };
 
-Run runProgram(const std::vector<std::string>& arguments, const std::string& settingsFile) {
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& settingsFile) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -50,7 +50,7 @@ Run runProgram(const std::vector<std::string>& arguments, const std::string& set
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
-  Run run;
+  ProgramRun run;
   if (spawned != 0) {
     close(pipeEnds[0]);
     return run;
@@ -68,8 +68,8 @@ Run runProgram(const std::vector<std::string>& arguments, const std::string& set
 TEST(ProgramEntry, AMissingJobFileFailsWithoutADisplay) {
   tolvane::testing::TempFolder folder;
   const auto settings = folder / "Tolvane.INI";
-  for (const std::string job : {(folder / "no-such-job.ini").string(), (folder / "job").string()}) {
-    const Run run = runProgram({job}, settings.string());
+  for (const std::string& job : {(folder / "no-such-job.ini").string(), (folder / "job").string()}) {
+    const ProgramRun run = runProgram({job}, settings.string());
     EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n") << job;
     EXPECT_EQ(run.exitCode, 1) << job;
   }
@@ -79,7 +79,7 @@ TEST(ProgramEntry, AMissingJobFileFailsWithoutADisplay) {
 
 TEST(ProgramEntry, AFolderIsNotAJobFile) {
   tolvane::testing::TempFolder folder;
-  const Run run = runProgram({folder.path().string()}, (folder / "Tolvane.INI").string());
+  const ProgramRun run = runProgram({folder.path().string()}, (folder / "Tolvane.INI").string());
   EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n");
   EXPECT_EQ(run.exitCode, 1);
 }

@@ -160,7 +160,7 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
     if (i > 0) {
       const std::uint32_t prev = list[i - 1].registerId();
       if (!(orderKey(prev) < orderKey(id))) bad(r, "not strictly after the record before it in list order");
-      if (groupKey(prev) == groupKey(id) ? registerOf(id) != registerOf(prev) + 1 : registerOf(id) != 0)
+      if ((prev & 0xFFFFFF00u) == (id & 0xFFFFFF00u) ? registerOf(id) != registerOf(prev) + 1 : registerOf(id) != 0)
         bad(r, "register numbers of its group do not run 0, 1, 2 ...");
     } else if (registerOf(id) != 0) {
       bad(r, "first register number is not 0");
@@ -192,7 +192,7 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
     if (tag.word.empty() || withoutChar(tag.word, '_') != withoutChar(r.registerName(), ' ')) bad(r, "register word and Register text disagree");
     for (char c : tag.word)
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bad(r, "register word holds other than letters, digits and underscores");
-    const std::uint32_t catKey = id & 0xFF000F00u;
+    const std::uint32_t catKey = id & 0xFFF00F00u;
     auto [mt, minserted] = mapTexts.emplace(catKey, str(r.map()));
     if (!minserted && mt->second != r.map()) bad(r, "Map text differs within its category");
     if (r.registerName() == "Index" && registerOf(id) != 0) bad(r, "\"Index\" names a register other than register 0");
@@ -361,7 +361,7 @@ void checkRef(const SetLists& s, Report& rep) {
       ++admits;
       admitsRO += r.isReadOnly();
     }
-    flagsByCategory[r.registerId() & 0xFF000F00u].insert(r.modbusFlags());
+    flagsByCategory[r.registerId() & 0xFFF00F00u].insert(r.modbusFlags());
   }
   for (int k = 0; k < 5; ++k) rep.equal(where, "records of data kind " + std::to_string(k), kinds[k], e.kinds[k]);
   rep.equal(where, "records with GroupID equal to RegisterID", equalIds, e.groupIdEqual);

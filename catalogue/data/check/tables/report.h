@@ -10,7 +10,7 @@ class Report {
  public:
   void fail(const std::string& where, const std::string& what) {
     ++failures_;
-    if (failures_ <= 200) std::fprintf(stderr, "check failed: %s: %s\n", where.c_str(), what.c_str());
+    if (failures_ <= 1000) std::fprintf(stderr, "check failed: %s: %s\n", where.c_str(), what.c_str());
   }
 
   template <typename A, typename B>

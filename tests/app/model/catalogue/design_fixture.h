@@ -68,6 +68,7 @@ class DesignFixture : public ::testing::Test {
   const std::filesystem::path& path() const { return path_; }
   const std::filesystem::path& folder() const { return folder_; }
 
+ public:
   DesignDatabase database;
 
  private:

@@ -11,6 +11,10 @@
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
 
+// Hand-made records name only the fields a test is about, with designated
+// initializers; the other fields keep their defaults on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace tolvane::testing {
 
 struct RecordSpec {

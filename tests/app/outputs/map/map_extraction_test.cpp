@@ -47,7 +47,9 @@ TEST(MapExtraction, HeaderLengthBoundsOfTheDatabaseMember) {
     putU32(header, header::kDatabaseLength, length);
     const ExtractionOutcome outcome = checkMapHeader(header);
     EXPECT_EQ(outcome.ok(), ok) << length;
-    if (!ok) EXPECT_EQ(outcome.message, "Database not included in Generated Map file.");
+    if (!ok) {
+      EXPECT_EQ(outcome.message, "Database not included in Generated Map file.");
+    }
   }
 }
 
@@ -68,8 +70,12 @@ TEST_P(MapExtractionCrafted, RefusesOrToleratesAsItShould) {
   c.change(file);
   const ExtractedDatabase extracted = extractDatabaseImage(file);
   EXPECT_EQ(extracted.outcome.status, c.status) << c.why << ": " << extracted.outcome.message;
-  if (c.message != nullptr) EXPECT_EQ(extracted.outcome.message, c.message) << c.why;
-  if (!extracted.outcome.ok()) EXPECT_TRUE(extracted.bytes.empty()) << c.why;
+  if (c.message != nullptr) {
+    EXPECT_EQ(extracted.outcome.message, c.message) << c.why;
+  }
+  if (!extracted.outcome.ok()) {
+    EXPECT_TRUE(extracted.bytes.empty()) << c.why;
+  }
 }
 
 const std::size_t kDbOffset = header::kDatabaseOffset;

@@ -1,6 +1,8 @@
 #pragma once
 // The two getter families as the tests call them: the firmware family with a
 // version text, the target family with a version text and a target text.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <ostream>
 #include <string>
