@@ -115,10 +115,12 @@ DesignFileError::Kind kindOf(const SQLite::Exception& error) {
   }
 }
 
+// Removes a file this process created, with a journal SQLite left beside it.
 void removeFileAndJournal(const fs::path& file) {
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  fs::remove(fs::path(file.string() + "-journal"), ignored);
+  for (const fs::path& path : {file, fs::path(file.string() + "-journal")}) {
+    std::error_code error;
+    if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
+  }
 }
 
 RegisterRow readRegister(SQLite::Statement& query) {

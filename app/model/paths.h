@@ -2,6 +2,7 @@
 // Folders and files the program finds by itself.
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tolvane {
 

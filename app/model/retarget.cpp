@@ -94,7 +94,10 @@ class ElementIndexer {
 // Re-resolves one row; returns whether any stored field changed.
 bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray,
                 const std::unordered_map<std::string_view, CatalogueFacts>& tags) {
-  const RegisterRow before = row;
+  const std::uint32_t idBefore = row.registerId;
+  const std::uint32_t flagsBefore = row.modbusFlags;
+  const std::int32_t rwBefore = row.rw;
+  std::string strBefore = std::move(row.registerStr);
   const auto found = tags.find(row.tagIdStr);
   if (found != tags.end()) {
     const std::uint32_t base = found->second.registerId;
@@ -107,8 +110,8 @@ bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray,
     row.registerId = tavrox::kInvalidRegisterId;
     row.registerStr = formatRegisterStr(tavrox::kInvalidRegisterId);
   }
-  return row.registerId != before.registerId || row.registerStr != before.registerStr ||
-         row.modbusFlags != before.modbusFlags || row.rw != before.rw;
+  return row.registerId != idBefore || row.registerStr != strBefore || row.modbusFlags != flagsBefore ||
+         row.rw != rwBefore;
 }
 
 }  // namespace

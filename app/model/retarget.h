@@ -47,6 +47,13 @@ struct RetargetOutcome {
 RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firmware, const std::string& model,
                                bool force);
 
+// The run after every interactive open (and the batch mode's): re-resolves
+// the design against its own firmware and target, always.
+inline RetargetOutcome retargetAfterOpen(RetargetContext& context, const std::string& firmware,
+                                         const std::string& model) {
+  return retargetDesign(context, firmware, model, true);
+}
+
 // The hexadecimal id of a RegisterStr ("0x" or "$" and up to eight digits);
 // no value for anything else.
 [[nodiscard]] std::optional<std::uint32_t> parseRegisterStr(std::string_view text) noexcept;

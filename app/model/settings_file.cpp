@@ -1,5 +1,6 @@
 #include "app/model/settings_file.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -142,15 +143,30 @@ void SettingsFile::setPath(fs::path path) {
   reload();
 }
 
-void SettingsFile::reload() {
+void SettingsFile::reload() { loadFromDisk(); }
+
+void SettingsFile::loadFromDisk() const {
   lines_.clear();
+  stamp_ = currentStamp();
   std::ifstream stream(path_, std::ios::binary);
   if (!stream) return;
   const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
   lines_ = splitLines(bytes);
 }
 
+SettingsFile::FileStamp SettingsFile::currentStamp() const {
+  struct stat info {};
+  if (::stat(path_.c_str(), &info) != 0) return {};
+  return FileStamp{true, static_cast<std::uint64_t>(info.st_ino), static_cast<std::int64_t>(info.st_size),
+                   static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+void SettingsFile::refresh() const {
+  if (currentStamp() != stamp_) loadFromDisk();
+}
+
 std::optional<std::string> SettingsFile::find(std::string_view section, std::string_view key) const {
+  refresh();
   const auto range = findSection(lines_, section);
   if (!range) return std::nullopt;
   const auto line = findKey(lines_, *range, key);
@@ -176,10 +192,12 @@ bool SettingsFile::readBool(std::string_view section, std::string_view key, bool
 }
 
 bool SettingsFile::sectionExists(std::string_view section) const {
+  refresh();
   return findSection(lines_, section).has_value();
 }
 
 std::vector<std::string> SettingsFile::keys(std::string_view section) const {
+  refresh();
   std::vector<std::string> result;
   const auto range = findSection(lines_, section);
   if (!range) return result;
@@ -194,6 +212,7 @@ std::vector<std::string> SettingsFile::keys(std::string_view section) const {
 }
 
 void SettingsFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
+  refresh();
   // A line break inside a value would start a line of its own.
   std::string text(value);
   for (char& c : text) {
@@ -227,6 +246,7 @@ void SettingsFile::writeBool(std::string_view section, std::string_view key, boo
 }
 
 void SettingsFile::eraseSection(std::string_view section) {
+  refresh();
   bool changed = false;
   while (const auto range = findSection(lines_, section)) {
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
@@ -237,6 +257,7 @@ void SettingsFile::eraseSection(std::string_view section) {
 }
 
 void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
+  refresh();
   const auto range = findSection(lines_, section);
   if (!range) return;
   const auto line = findKey(lines_, *range, key);
@@ -245,7 +266,7 @@ void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
   save();
 }
 
-void SettingsFile::save() const {
+void SettingsFile::save() {
   std::string text;
   for (const auto& line : lines_) {
     text += line;
@@ -256,6 +277,7 @@ void SettingsFile::save() const {
     fs::create_directories(path_.parent_path(), ignored);
   }
   writeFileAtomically(path_, text);
+  stamp_ = currentStamp();
 }
 
 fs::path settingsFilePath(const fs::path& programFile) {

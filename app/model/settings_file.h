@@ -8,7 +8,9 @@
 // mark are accepted; bytes that are not UTF-8 are read as Windows-1252.
 //
 // Every write goes through to the file at once, atomically (a temporary file
-// beside it, then rename), and keeps the lines it does not change.
+// beside it, then rename), and keeps the lines it does not change. Several
+// objects may serve the same file: each read and write first picks up what
+// another one wrote.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -50,10 +52,23 @@ class SettingsFile {
   void deleteKey(std::string_view section, std::string_view key);
 
  private:
-  void save() const;
+  void save();
+  void loadFromDisk() const;
+  // Reads the file again when it changed since it was last read or written.
+  void refresh() const;
+
+  struct FileStamp {
+    bool exists = false;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+  };
+  [[nodiscard]] FileStamp currentStamp() const;
 
   std::filesystem::path path_;
-  std::vector<std::string> lines_;  // the file as read, UTF-8, without line ends
+  mutable std::vector<std::string> lines_;  // the file as read, UTF-8, without line ends
+  mutable FileStamp stamp_;
 };
 
 // Parses an integer as readInteger does; no value when the text is not one.

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "app/model/console.h"
+#include "app/model/design_state.h"
 
 namespace tolvane {
 
 struct BatchEnvironment {
   ConsoleSink* console = nullptr;       // where the job's lines go
+  DesignState* state = nullptr;         // the program's design state after start-up
   std::filesystem::path settingsFile;   // the program's settings file
   std::filesystem::path programFile;    // the running program
 };

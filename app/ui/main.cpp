@@ -7,6 +7,7 @@
 
 #include "app/model/command_line.h"
 #include "app/model/console.h"
+#include "app/model/design_state.h"
 #include "app/model/paths.h"
 #include "app/model/settings_file.h"
 #include "app/outputs/batch_mode.h"
@@ -18,8 +19,12 @@ int main(int argc, char** argv) {
 
   tolvane::StdoutConsole console;
   try {
+    // The state a job starts from: the catalogue library's current firmware
+    // for the generation-1 target.
+    tolvane::DesignState state = tolvane::DesignState::atStartup();
     tolvane::BatchEnvironment environment;
     environment.console = &console;
+    environment.state = &state;
     environment.programFile = tolvane::programFilePath();
     environment.settingsFile = tolvane::settingsFilePath(environment.programFile);
     return tolvane::runBatchJob(firstArgument, environment);

@@ -262,11 +262,14 @@ struct RecordList {
   const CatalogRecord& at(std::size_t i) const { return *reinterpret_cast<const CatalogRecord*>(table->entry(i)); }
 };
 
-// A register list still made of zero-filled stand-ins has no contents to check against.
-bool holdsRecords(const Table& table) {
+// The register lists are built elsewhere and may still be zero-filled
+// stand-ins; a list counts as built once it holds its full number of records
+// and none of them is a stand-in.
+bool holdsRecords(const Table& table, std::uint32_t expectedCount) {
+  if (table.size() != expectedCount) return false;
   for (std::size_t i = 0; i < table.size(); ++i)
-    if (reinterpret_cast<const CatalogRecord*>(table.entry(i))->registerId() != 0) return true;
-  return false;
+    if (reinterpret_cast<const CatalogRecord*>(table.entry(i))->registerId() == 0) return false;
+  return true;
 }
 
 std::vector<std::size_t> recordsWithGroupId(const RecordList& list, std::uint32_t groupId) {
@@ -276,19 +279,20 @@ std::vector<std::size_t> recordsWithGroupId(const RecordList& list, std::uint32_
   return found;
 }
 
-void checkOverridesAgainstRecords(BuiltinSet set, const Table& overrideTable, const Table& ref, const Table& config,
-                                  const Table& calibr, Findings& f) {
+void checkOverridesAgainstConfig(BuiltinSet set, const Table& overrideTable, const Table& config, Findings& f) {
+  const RecordList configs{&config};
+  for (const auto& [groupId, name] : overrides(overrideTable))
+    f.require(recordsWithGroupId(configs, groupId).empty(),
+              std::string(setName(set)) + " Override list: " + hex(groupId, 8) + " matches a Config record");
+}
+
+void checkOverridesAgainstRef(BuiltinSet set, const Table& overrideTable, const Table& ref, Findings& f) {
   const std::string where = std::string(setName(set)) + " Override list: ";
-  const RecordList refs{&ref}, configs{&config}, calibrs{&calibr};
-  const bool calibrReal = holdsRecords(calibr);
+  const RecordList refs{&ref};
   for (const auto& [groupId, name] : overrides(overrideTable)) {
     const std::vector<std::size_t> inRef = recordsWithGroupId(refs, groupId);
     f.require(inRef.size() == 1, where + hex(groupId, 8) + " matches " + std::to_string(inRef.size()) +
                                      " Ref records, not exactly one");
-    f.require(recordsWithGroupId(configs, groupId).empty(), where + hex(groupId, 8) + " matches a Config record");
-    if (calibrReal && name == "Linear Meter Factor Out Fact 1")
-      f.require(recordsWithGroupId(calibrs, groupId).size() == 1,
-                where + hex(groupId, 8) + " does not match exactly one Calibr record");
   }
   // The match is on GroupID: these entries match records whose RegisterID differs.
   const auto registerOf = [&](std::uint32_t groupId) -> std::uint32_t {
@@ -297,6 +301,16 @@ void checkOverridesAgainstRecords(BuiltinSet set, const Table& overrideTable, co
   };
   f.require(registerOf(0x2040910A) == 0x2040910B, where + "0x2040910A does not match the record 0x2040910B");
   f.require(registerOf(0x20A01209) == 0x20C0120B, where + "0x20A01209 does not match the record 0x20C0120B");
+}
+
+// The Linear Meter Factor entries also name one calibration record each.
+void checkOverridesAgainstCalibr(BuiltinSet set, const Table& overrideTable, const Table& calibr, Findings& f) {
+  const RecordList calibrs{&calibr};
+  for (const auto& [groupId, name] : overrides(overrideTable))
+    if (name == "Linear Meter Factor Out Fact 1")
+      f.require(recordsWithGroupId(calibrs, groupId).size() == 1,
+                std::string(setName(set)) + " Override list: " + hex(groupId, 8) +
+                    " does not match exactly one Calibr record");
 }
 
 // Each id names a class (or one category of it) whose records carry the expected texts.
@@ -349,17 +363,25 @@ int main(int argc, char** argv) {
   f.require(slave[0].bytes == slave[1].bytes, "SlaveStructure lists differ between the sets");
   f.require(legal[0].bytes == legal[1].bytes, "NotLegalRelevantCollections differ between the sets");
 
+  // Checks against the register lists run once those lists are built.
   for (BuiltinSet set : kSets) {
+    const bool target = set == BuiltinSet::Target;
     const Table ref = loadTable(dir, set, ListKind::Ref, f);
     const Table config = loadTable(dir, set, ListKind::Config, f);
     const Table calibr = loadTable(dir, set, ListKind::Calibr, f);
-    if (!holdsRecords(ref) || !holdsRecords(config)) {
-      std::printf("check_fixed_lists: %s Ref or Config list has no contents yet; record matches not checked\n",
-                  std::string(setName(set)).c_str());
-      continue;
-    }
-    checkOverridesAgainstRecords(set, overrideTable[index(set)], ref, config, calibr, f);
-    checkLegalIdsAgainstRecords(set, ref, config, f);
+    const bool refBuilt = holdsRecords(ref, target ? 19614 : 19042);
+    const bool configBuilt = holdsRecords(config, target ? 17778 : 17663);
+    const bool calibrBuilt = holdsRecords(calibr, target ? 1740 : 1392);
+    const Table& overrideList = overrideTable[index(set)];
+    if (configBuilt) checkOverridesAgainstConfig(set, overrideList, config, f);
+    if (refBuilt) checkOverridesAgainstRef(set, overrideList, ref, f);
+    if (calibrBuilt) checkOverridesAgainstCalibr(set, overrideList, calibr, f);
+    if (refBuilt && configBuilt) checkLegalIdsAgainstRecords(set, ref, config, f);
+    if (!refBuilt || !configBuilt || !calibrBuilt)
+      std::printf("check_fixed_lists: %s set: register lists not all built yet (Ref %s, Config %s, Calibr %s); "
+                  "matches against them checked only where built\n",
+                  std::string(setName(set)).c_str(), refBuilt ? "yes" : "no", configBuilt ? "yes" : "no",
+                  calibrBuilt ? "yes" : "no");
   }
 
   checkEventLists(dir, f);

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the self-check of the small catalogue lists: reading a
+// Helpers of the self-check of the small catalogue lists: reading a
 // table file back as the library will embed it, and collecting findings.
 // The expected numbers live in the checks themselves, never in the
 // description the tables were generated from.

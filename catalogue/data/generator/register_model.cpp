@@ -79,6 +79,7 @@ class Builder {
     };
     std::stable_sort(m.config.begin(), m.config.end(), byKey);
     std::stable_sort(m.ref.begin(), m.ref.end(), byKey);
+    if (base_) moveClashingNewGroups(m);
     layOutConfigImages(m.config);
     buildCollection(m);
     buildCalibr(m);
@@ -196,6 +197,8 @@ class Builder {
         r.auxiliaryFlags = static_cast<std::uint16_t>(number(scope, "aux", inst, 0));
         if (const auto lim = lookup(scope, "lim", inst)) setLimits(r, *lim);
         r.groupId = groupId(scope, r, tagPrefix, inst);
+        r.inheritedGroup = inheritedGroup_;
+        r.explicitGroup = lookup({&t.props, nullptr, nullptr}, "gid", inst).has_value();
         out.push_back(std::move(r));
         ++rangeIndex_;
       }
@@ -218,9 +221,13 @@ class Builder {
     if (base_) {
       std::string tag = r.tagId;
       if (const auto from = lookup({s.reg, nullptr, nullptr}, "from", inst)) tag = tagPrefix + *from;
-      if (const auto it = baseGroupByTag_.find(tag); it != baseGroupByTag_.end()) return it->second;
+      if (const auto it = baseGroupByTag_.find(tag); it != baseGroupByTag_.end()) {
+        inheritedGroup_ = true;
+        return it->second;
+      }
     }
-    if (const auto gid = lookup({s.reg, nullptr, nullptr}, "gid", inst)) return parseNumber(*gid);
+    inheritedGroup_ = false;
+    if (lookup({s.reg, nullptr, nullptr}, "gid", inst)) return number({s.reg, nullptr, nullptr}, "gid", inst, 0);
     const std::uint32_t cls = number(s, "gclass", inst, r.classNumber);
     const std::uint32_t cat = number(s, "gcat", inst, r.category);
     std::uint32_t reg = r.registerNumber;
@@ -232,10 +239,41 @@ class Builder {
       if (reg == first) reg = last;
       else if (reg > first && reg <= last) reg -= 1;
     }
+    if (const auto rot = lookup(s, "grotr", inst)) {
+      // registers first..last: the last becomes the first, the others move up by one
+      const std::size_t dots = rot->find("..");
+      const std::uint32_t first = parseNumber(rot->substr(0, dots));
+      const std::uint32_t last = parseNumber(rot->substr(dots + 2));
+      if (reg == last) reg = first;
+      else if (reg >= first && reg < last) reg += 1;
+    }
     reg = number({s.reg, nullptr, nullptr}, "greg", inst, reg);
     return composeRegisterId(static_cast<std::uint8_t>(r.managerNumber), static_cast<std::uint8_t>(cls),
                              static_cast<std::uint8_t>(r.instanceNumber), static_cast<std::uint8_t>(cat),
                              static_cast<std::uint8_t>(reg));
+  }
+
+  // A register that only this set has must not take a GroupID that a
+  // register kept from the base set already carries: it moves to the highest
+  // free register number of its group.
+  static void moveClashingNewGroups(SetModel& m) {
+    std::set<std::uint32_t> used;
+    for (const auto* list : {&m.config, &m.ref})
+      for (const ModelRecord& r : *list)
+        if (r.inheritedGroup || r.explicitGroup) used.insert(r.groupId);
+    for (auto* list : {&m.config, &m.ref})
+      for (ModelRecord& r : *list) {
+        if (r.inheritedGroup || r.explicitGroup) continue;
+        if (used.count(r.groupId)) {
+          std::uint32_t candidate = (r.groupId & 0xFFFFFF00u) | 0xFFu;
+          while (used.count(candidate)) {
+            if ((candidate & 0xFFu) == 0) throw std::runtime_error("no free GroupID for " + r.tagId);
+            --candidate;
+          }
+          r.groupId = candidate;
+        }
+        used.insert(r.groupId);
+      }
   }
 
   // Three record images: the Network Manager's, the Archive Manager's and the
@@ -370,6 +408,7 @@ class Builder {
   std::string set_;
   const SetModel* base_;
   std::uint32_t rangeIndex_ = 0;
+  mutable bool inheritedGroup_ = false;  // set by groupId() for the register it names
   std::unordered_map<std::string, std::uint32_t> baseGroupByTag_;
 };
 

@@ -30,6 +30,8 @@ struct ModelRecord {
   // list order key: manager, class, category, instance, register
   std::uint32_t managerNumber = 0, classNumber = 0, category = 0, instanceNumber = 0, registerNumber = 0;
   std::string classCode;
+  bool inheritedGroup = false;  // GroupID kept from the base set
+  bool explicitGroup = false;   // GroupID given by the description
 };
 
 struct SetModel {

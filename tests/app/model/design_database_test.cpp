@@ -88,7 +88,7 @@ TEST_F(DesignDatabaseTest, NewDesignHasTheExactSchemaVersionAndSettingsRows) {
                                        {"IsOverlapping", "BOOLEAN", 0, "'false'", 0}};
   const std::vector<ColumnInfo> modbus{
       {"BlockID", "INTEGER", 0, "", 0},       {"ModbusID", "INTEGER", 0, "", 0},
-      {"RegisterID", "InTEGER", 0, "", 0},    {"RegisterStr", "VARCHAR(10)", 0, "", 0},
+      {"RegisterID", "INTEGER", 0, "", 0},    {"RegisterStr", "VARCHAR(10)", 0, "", 0},
       {"TagIDStr", "VARCHAR(140)", 0, "", 0}, {"RegisterName", "VARCHAR(60)", 0, "", 0},
       {"FWRegisterName", "VARCHAR(32)", 0, "", 0}, {"Attributes", "INTEGER", 0, "", 0},
       {"ModbusFlags", "INTEGER", 0, "", 0},   {"DataType", "INTEGER", 0, "", 0},
@@ -98,6 +98,14 @@ TEST_F(DesignDatabaseTest, NewDesignHasTheExactSchemaVersionAndSettingsRows) {
   EXPECT_EQ(tableInfo(design, "Blocks"), blocks);
   EXPECT_EQ(tableInfo(design, "Modbus"), modbus);
   EXPECT_EQ(tableInfo(design, "Settings"), settings);
+  {
+    // table_info reports integer types normalised; the stored statement
+    // keeps the spelling as written.
+    SQLite::Database raw(design.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement sql(raw, "SELECT sql FROM sqlite_master WHERE name = 'Modbus'");
+    ASSERT_TRUE(sql.executeStep());
+    EXPECT_NE(sql.getColumn(0).getString().find("[RegisterID] InTEGER NULL"), std::string::npos);
+  }
 
   database.open(design);
   const std::vector<std::pair<std::string, std::string>> expectedRows{
@@ -130,6 +138,16 @@ TEST_F(DesignDatabaseTest, CreatingInAMissingFolderFailsAndLeavesNoFile) {
   const auto nowhere = folder / "no-such-folder" / "Plant.tvd";
   EXPECT_THROW(database.create(nowhere, {"3.538", "TavroCG2", ""}), DesignFileError);
   EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_FALSE(database.isOpen());
+}
+
+TEST_F(DesignDatabaseTest, ACreationThatFailsHalfWayRemovesTheNewFile) {
+  // SQLite cannot write its rollback journal where a folder takes its name,
+  // so the creation fails after the file itself was made.
+  std::filesystem::create_directory(design.string() + "-journal");
+  EXPECT_THROW(database.create(design, {"3.538", "TavroCG2", ""}), DesignFileError);
+  EXPECT_FALSE(std::filesystem::exists(design));
+  EXPECT_TRUE(std::filesystem::is_directory(design.string() + "-journal"));
   EXPECT_FALSE(database.isOpen());
 }
 

@@ -105,6 +105,18 @@ TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite)
   EXPECT_EQ(testing::readBytes(nested), "[Generate]\nIncludeManual=1\n");
 }
 
+TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {
+  SettingsFile program(file);
+  SettingsFile options(file);
+  program.writeString("Common", "MapsDirectory", "/maps/");
+  options.writeInteger("TavroK UNITS", "3", 0x4C03);
+  EXPECT_EQ(options.readString("Common", "MapsDirectory", ""), "/maps/");
+  EXPECT_EQ(program.readInteger("TavroK UNITS", "3", 0), 0x4C03);
+  program.eraseSection("TavroK UNITS");
+  EXPECT_FALSE(options.sectionExists("TavroK UNITS"));
+  EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/maps/");
+}
+
 class SettingsLocationTest : public ::testing::Test {
  protected:
   void SetUp() override {

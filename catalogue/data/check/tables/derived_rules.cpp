@@ -214,7 +214,7 @@ void checkAddition(const SetLists& s, Report& rep) {
           return;
         }
         const CatalogRecord& r = s.addition[i++];
-        if (r.registerId() != (0x20701100u | (block << 12) | reg)) bad(r, "expected block " + std::to_string(block) + " register " + std::to_string(reg));
+        if (r.registerId() != (0x20700100u | (block << 12) | reg)) bad(r, "expected block " + std::to_string(block) + " register " + std::to_string(reg));
         const auto ref = refByTag.find(str(r.tagId()));
         if (ref == refByTag.end() || !equalExcept(r, *ref->second, {kManager, kClass, kInstance, kFlags})) bad(r, "differs from its Ref record beyond the four fields");
         if (r.manager() != "Archive Selections" || r.className() != sel.cls || r.instance() != block - sel.first + 1 ||

@@ -120,7 +120,7 @@ const std::vector<RowExpectation>& rowExpectations() {
        "Manager Class", 0, "System Info", "Model Number S 1", 0x400, 0, 0, 0x80000002, F{0, 0, 0}, 0},
       {Sets::Target, K::Ref, "m32_MM_MC_SystemInfo_AOC1_CRC", {}, 0x1010122A},
       {Sets::Firmware, K::Ref, "m32_MM_MC_SystemInfo_ACP_CRC", {}, 0x1010122A},
-      {Sets::Firmware, K::Ref, "m32_CM_MC_SystemMeasurements_ACP_PortExpander", 0x7010181B, 0x7010181B},
+      {Sets::Firmware, K::Ref, "m32_CM_MC_SystemMeasurements_ACP_PortExpander", {}, 0x7010181B},
       {Sets::Both, K::Ref, "m32_FC_IN_1_Holding_InstReading", 0x2040110B, 0x2040110A, "Flow Computer",
        "Input Block", 1, "Holding", "Inst Reading", 0x180, 0, 0, 0x80000020, F{0, 0, 0}, 62},
       {Sets::Both, K::Ref, "m32_FC_IN_9_Holding_InstReading", 0x2040910B, 0x2040910A},

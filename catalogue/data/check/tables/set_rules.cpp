@@ -177,6 +177,14 @@ void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
           if (list == &s->config) longestConfig[i] = std::max(longestConfig[i], lengths[i]);
         }
       }
+  // limits are delivered as the device database has them, a few out of order
+  std::uint32_t limitsOutOfOrder = 0;
+  for (const SetLists* s : {&fw, &tg})
+    for (const auto& r : s->config) {
+      const bool set = r.defaultValue() != 0 || r.minimumValue() != 0 || r.maximumValue() != 0;
+      limitsOutOfOrder += set && !(r.minimumValue() <= r.defaultValue() && r.defaultValue() <= r.maximumValue());
+    }
+  rep.equal("Config lists", "records whose limits do not enclose the default", limitsOutOfOrder, 14u);
   for (int k = 0; k < 5; ++k) rep.equal("all record lists", "records of data kind " + std::to_string(k), kinds[k], kindTotals().kinds[k]);
   const std::array<std::size_t, 5> wantLongest{69, 18, 28, 22, 48}, wantConfig{69, 18, 20, 18, 46};
   const char* fields[] = {"TagID", "Manager", "Class", "Map", "Register"};

@@ -235,8 +235,8 @@ TEST_F(CatalogueTableTest, InstanceLabels) {
   });
   const CatalogueTable table = loadTarget();
   EXPECT_TRUE(hasGroup(table, {0x10261000u, 0x10200000u, "1 (DP)"}));
-  EXPECT_TRUE(hasGroup(table, {0x1026F000u, 0x10200000u, "14 (AI #7)"}));
-  EXPECT_TRUE(hasGroup(table, {0x10270000u, 0x10200000u, "15"}));  // past the input table: the number alone
+  EXPECT_TRUE(hasGroup(table, {0x1026E000u, 0x10200000u, "14 (AI #7)"}));
+  EXPECT_TRUE(hasGroup(table, {0x1026F000u, 0x10200000u, "15"}));  // past the input table: the number alone
   EXPECT_TRUE(hasGroup(table, {0x10362000u, 0x10300000u, "2 (AO1 PID)"}));
   EXPECT_TRUE(hasGroup(table, {0x10367000u, 0x10300000u, "7"}));
 }
@@ -308,7 +308,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, FetchTest,
                          ::testing::Values(FetchCase{"3.004", "TavroAG1", true, false},
                                            FetchCase{"3.005", "TavroAG1", true, true},
                                            FetchCase{"3.004", "TavroCG2", false, true},
-                                           FetchCase{"3.041", "tavroag1", false, true}));
+                                           FetchCase{"3.041", "tavroag1", false, true}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace tolvane

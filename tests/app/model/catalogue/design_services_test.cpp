@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, FirmwareNumberTest,
                                            NumberCase{"3.5.38", 3538}, NumberCase{"GenerateFile", 0},
                                            NumberCase{"", 0}, NumberCase{"  3.000", 3000},
                                            NumberCase{"-1.2", -12}, NumberCase{"3.538beta", 3538},
-                                           NumberCase{"4294967.297", 1}));
+                                           NumberCase{"4294967.297", 1}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(FirmwareToFloat, ReadsADotAsDecimalPointWhateverTheLocale) {
   const char* german = nullptr;
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Targets, IsOlderFirmwareTest,
                          ::testing::Values(OlderCase{"TavroAG1", 3013, true}, OlderCase{"TavroAG1", 3014, false},
                                            OlderCase{"TavroCG2", 3527, true}, OlderCase{"TavroCG2", 3528, false},
                                            OlderCase{"tavroag1", 3014, true},  // another target
-                                           OlderCase{"tavroag1", 3528, false}));
+                                           OlderCase{"tavroag1", 3528, false}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -221,6 +223,15 @@ TEST_F(DesignServicesTest, EmptyGroupsAndAddressZeroFlagNothing) {
   updateOverlapFlags(database);
   EXPECT_EQ(overlapFlags(database),
             (std::map<std::int64_t, std::optional<bool>>{{0, false}, {10, false}, {20, false}, {21, false}}));
+}
+
+TEST_F(DesignServicesTest, OverlapIsComputedBeyondThirtyTwoBits) {
+  const auto high = addGroup(4294967290LL);
+  for (int i = 0; i < 10; ++i) addRegister(high, i, 1, "0x00000001", "t");  // ends at 4294967309
+  addGroup(4294967300LL);
+  updateOverlapFlags(database);
+  EXPECT_EQ(overlapFlags(database),
+            (std::map<std::int64_t, std::optional<bool>>{{4294967290LL, false}, {4294967300LL, true}}));
 }
 
 TEST_F(DesignServicesTest, RenumberingFollowsTheCurrentOrder) {

@@ -29,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, DataTypeTextTest,
                                            TextCase{0x0013, "Float"}, TextCase{0x0014, "Float"},
                                            TextCase{0x8013, "Float"},
                                            // ... but a text of 19 or 20 characters stays a text
-                                           TextCase{0x0413, "String[19]"}, TextCase{0x0414, "String[20]"}));
+                                           TextCase{0x0413, "String[19]"}, TextCase{0x0414, "String[20]"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 class CategoryTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -39,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Attributes, CategoryTextTest,
                          ::testing::Values(TextCase{0x0000, "NONE"}, TextCase{0x0001, "UGVOL"},
                                            TextCase{0x0126, "DENSR"}, TextCase{0x0027, "- UNKNOWN -"},
                                            TextCase{0x003F, "- UNKNOWN -"}, TextCase{0x0401, "NONE"},
-                                           TextCase{0x0410, "NONE"}));
+                                           TextCase{0x0410, "NONE"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(RegisterDisplayFields, ArchivePseudoRegistersReadAsInt16) {
   GroupRow group;
@@ -114,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{0x0410, "Flow Run Block", "Config Fluid", 1, "Name", "FR1: Flow Run: Name"},
         // inputs past the input table are named by number
         NameCase{0, "Input Block", "Config", 15, "Mode", "Input 15: Config: Mode"},
-        NameCase{0, "lm Hmi Fields", "Holding", 3, "R 1", "lHF3: Holding: R 1"}));
+        NameCase{0, "lm Hmi Fields", "Holding", 3, "R 1", "lHF3: Holding: R 1"}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(ComposeRegisterName, CutsAtSixtyCharactersNeverInsideACharacter) {
   // 59 ASCII characters of prefix, then multibyte characters.

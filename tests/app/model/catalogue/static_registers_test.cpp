@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                         "Daily/Interval Requests", 0},
         EnronRecordCase{68, 0xF0314100u, 0, "Slave Archive", 20, "Counters", "Record Index Daily Enron Counter", 0x100},
         EnronRecordCase{67, 0xF0314000u, 0x1F1, "Slave Archive", 20, "Access (16-bit Map Only)",
-                        "Daily/Interval Requests", 0}));
+                        "Daily/Interval Requests", 0}),
+    [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace tolvane

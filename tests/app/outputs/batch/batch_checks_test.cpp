@@ -1,5 +1,6 @@
 // The job-file checks: exact console output, exit code, and nothing opened
 // or written when a check fails.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ TEST_F(BatchJobTest, MissingJobFile) {
 }
 
 struct CheckCase {
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
   const char* label;
   std::vector<std::string> keys;  // "@" stands for the scratch folder
   std::string expectedError;      // "@" likewise
@@ -72,6 +74,7 @@ struct CapCase {
   std::int32_t kb;
   std::uint32_t modelId;
   std::uint32_t expectedBytes;
+  friend void PrintTo(const CapCase& c, std::ostream* os) { *os << c.kb << " KB, model id " << c.modelId; }
 };
 
 class JobMaxFileSizeCases : public ::testing::TestWithParam<CapCase> {};

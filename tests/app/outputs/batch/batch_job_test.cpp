@@ -21,7 +21,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
-using ::testing::StartsWith;
 
 class BatchJob : public BatchJobTest {
  protected:
@@ -75,6 +74,7 @@ TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
   ASSERT_EQ(Run(Job({"DeviceModelID=0x31000001"})), 0);
   const std::string map = ReadBytes(map_);
   EXPECT_EQ(ReadU16(map, map::header::kFormatVersion), 4);
+  EXPECT_EQ(ReadU32(map, map::header::kModelId), 0x33000002u);
   EXPECT_EQ(ReadU32(map, map::header::kDataStart), map::dataStartFor(map::kSlots));
   // Without IncludeDatabaseZip the map carries no database member.
   EXPECT_EQ(ReadU32(map, map::header::kDatabaseOffset), 0xFFFFFFFFu);
@@ -129,12 +129,19 @@ TEST_F(BatchJob, RefusedMapFailsTheJob) {
               HasSubstr("Error: Unable to create map output file because of invalid registers"));
 }
 
+TEST_F(BatchJob, GenerationOneCapFromTheModelIdRefusesALargeMap) {
+  // The job's model id picks the 64 KB default, but the model name decides
+  // the target; a cap of 1 KB is too small for the example's map.
+  EXPECT_EQ(Run(Job({"DeviceModelID=0x31000001", "MaxFileSize=1"})), 1);
+  EXPECT_THAT(console_.text(), HasSubstr("Unable to create map output file because data is too large."));
+  EXPECT_THAT(console_.text(), EndsWith("Status: Failed\n"));
+}
+
 TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {
   std::ofstream(design_, std::ios::trunc) << "this is not a design";
   EXPECT_EQ(Run(Job()), 1);
-  EXPECT_THAT(console_.text(), StartsWith("\nInfo: Open Database File: " + design_ + "\n"));
-  EXPECT_THAT(console_.text(), EndsWith("\nStatus: Failed\n"));
-  EXPECT_THAT(console_.text(), ::testing::Not(HasSubstr("Upgrade Target")));
+  EXPECT_EQ(console_.text(),
+            "\nInfo: Open Database File: " + design_ + "\nNot a valid Configuration File\nStatus: Failed\n");
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField_Manual.html")));
 }
 

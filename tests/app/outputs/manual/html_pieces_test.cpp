@@ -1,5 +1,6 @@
 // The small pieces every manual line is made of: encoding, quoting, cells,
 // addresses, the page string and the file names.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ namespace {
 struct TextCase {
   std::string input;
   std::string expected;
+  friend void PrintTo(const TextCase& c, std::ostream* os) { *os << '"' << c.input << '"'; }
 };
 
 class HtmlEncodeCases : public ::testing::TestWithParam<TextCase> {};
@@ -125,6 +127,7 @@ struct PathCase {
   std::string path;
   std::string ending;
   std::string expected;
+  friend void PrintTo(const PathCase& c, std::ostream* os) { *os << c.path << " + " << c.ending; }
 };
 
 class ReplaceExtensionCases : public ::testing::TestWithParam<PathCase> {};
@@ -146,6 +149,7 @@ struct StyleCase {
   std::string model;
   int firmware;
   Style expected;
+  friend void PrintTo(const StyleCase& c, std::ostream* os) { *os << c.model << " " << c.firmware; }
 };
 
 class ChooseStyleCases : public ::testing::TestWithParam<StyleCase> {};

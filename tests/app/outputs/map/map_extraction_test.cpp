@@ -59,6 +59,7 @@ struct Craft {
   ExtractionStatus status;
   const char* message;  // nullptr: not compared
 };
+void PrintTo(const Craft& c, std::ostream* os) { *os << c.why; }
 
 void patch32(Bytes& f, std::size_t at, std::uint32_t v) { putU32(f, at, v); }
 

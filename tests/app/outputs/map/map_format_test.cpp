@@ -16,6 +16,7 @@ struct RegisterWordCase {
   std::uint32_t attributes, unitConfig, modbusFlags, expected;
   const char* why;
 };
+void PrintTo(const RegisterWordCase& c, std::ostream* os) { *os << c.why; }
 
 class MapRegisterWordTest : public ::testing::TestWithParam<RegisterWordCase> {};
 

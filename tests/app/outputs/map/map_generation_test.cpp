@@ -160,6 +160,16 @@ TEST_F(MapGenerationTest, UnitsBlockTakesTheSettingsAndTheirDefaults) {
   EXPECT_EQ(u32(map, 64), 0xFFFFFFFFu) << "no manual member";
 }
 
+TEST_F(MapGenerationTest, AFirmwareTextThatIsNoNumberIsLoggedAndRecordedAsZero) {
+  database_.setSetting("Firmware", "3.5x");
+  const MapGenerationResult r = generate(false);
+  ASSERT_TRUE(r.written);
+  EXPECT_EQ(body(r), (std::vector<std::string>{"Warning: Firmware version '3.5x' is not a number; the map records 0",
+                                               "", "", "Output file successfully created"}));
+  EXPECT_EQ(u32(maptest::readFile(mapPath_), 8), 0u);
+  EXPECT_TRUE(fs::exists(backupPath()));
+}
+
 TEST_F(MapGenerationTest, OlderFirmwareOfTheTargetShortensTheUnitsBlock) {
   state_.firmwareVersion = "3.527";
   const MapGenerationResult r = generate(false);
@@ -175,6 +185,7 @@ struct Refusal {
   std::string message;
   std::vector<std::string> logBody;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.why; }
 
 class MapGenerationRefusals : public MapGenerationTest, public ::testing::WithParamInterface<Refusal> {};
 

@@ -283,6 +283,7 @@ struct AddressCase {
   int dataType;
   int count;
 };
+void PrintTo(const AddressCase& c, std::ostream* os) { *os << c.why; }
 
 class MapWriterAddressRange : public ::testing::TestWithParam<AddressCase> {};
 

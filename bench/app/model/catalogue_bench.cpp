@@ -1,0 +1,127 @@
+// Cost of building the register catalogue of each target from the
+// library's built-in sets, and of re-resolving a full-size design.
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "app/model/catalogue_library.h"
+#include "app/model/catalogue_table.h"
+#include "app/model/design_database.h"
+#include "app/model/design_state.h"
+#include "app/model/retarget.h"
+
+namespace tolvane {
+namespace {
+
+struct Target {
+  const char* firmware;
+  const char* model;
+};
+constexpr Target kTargets[] = {{"3.041", "TavroAG1"}, {"3.538", "TavroCG2"}, {"3.538", "TavroBG2"}};
+
+void BM_LoadCatalogue(benchmark::State& state) {
+  const Target& target = kTargets[state.range(0)];
+  state.SetLabel(std::string(target.model) + " " + target.firmware);
+  const CatalogueLibrary& library = tavroxRegistersLibrary();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    CatalogueTable table = CatalogueTable::load(library, target.firmware, target.model);
+    rows = table.rows().size();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_LoadCatalogue)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+constexpr int kGroups = 128;
+constexpr int kRegisters = 5000;
+
+// A design of 128 groups and 5,000 registers whose tags come from the
+// catalogue (with a few that no catalogue has).
+class LargeDesign {
+ public:
+  explicit LargeDesign(const CatalogueTable& catalogue) {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("tolvane_retarget_bench_" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(folder_);
+    database.create(folder_ / "large.tvd", NewDesignSettings{catalogue.firmwareVersion(), catalogue.deviceModelName(), "Bench"});
+    const auto rows = catalogue.registerRows();
+    database.inTransaction([&] {
+      std::vector<std::int64_t> groups;
+      for (int g = 0; g < kGroups; ++g) {
+        GroupRow group;
+        group.blockName = "Group " + std::to_string(g);
+        group.startingAddress = 1000 + g * 100;
+        group.dataType = g % 2;
+        groups.push_back(database.insertGroup(group));
+      }
+      for (int i = 0; i < kRegisters; ++i) {
+        RegisterRow row;
+        row.blockId = groups[static_cast<std::size_t>(i % kGroups)];
+        row.modbusId = i / kGroups;
+        const CatalogueRow& source = rows[static_cast<std::size_t>(i) % rows.size()];
+        row.registerId = i % 97 == 0 ? 0x12345678u : source.registerId;
+        row.tagIdStr = i % 97 == 0 ? std::string("m32_NoSuchRegister") : std::string(source.tagId);
+        row.registerStr = "0x00000000";
+        row.registerName = "Register " + std::to_string(i);
+        row.attributes = source.attributes;
+        row.modbusFlags = source.modbusFlags;
+        row.rw = 1;
+        database.insertRegister(row);
+      }
+    });
+  }
+  ~LargeDesign() {
+    database.close();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  DesignDatabase database;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// Each run moves the design to the other target, so every run reloads the
+// catalogue and rewrites the ids that differ.
+void BM_RetargetLargeDesign(benchmark::State& state) {
+  const CatalogueLibrary& library = tavroxRegistersLibrary();
+  CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
+  LargeDesign design(catalogue);
+  DesignState designState;
+  designState.firmwareVersion = "3.538";
+  designState.deviceModelName = "TavroCG2";
+  NullProgress progress;
+  RetargetContext context{designState, design.database, catalogue, library, progress};
+  bool toBG2 = true;
+  for (auto _ : state) {
+    const RetargetOutcome outcome = retargetDesign(context, "3.538", toBG2 ? "TavroBG2" : "TavroCG2", false);
+    benchmark::DoNotOptimize(outcome.rowsVisited);
+    toBG2 = !toBG2;
+  }
+}
+BENCHMARK(BM_RetargetLargeDesign)->Unit(benchmark::kMillisecond);
+
+// The run after every open: same pair, nothing to write.
+void BM_RetargetLargeDesignUnchanged(benchmark::State& state) {
+  const CatalogueLibrary& library = tavroxRegistersLibrary();
+  CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
+  LargeDesign design(catalogue);
+  DesignState designState;
+  designState.firmwareVersion = "3.538";
+  designState.deviceModelName = "TavroCG2";
+  NullProgress progress;
+  RetargetContext context{designState, design.database, catalogue, library, progress};
+  retargetDesign(context, "3.538", "TavroCG2", true);  // settle the ids once
+  for (auto _ : state) {
+    const RetargetOutcome outcome = retargetDesign(context, "3.538", "TavroCG2", true);
+    benchmark::DoNotOptimize(outcome.rowsWritten);
+  }
+}
+BENCHMARK(BM_RetargetLargeDesignUnchanged)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tolvane
