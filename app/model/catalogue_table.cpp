@@ -130,6 +130,7 @@ class CatalogueBuilder {
   // Appends the collected group rows after the register rows.
   void finish(std::int32_t recIdEnd) {
     table_.registerRowCount_ = table_.rows_.size();
+    table_.rows_.reserve(table_.rows_.size() + groups_.size());
     table_.registerRecIdEnd_ = recIdEnd;
     std::int32_t i = 0;
     for (const GroupKey& key : groups_) {
@@ -283,6 +284,13 @@ CatalogueTable CatalogueTable::build(const CatalogueLists& lists, const std::str
   table.deviceModelName_ = model;
   table.firmwareNumber_ = tolvane::firmwareNumber(firmware);
   table.lists_ = lists;
+
+  // Every record may become a row; reserving once spares the copies of a growing table.
+  std::size_t records = kCommandRegisterCount + kEnronArchiveRegisterCount;
+  for (const tavrox::CatalogRecord* list : {lists.config, lists.collection, lists.ref, lists.addition}) {
+    for (const tavrox::CatalogRecord* r = list; r != nullptr && !r->isEndEntry(); ++r) ++records;
+  }
+  table.rows_.reserve(records);
 
   CatalogueBuilder builder(table, debugAccess);
   std::int32_t next = 0;

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "app/model/backup.h"
 #include "app/model/design_database.h"
@@ -76,6 +77,10 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   // Only the groups that fit the slots are read; the rest are left out.
   const std::vector<GroupRow> groups = database.groups();
   const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
+  // One pass over the register table instead of one query per group; each
+  // group's rows keep their register order.
+  std::unordered_map<std::int64_t, std::vector<RegisterRow>> rowsOfGroup;
+  for (RegisterRow& row : database.allRegisters()) rowsOfGroup[row.blockId].push_back(std::move(row));
   rowCount = 0;
   for (std::size_t g = 0; g < visited; ++g) {
     const GroupRow& group = groups[g];
@@ -83,7 +88,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     groupInput.name = group.blockName;
     groupInput.startingAddress = group.startingAddress;
     groupInput.dataType = group.dataType;
-    for (const RegisterRow& row : database.registers(group.blockId)) {
+    for (const RegisterRow& row : rowsOfGroup[group.blockId]) {
       map::MapRegisterInput reg;
       reg.registerId = row.registerId;
       reg.attributes = row.attributes;

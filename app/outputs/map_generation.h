@@ -102,7 +102,10 @@ struct MapGenerationResult {
 
 // Writes the map of the open design to request.mapPath. The outcome is
 // also reported through the context's reporter: in batch mode the log is
-// always saved, in window mode only when something was found.
+// always saved, in window mode only when something was found. `written`
+// false means the map was refused or could not be written (a failed batch
+// job). Errors of the design database while the design is read (a closed or
+// broken design) propagate as exceptions; nothing has been written then.
 MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerationContext& context);
 
 // The message reported for a refusal, by priority: too large, empty group,

@@ -114,6 +114,44 @@ void checkCommandDifferences(const Table& firmware, const Table& target, Finding
 
 // --- SlaveStructure ---------------------------------------------------------------
 
+struct SlaveStructure {
+  std::uint16_t code;
+  std::string_view name, structureClass;
+};
+
+// Both sets, in list order.
+constexpr SlaveStructure kSlaveStructures[] = {
+    {0xAE00, "Data Request", "Slave_MAINTdata"},
+    {0xAE02, "Configuration Validation", "Slave_MAINTdata"},
+    {0xAF00, "Polling Values", "Slave_RTdata"},
+    {0xAF02, "Slave Info", "Slave_CONFIGdata"},
+    {0xAF04, "Archive Config", "Slave_CONFIGdata"},
+    {0xAF06, "FlowRun Config", "Slave_CONFIGdata"},
+    {0xAF08, "FlowRun Main", "Slave_CONFIGdata"},
+    {0xAF0A, "Gas Comp Config", "Slave_CONFIGdata"},
+    {0xAF0C, "Cone Calibration", "Slave_CONFIGdata"},
+    {0xAF0E, "T1 Config", "Slave_CONFIGdata"},
+    {0xAF10, "T1 Calibration", "Slave_CONFIGdata"},
+    {0xAF12, "T2 Config", "Slave_CONFIGdata"},
+    {0xAF14, "T2 Calibration", "Slave_CONFIGdata"},
+    {0xAF16, "DP Config", "Slave_CONFIGdata"},
+    {0xAF18, "DP Calibration", "Slave_CONFIGdata"},
+    {0xAF1A, "SP Config", "Slave_CONFIGdata"},
+    {0xAF1C, "SP Calibration", "Slave_CONFIGdata"},
+    {0xAF1E, "PT Config", "Slave_CONFIGdata"},
+    {0xAF20, "PT Calibration", "Slave_CONFIGdata"},
+    {0xAF22, "A1 Config", "Slave_CONFIGdata"},
+    {0xAD22, "A1 Config With PID", "Slave_CONFIGdata"},
+    {0xAF24, "A1 Calibration", "Slave_CONFIGdata"},
+    {0xAF26, "A2 Config", "Slave_CONFIGdata"},
+    {0xAF28, "A2 Calibration", "Slave_CONFIGdata"},
+    {0xAA00, "Daily Archive Record", "Slave_ARCHdata"},
+    {0xAA02, "Interval Archive Record", "Slave_ARCHdata"},
+    {0xAB00, "Calibration Data", "Slave_RTdata"},
+    {0xAB02, "Instantaneous Data", "Slave_RTdata"},
+    {0xAB04, "Incremental Accumulation", "Slave_RTdata"},
+};
+
 void checkSlaveStructureList(BuiltinSet set, const Table& table, Findings& f) {
   const std::string where = std::string(setName(set)) + " SlaveStructure list: ";
   f.require(table.count == 29, where + "does not hold 29 entries");
@@ -131,6 +169,12 @@ void checkSlaveStructureList(BuiltinSet set, const Table& table, Findings& f) {
   }
   f.require(longest == 24, where + "longest name is not 24 characters");
   if (table.count != 29) return;
+  for (std::size_t i = 0; i < 29; ++i) {
+    const auto* e = reinterpret_cast<const SlaveStructureEntry*>(table.entry(i));
+    const SlaveStructure& x = kSlaveStructures[i];
+    f.require(e->code() == x.code && e->name() == x.name && e->structureClass() == x.structureClass,
+              where + "entry " + std::to_string(i) + " is not " + hex(x.code) + " \"" + std::string(x.name) + "\"");
+  }
   const auto at = [&](std::size_t i) { return reinterpret_cast<const SlaveStructureEntry*>(table.entry(i)); };
   f.require(at(0)->code() == 0xAE00 && at(0)->name() == "Data Request" && at(0)->structureClass() == "Slave_MAINTdata",
             where + "first entry is not 0xAE00 \"Data Request\"");
@@ -155,6 +199,87 @@ std::map<std::uint32_t, std::string> overrides(const Table& table) {
   return list;
 }
 
+struct ExpectedOverride {
+  std::uint32_t groupId;
+  std::string_view name;
+  bool targetOnly;
+};
+
+// The target set's list in GroupID order; the firmware set holds the entries
+// not marked target-only, in the same order.
+constexpr ExpectedOverride kOverrides[] = {
+    {0x20101300, "Inst Digital Inputs", false},
+    {0x20101301, "Daily Digital Inputs", false},
+    {0x20101302, "Interval Digital Inputs", false},
+    {0x20101305, "Previous Daily Digital Inputs", false},
+    {0x20101306, "Previous Interval Digital Inputs", false},
+    {0x2040910A, "Grand Total", false},
+    {0x2040910C, "Flow Rate", false},
+    {0x2040910D, "Daily Total", false},
+    {0x2040910E, "Interval Total", false},
+    {0x2040910F, "Triggered Total", false},
+    {0x20409111, "Previous Daily Total", false},
+    {0x20409112, "Previous Interval Total", false},
+    {0x20409113, "Previous Triggered Total", false},
+    {0x20409115, "Frequency", false},
+    {0x20409116, "Active K Factor", false},
+    {0x2040920A, "Linear Meter Factor Out Fact 1", true},
+    {0x2040A10A, "Grand Total", false},
+    {0x2040A10C, "Flow Rate", false},
+    {0x2040A10D, "Daily Total", false},
+    {0x2040A10E, "Interval Total", false},
+    {0x2040A10F, "Triggered Total", false},
+    {0x2040A111, "Previous Daily Total", false},
+    {0x2040A112, "Previous Interval Total", false},
+    {0x2040A113, "Previous Triggered Total", false},
+    {0x2040A115, "Frequency", false},
+    {0x2040A116, "Active K Factor", false},
+    {0x2040A20A, "Linear Meter Factor Out Fact 1", true},
+    {0x2040B10A, "Grand Total", false},
+    {0x2040B10C, "Flow Rate", false},
+    {0x2040B10D, "Daily Total", false},
+    {0x2040B10E, "Interval Total", false},
+    {0x2040B10F, "Triggered Total", false},
+    {0x2040B111, "Previous Daily Total", false},
+    {0x2040B112, "Previous Interval Total", false},
+    {0x2040B113, "Previous Triggered Total", false},
+    {0x2040B115, "Frequency", false},
+    {0x2040B116, "Active K Factor", false},
+    {0x2040B20A, "Linear Meter Factor Out Fact 1", true},
+    {0x20795103, "Interval Total", false},
+    {0x20795107, "Previous Interval Total", false},
+    {0x20795109, "Previous Calculation Total", false},
+    {0x2079F103, "Interval Total", false},
+    {0x2079F107, "Previous Interval Total", false},
+    {0x2079F109, "Previous Calculation Total", false},
+    {0x2080160A, "Linear Meter Factor Out Fact 1", true},
+    {0x2080260A, "Linear Meter Factor Out Fact 1", true},
+    {0x20A01202, "Device Alarms High", false},
+    {0x20A01203, "Device Alarms Low", false},
+    {0x20A01204, "Device Alarms High Or Low", false},
+    {0x20A01209, "Device Alarms High Or Low", false},
+    {0x40D01812, "SP 1 Data Stale 1 32", false},
+    {0x40D01813, "SP 1 Data Stale 33 64", false},
+    {0x40D01814, "SP 1 Data Stale 65 96", false},
+    {0x40D01815, "SP 1 Data Stale 97 128", false},
+    {0x40D02812, "SP 2 Data Stale 1 32", false},
+    {0x40D02813, "SP 2 Data Stale 33 64", false},
+    {0x40D02814, "SP 2 Data Stale 65 96", false},
+    {0x40D02815, "SP 2 Data Stale 97 128", false},
+    {0x40D03812, "SP 3 Data Stale 1 32", false},
+    {0x40D03813, "SP 3 Data Stale 33 64", false},
+    {0x40D03814, "SP 3 Data Stale 65 96", false},
+    {0x40D03815, "SP 3 Data Stale 97 128", false},
+    {0x40D04812, "TCP 1 Data Stale 1 32", true},
+    {0x40D04813, "TCP 1 Data Stale 33 64", true},
+    {0x40D04814, "TCP 1 Data Stale 65 96", true},
+    {0x40D04815, "TCP 1 Data Stale 97 128", true},
+    {0x40D05812, "TCP 2 Data Stale 1 32", true},
+    {0x40D05813, "TCP 2 Data Stale 33 64", true},
+    {0x40D05814, "TCP 2 Data Stale 65 96", true},
+    {0x40D05815, "TCP 2 Data Stale 97 128", true},
+};
+
 void checkOverrideList(BuiltinSet set, const Table& table, Findings& f) {
   const std::string where = std::string(setName(set)) + " Override list: ";
   const std::uint32_t expected = set == BuiltinSet::Firmware ? 57 : 70;
@@ -170,6 +295,15 @@ void checkOverrideList(BuiltinSet set, const Table& table, Findings& f) {
     longest = std::max(longest, e->name().size());
   }
   f.require(longest == 32, where + "longest name is not 32 characters");
+  std::vector<ExpectedOverride> expectedEntries;
+  for (const ExpectedOverride& o : kOverrides)
+    if (set == BuiltinSet::Target || !o.targetOnly) expectedEntries.push_back(o);
+  bool exact = table.size() == expectedEntries.size();
+  for (std::size_t i = 0; exact && i < table.size(); ++i) {
+    const auto* e = reinterpret_cast<const OverrideEntry*>(table.entry(i));
+    exact = e->groupId() == expectedEntries[i].groupId && e->name() == expectedEntries[i].name;
+  }
+  f.require(exact, where + "entries are not exactly the expected ones in GroupID order");
   std::map<std::uint32_t, std::string> list = overrides(table);
   f.require(list[0x20101300] == "Inst Digital Inputs" && list[0x2040910A] == "Grand Total" &&
                 list[0x2040B10A] == "Grand Total" && list[0x20795103] == "Interval Total" &&

@@ -337,6 +337,10 @@ void checkConfig(const SetLists& s, Report& rep) {
     rep.require(where, r.map() != "Calibration", "Config holds the category \"Calibration\"");
   }
   rep.equal(where, "records with AuxiliaryFlags", auxRecords, 2u);
+  // the Input Block's configuration registers all carry Attributes bit 6
+  for (const auto& r : list)
+    if ((r.registerId() & 0xFFF00F00u) == 0x20400000u)
+      rep.require(where, (r.attributes() & 0x40u) != 0, label(r) + ": Input Block Config register without Attributes bit 6");
 }
 
 void checkRef(const SetLists& s, Report& rep) {

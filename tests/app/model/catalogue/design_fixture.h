@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SQLiteCpp/SQLiteCpp.h>
+
 #include "app/model/design_database.h"
 
 namespace tolvane::testing {
@@ -21,6 +23,8 @@ class DesignFixture : public ::testing::Test {
     std::filesystem::create_directories(folder_);
     path_ = folder_ / "design.tvd";
     database.create(path_, NewDesignSettings{"3.538", "TavroCG2", "Map"});
+    // Fixtures insert row by row; a crash-safe disk write per row only slows them.
+    database.connection().exec("PRAGMA synchronous=OFF");
   }
   void TearDown() override {
     database.close();

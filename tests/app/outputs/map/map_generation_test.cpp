@@ -64,8 +64,12 @@ class MapGenerationTest : public ::testing::Test {
   }
 
   void addGroupOf(const std::string& name, std::int64_t start, int dataType, int count) {
-    const std::int64_t id = addGroup(name, start, dataType);
-    for (int i = 0; i < count; ++i) addRegister(id, i, 0x10001000u + static_cast<std::uint32_t>(i), name + std::to_string(i));
+    database_.inTransaction([&] {
+      const std::int64_t id = addGroup(name, start, dataType);
+      for (int i = 0; i < count; ++i) {
+        addRegister(id, i, 0x10001000u + static_cast<std::uint32_t>(i), name + std::to_string(i));
+      }
+    });
   }
 
   MapGenerationResult generate(bool includeManual = true, bool includeDatabase = false) {

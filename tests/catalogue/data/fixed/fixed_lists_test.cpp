@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
 #include "tests/catalogue/data/fixed/builtin_family.h"
 
@@ -121,6 +122,35 @@ TEST_P(SmallLists, OverrideListStandsInGroupIdOrder) {
     EXPECT_EQ(nameOf(0x2040920A), std::nullopt);
     EXPECT_EQ(nameOf(0x40D04812), std::nullopt);
   }
+}
+
+// The catalogue loader renames a register by the first Override entry with
+// its GroupID; every entry renames exactly one reference register and no
+// configuration register, matched on GroupID rather than RegisterID.
+TEST_P(SmallLists, OverrideEntriesRenameExactlyOneReferenceRegister) {
+  const Family& f = GetParam();
+  const auto* overrides = f.list<OverrideEntry>(GetFirmwareOverrideList, GetTargetOverrideList);
+  const std::uint32_t overrideCount = f.size(GetFirmwareOverrideListSize, GetTargetOverrideListSize);
+  const auto* refs = f.list<CatalogRecord>(GetFirmwareRefList, GetTargetRefList);
+  const std::uint32_t refCount = f.size(GetFirmwareRefListSize, GetTargetRefListSize);
+  const auto* configs = f.list<CatalogRecord>(GetFirmwareConfigList, GetTargetConfigList);
+  const std::uint32_t configCount = f.size(GetFirmwareConfigListSize, GetTargetConfigListSize);
+  ASSERT_NE(overrides, nullptr);
+  ASSERT_NE(refs, nullptr);
+  ASSERT_NE(configs, nullptr);
+  const auto matching = [](const CatalogRecord* list, std::uint32_t count, std::uint32_t groupId) {
+    std::vector<std::uint32_t> registerIds;
+    for (std::uint32_t i = 0; i < count; ++i)
+      if (list[i].groupId() == groupId) registerIds.push_back(list[i].registerId());
+    return registerIds;
+  };
+  for (std::uint32_t i = 0; i < overrideCount; ++i) {
+    const std::uint32_t groupId = overrides[i].groupId();
+    EXPECT_EQ(matching(refs, refCount, groupId).size(), 1u) << std::hex << groupId;
+    EXPECT_TRUE(matching(configs, configCount, groupId).empty()) << std::hex << groupId;
+  }
+  EXPECT_EQ(matching(refs, refCount, 0x2040910A), std::vector<std::uint32_t>{0x2040910B});
+  EXPECT_EQ(matching(refs, refCount, 0x20A01209), std::vector<std::uint32_t>{0x20C0120B});
 }
 
 TEST_P(SmallLists, NotLegalRelevantCollectionNamesClassesAndCategories) {
