@@ -55,4 +55,12 @@ constexpr const ListKindInfo& listKindInfo(ListKind kind) {
   return kListKinds[static_cast<std::size_t>(kind)];
 }
 
+// listKindInfo() indexes the table by kind, so its rows follow the enum.
+static_assert([] {
+  for (std::size_t i = 0; i < kListKinds.size(); ++i) {
+    if (static_cast<std::size_t>(kListKinds[i].kind) != i) return false;
+  }
+  return true;
+}());
+
 }  // namespace tavrox

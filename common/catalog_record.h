@@ -36,8 +36,10 @@ inline constexpr std::uint32_t kFixedUnitsBit = 1u << 15;
 [[nodiscard]] constexpr DataKind dataKind(std::uint32_t attributes) noexcept {
   return static_cast<DataKind>((attributes >> 8) & 0x7u);
 }
-// Bits 0-5; meaningful for kinds 0 to 3 only (a text keeps its length there).
-[[nodiscard]] constexpr std::uint32_t unitCategory(std::uint32_t attributes) noexcept {
+// Bits 0-5 of a value of kind 0 to 3. No value for a text, whose low bits
+// hold its length instead, nor for the unused kinds.
+[[nodiscard]] constexpr std::optional<std::uint32_t> unitCategory(std::uint32_t attributes) noexcept {
+  if (dataKind(attributes) > DataKind::UnitsValue) return std::nullopt;
   return attributes & kUnitCategoryMask;
 }
 // Length in bytes of a text (kind 4): bits 0-7, plus 2048 when bit 11 is set.
@@ -127,7 +129,7 @@ struct CatalogRecord {
   // --- derived ---
   [[nodiscard]] bool isEndEntry() const noexcept { return registerId() == kEndOfListId; }
   [[nodiscard]] DataKind dataKind() const noexcept { return attributes::dataKind(attributes()); }
-  [[nodiscard]] std::uint32_t unitCategory() const noexcept { return attributes::unitCategory(attributes()); }
+  [[nodiscard]] std::optional<std::uint32_t> unitCategory() const noexcept { return attributes::unitCategory(attributes()); }
   [[nodiscard]] std::optional<std::uint32_t> textLength() const noexcept { return attributes::textLength(attributes()); }
   [[nodiscard]] std::uint32_t valueSize() const noexcept { return attributes::valueSize(attributes()); }
   [[nodiscard]] bool isAvailableForMaps() const noexcept { return modbus_flags::isAvailableForMaps(modbusFlags()); }

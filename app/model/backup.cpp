@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/model/design_database.h"
 #include "app/model/settings_file.h"
 
 namespace tolvane {
@@ -67,8 +68,8 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   if (sameFile(source, target)) return std::nullopt;
   const bool existed = fs::exists(target, error);
   try {
-    SQLite::Database from(source.string(), SQLITE_OPEN_READONLY, 5000);
-    SQLite::Database to(target.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
+    SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
     SQLite::Backup backup(to, "main", from, "main");
     // One step copies every page; anything short of DONE (busy, locked,
     // not a database) is a failed copy.

@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 
 #include <SQLiteCpp/SQLiteCpp.h>
+#include <boost/algorithm/string/predicate.hpp>
 #include <fmt/format.h>
 
+#include <locale>
 #include <stdexcept>
 #include <system_error>
 
@@ -45,21 +47,9 @@ constexpr const char* kRegisterColumns =
     "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, "
     "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig";
 
-// SQLite would read a name beginning "file:" as a URI when URIs are
-// enabled in the library's build; a relative one is made explicit.
-std::string sqlitePath(const fs::path& file) {
-  std::string text = file.string();
-  if (file.is_relative() && text.rfind("file:", 0) == 0) text = "./" + text;
-  return text;
-}
-
+// SQLite compares identifiers without regard to ASCII case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
+  return boost::algorithm::iequals(a, b, std::locale::classic());
 }
 
 std::vector<std::string> columnsOf(SQLite::Database& db, std::string_view table) {
@@ -177,6 +167,12 @@ GroupRow readGroup(SQLite::Statement& query) {
 
 }  // namespace
 
+std::string sqliteFileName(const fs::path& file) {
+  std::string text = file.string();
+  if (file.is_relative() && text.rfind("file:", 0) == 0) text = "./" + text;
+  return text;
+}
+
 const std::vector<std::string_view>& designSchemaStatements() {
   static const std::vector<std::string_view> statements{kCreateBlocks, kCreateModbus, kCreateSettings};
   return statements;
@@ -212,19 +208,7 @@ void DesignDatabase::open(const fs::path& file) {
   std::unique_ptr<SQLite::Database> db;
   try {
     // Never SQLITE_OPEN_CREATE here: opening must not make a file.
-    db = std::make_unique<SQLite::Database>(sqlitePath(file), SQLITE_OPEN_READWRITE, 5000);
-    int version = db->execAndGet("PRAGMA user_version").getInt();
-    if (version < kMigratedSchemaVersion) {
-      if (!db->tableExists("Modbus")) {
-        throw DesignFileError(DesignFileError::Kind::NotADesign, "no Modbus table in " + file.string());
-      }
-      SQLite::Transaction transaction(*db);
-      // A file may already have the column (an earlier migration whose
-      // version update was lost).
-      if (!hasColumn(columnsOf(*db, "Modbus"), "FWRegisterName")) db->exec(std::string(kAddFwRegisterName));
-      db->exec(fmt::format("PRAGMA user_version={}", kMigratedSchemaVersion));
-      transaction.commit();
-    }
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE, 5000);
     const auto requireColumns = [&](std::string_view table, auto& names) {
       if (!db->tableExists(std::string(table))) {
         throw DesignFileError(DesignFileError::Kind::NotADesign,
@@ -238,9 +222,28 @@ void DesignDatabase::open(const fs::path& file) {
         }
       }
     };
-    requireColumns("Blocks", kBlocksColumns);
-    requireColumns("Modbus", kModbusColumns);
-    requireColumns("Settings", kSettingsColumns);
+    const auto requireDesignTables = [&] {
+      requireColumns("Blocks", kBlocksColumns);
+      requireColumns("Modbus", kModbusColumns);
+      requireColumns("Settings", kSettingsColumns);
+    };
+    const int version = db->execAndGet("PRAGMA user_version").getInt();
+    if (version < kMigratedSchemaVersion) {
+      if (!db->tableExists("Modbus")) {
+        throw DesignFileError(DesignFileError::Kind::NotADesign, "no Modbus table in " + file.string());
+      }
+      // The whole migration is one transaction, and a file that turns out
+      // not to be a design is rolled back untouched.
+      SQLite::Transaction transaction(*db);
+      // A file may already have the column (an earlier migration whose
+      // version update was lost).
+      if (!hasColumn(columnsOf(*db, "Modbus"), "FWRegisterName")) db->exec(std::string(kAddFwRegisterName));
+      db->exec(fmt::format("PRAGMA user_version={}", kMigratedSchemaVersion));
+      requireDesignTables();
+      transaction.commit();
+    } else {
+      requireDesignTables();
+    }
   } catch (const SQLite::Exception& failure) {
     throw DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
   }
@@ -257,7 +260,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   }
   std::unique_ptr<SQLite::Database> db;
   try {
-    db = std::make_unique<SQLite::Database>(sqlitePath(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
     if (existed) {
       for (std::string_view table : kDesignTables) {
         if (db->tableExists(std::string(table))) {

@@ -182,6 +182,11 @@ class DesignDatabase {
   std::filesystem::path path_;
 };
 
+// The name to give SQLite for a file. The library is built to read a name
+// beginning "file:" as a URI (with options after "?"), so a relative one is
+// made explicit and always names a plain file.
+[[nodiscard]] std::string sqliteFileName(const std::filesystem::path& file);
+
 // The exact schema of a new design, one statement per table, in creation order.
 [[nodiscard]] const std::vector<std::string_view>& designSchemaStatements();
 

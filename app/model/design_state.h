@@ -9,10 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/constants.h"
+
 namespace tolvane {
 
 // Target text of the generation-1 model, selected at start-up.
-inline constexpr std::string_view kStartupModelName = "TavroAG1";
+inline constexpr std::string_view kStartupModelName = DefaultTargetText;
 inline constexpr std::uint32_t kStartupModelId = 0x31000001u;
 inline constexpr std::uint32_t kStartupMaxFileSize = 0x10000u;  // bytes
 // The recent-files list keeps this many entries.

@@ -3,8 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <cstdlib>
+#include <locale>
 #include <system_error>
 
 namespace tolvane {
@@ -42,10 +44,7 @@ std::string folderWithDelimiter(const fs::path& file) {
 
 bool hasExtension(const fs::path& file, std::string_view extension) {
   const std::string actual = file.filename().extension().string();
-  return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(), [](char a, char b) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-  });
+  return boost::algorithm::iequals(actual, extension, std::locale::classic());
 }
 
 bool isExistingFile(const fs::path& file) {

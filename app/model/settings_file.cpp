@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <locale>
 #include <stdexcept>
 #include <system_error>
 
@@ -18,14 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
+// Section and key names compare without regard to ASCII case, whatever
+// the user's locale.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
+  return boost::algorithm::iequals(a, b, std::locale::classic());
 }
 
 // Blanks and control characters at both ends go.

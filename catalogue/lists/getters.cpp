@@ -8,10 +8,26 @@
 #include "catalogue/list_kind.h"
 #include "catalogue/lists/build_number.h"
 #include "catalogue/lists/module_binding.h"
+#include "common/catalog_record.h"
+#include "common/catalogue_entries.h"
 
 namespace tavrox {
 
 namespace {
+
+// The getters hand entries out by block size alone; the sizes must be those
+// of the entry formats that readers overlay on the blocks.
+static_assert(listKindInfo(ListKind::Command).entryBytes == sizeof(CommandEntry));
+static_assert(listKindInfo(ListKind::SlaveStructure).entryBytes == sizeof(SlaveStructureEntry));
+static_assert(listKindInfo(ListKind::Override).entryBytes == sizeof(OverrideEntry));
+static_assert(listKindInfo(ListKind::Config).entryBytes == sizeof(CatalogRecord));
+static_assert(listKindInfo(ListKind::Calibr).entryBytes == sizeof(CatalogRecord));
+static_assert(listKindInfo(ListKind::Collection).entryBytes == sizeof(CatalogRecord));
+static_assert(listKindInfo(ListKind::Ref).entryBytes == sizeof(CatalogRecord));
+static_assert(listKindInfo(ListKind::TolvaneAddition).entryBytes == sizeof(CatalogRecord));
+static_assert(listKindInfo(ListKind::Event).entryBytes == sizeof(EventEntry));
+static_assert(listKindInfo(ListKind::EventFlag).entryBytes == sizeof(EventFlagEntry));
+static_assert(listKindInfo(ListKind::NotLegalRelevantCollection).entryBytes == sizeof(std::uint32_t));
 
 enum class Role { List, Size };
 

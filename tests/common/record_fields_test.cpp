@@ -10,6 +10,7 @@ namespace {
 struct AttributesCase {
   std::uint32_t attributes;
   DataKind kind;
+  std::optional<std::uint32_t> unitCategory;
   std::optional<std::uint32_t> textLength;
   std::uint32_t valueSize;
   friend void PrintTo(const AttributesCase& c, std::ostream* os) { *os << std::hex << c.attributes; }
@@ -17,11 +18,12 @@ struct AttributesCase {
 
 class AttributesDecoding : public ::testing::TestWithParam<AttributesCase> {};
 
-TEST_P(AttributesDecoding, KindTextLengthAndValueSize) {
+TEST_P(AttributesDecoding, KindUnitCategoryTextLengthAndValueSize) {
   const auto& c = GetParam();
   CatalogRecord r{};
   r.setAttributes(c.attributes);
   EXPECT_EQ(r.dataKind(), c.kind);
+  EXPECT_EQ(r.unitCategory(), c.unitCategory);
   EXPECT_EQ(r.textLength(), c.textLength);
   EXPECT_EQ(r.valueSize(), c.valueSize);
 }
@@ -30,17 +32,20 @@ INSTANTIATE_TEST_SUITE_P(
     Attributes, AttributesDecoding,
     ::testing::Values(
         // One-word text: length 0 still takes a 4-byte word.
-        AttributesCase{0x400u, DataKind::Text, 0u, 4u},
-        AttributesCase{0x410u, DataKind::Text, 16u, 16u},
-        AttributesCase{0x428u, DataKind::Text, 40u, 40u},
+        AttributesCase{0x400u, DataKind::Text, std::nullopt, 0u, 4u},
+        // A text's low bits are its length, not a unit category (16 would read "Fraction").
+        AttributesCase{0x410u, DataKind::Text, std::nullopt, 16u, 16u},
+        AttributesCase{0x428u, DataKind::Text, std::nullopt, 40u, 40u},
         // Bit 11 adds 2048 to a text's length.
-        AttributesCase{0xC00u, DataKind::Text, 2048u, 2048u},
+        AttributesCase{0xC00u, DataKind::Text, std::nullopt, 2048u, 2048u},
         // Integer in unit category 19 with bit 11 set: no text length, 4 bytes.
-        AttributesCase{0x0813u, DataKind::Integer, std::nullopt, 4u},
+        AttributesCase{0x0813u, DataKind::Integer, 19u, std::nullopt, 4u},
         // Float with rate and fixed-units bits around the kind bits.
-        AttributesCase{0xC145u, DataKind::Float, std::nullopt, 4u},
-        AttributesCase{0x200u, DataKind::RegisterTag, std::nullopt, 4u},
-        AttributesCase{0x300u, DataKind::UnitsValue, std::nullopt, 4u}));
+        AttributesCase{0xC145u, DataKind::Float, 5u, std::nullopt, 4u},
+        AttributesCase{0x200u, DataKind::RegisterTag, 0u, std::nullopt, 4u},
+        AttributesCase{0x300u, DataKind::UnitsValue, 0u, std::nullopt, 4u},
+        // An unused kind has neither a unit category nor a text length.
+        AttributesCase{0x510u, static_cast<DataKind>(5), std::nullopt, std::nullopt, 4u}));
 
 TEST(Attributes, UnitCategoryAndFlagBits) {
   EXPECT_EQ(attributes::unitCategory(0xC145u), 5u);

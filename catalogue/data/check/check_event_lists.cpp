@@ -476,7 +476,7 @@ void checkRuns(const EventSet& s, Findings& f) {
         if (flag.number() == number) return flag.name;
     return {};
   };
-  f.require(nameAt("EV_SE_FTPserver", 0) == "Log In" || numbersOf("EV_SE_FTPserver").empty(),
+  f.require(nameAt("EV_SE_FTPserver", 0) == "Log In",
             where + "\"Log In\" does not stand under EV_SE_FTPserver");
   f.require(nameAt("AL_SA_LEP", 16) == "Brown Out Reset" && nameAt("AL_SA_LEP", 18) == "Brown Out Reset",
             where + "AL_SA_LEP flags 16 and 18 are not both \"Brown Out Reset\"");

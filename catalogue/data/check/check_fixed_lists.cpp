@@ -7,6 +7,7 @@
 //   check_fixed_lists <table folder>
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -37,6 +38,122 @@ std::vector<CodeName> commands(const Table& table) {
   return list;
 }
 
+struct ExpectedCommand {
+  std::uint16_t code;
+  std::string_view name;
+};
+
+// The target set's list, entry for entry; the firmware set's follows from it
+// through the differences checked in checkCommandDifferences.
+constexpr ExpectedCommand kTargetCommands[] = {
+    // Codes 0x00..
+    {0x0000, "All Commands"}, {0x0000, "NOP"}, {0x0001, "Read Block"}, {0x0002, "Read Block Response"},
+    {0x0003, "Write Block"}, {0x0004, "Write Block Response"}, {0x0005, "Read Live Block"},
+    {0x0006, "Read Live Block Response"}, {0x0007, "Write Live Block"}, {0x0008, "Write Live Block Response"},
+    {0x000A, "Write Tag"}, {0x000B, "Write Tag Response"}, {0x000C, "Write Live Tag"},
+    {0x000D, "Write Live Tag Response"}, {0x0010, "Read Tags"}, {0x0011, "Read Tags Response"},
+    {0x0012, "Write Tags"}, {0x0013, "Write Tags Response"}, {0x0014, "Manager Snapshot"},
+    {0x0015, "MSnapshot Response"}, {0x0016, "Read Converted Tags"}, {0x0017, "Read Converted Tags Resp"},
+    {0x0018, "Write Converted Tags"}, {0x0019, "Write Converted Tags Resp"}, {0x001A, "Tags Bit Set"},
+    {0x001B, "Tags Bit Set Resp"}, {0x001C, "Tag Bit Set"}, {0x001D, "Tag Bit Set Resp"},
+    {0x001E, "Tag Bit Set Live"}, {0x001F, "Tag Bit Set Live Resp"}, {0x0020, "Reset Mail Status"},
+    {0x0026, "Soft Reset Device"}, {0x0030, "Load Config Defaults"}, {0x0031, "Load Config Defaults Resp"},
+    {0x0032, "Accept Config Changes"}, {0x0033, "Accept Config Changes Resp"}, {0x0034, "Reset Holding Registers"},
+    {0x0035, "Reset Holding Registers Resp"}, {0x0036, "Reject Config Changes"},
+    {0x0037, "Reject Config Changes Resp"}, {0x0038, "Delayed Accept Changes"}, {0x003A, "Store Accumulators"},
+    {0x003B, "Store Accumulators Resp"}, {0x003C, "Accept Slave Config"}, {0x003D, "Accept Slave Config Resp"},
+    {0x003E, "Update Dynamic Categories"}, {0x0040, "Load Category Defaults"},
+    {0x0041, "Load Category Defaults Resp"}, {0x0042, "Categories Customized"}, {0x0046, "Update Input Categories"},
+    {0x0050, "Maint Mode Enter"}, {0x0051, "Maint Mode Enter Resp"}, {0x0052, "Maint Mode Exit"},
+    {0x0053, "Maint Mode Exit Resp"}, {0x0058, "Alarm Record"}, {0x005A, "Alarm Report"},
+    {0x005C, "User Event Record"}, {0x005E, "User Event Report"}, {0x0060, "Read String"},
+    {0x0061, "Read String Resp"}, {0x0062, "Write String"}, {0x0063, "Write String Resp"},
+    {0x0090, "Start Flow Tick Timer"}, {0x0092, "Stop Flow Tick Timer"}, {0x0094, "Reset Tick Timers"},
+    {0x0096, "Start Logic Tick Timer"}, {0x0098, "Stop Logic Tick Timer"}, {0x00A8, "New Triggered Interval"},
+    {0x00A9, "New Triggered Interval Resp"}, {0x00AA, "Create Partial Records"},
+    {0x00AB, "Create Partial Records Resp"}, {0x00B4, "FCservice Complete"}, {0x00B5, "Create System Message"},
+    {0x00C0, "Slave Data Sync"}, {0x00C2, "Slave Data"}, {0x00C4, "Slave Data Enable"}, {0x00C6, "Slave Time Sync"},
+    {0x00D0, "Process Manager Command"}, {0x00FC, "Set TCPport Server"}, {0x00FE, "Set TCPport Client"},
+    // Codes 0x01..
+    {0x010A, "Send Policy File"}, {0x010B, "Reset TCPport"}, {0x010C, "Tx File Stream"},
+    {0x010D, "Tx File Stream Response"}, {0x010E, "Tx Asset Map XML"}, {0x010F, "Tx Asset Map XMLResponse"},
+    {0x0110, "UDPdiscovery Command"}, {0x0111, "UDPdiscovery Command Resp"}, {0x0120, "Gen Web User Codes"},
+    {0x0121, "Gen Web User Codes Resp"}, {0x0122, "Display Network Settings"}, {0x0130, "Wi Fi Config Update"},
+    {0x0132, "Enable Luci Interface"}, {0x0134, "Activate Wi Fi Session"}, {0x0136, "Deactivate Wi Fi Session"},
+    {0x0140, "Reboot Wi Fi"}, {0x0142, "Restart Network"}, {0x0144, "Renegotiate Network"},
+    {0x0150, "Set Stand Alone Mode"}, {0x0180, "Validate Web Image"},
+    // Codes 0x02..
+    {0x0200, "Reset Asset State"}, {0x0201, "Reset Asset State Resp"}, {0x0202, "Reset Asset Stats"},
+    {0x0210, "Set Asset Mode"}, {0x0220, "Reset RAMdrive"}, {0x0280, "ADC 0 Results"}, {0x0282, "ADC 1 Results"},
+    {0x0286, "Reload Factory Calibration"}, {0x0288, "Store MVTcalibration"}, {0x028A, "Store RTDcalibration"},
+    {0x028C, "Store ANcalibration"}, {0x028E, "Store SERcalibration"}, {0x0290, "Store MISCcalibration"},
+    {0x0292, "Store PIcalibration"}, {0x02B0, "Port Expander Change"},
+    // Codes 0x03..
+    {0x0300, "Erase Spi Flash Chip"}, {0x0301, "Erase Spi Flash Chip Resp"}, {0x0302, "Erase Spi Flash Web"},
+    {0x0303, "Erase Spi Flash Web Resp"}, {0x0304, "Erase Spi Flash Boot Image"},
+    {0x0305, "Erase Spi Flash Boot Image Resp"}, {0x0306, "Erase Spi Flash Archive"},
+    {0x0307, "Erase Spi Flash Archive Resp"}, {0x030A, "Read Spi Flash Chip"}, {0x030B, "Read Spi Flash Chip Resp"},
+    {0x030C, "Write Spi Flash Chip"}, {0x030D, "Write Spi Flash Chip Resp"}, {0x030E, "Format Web Disk"},
+    {0x030F, "Format Web Disk Resp"}, {0x0310, "Erase EEPROM"}, {0x031A, "Read EEPROM"}, {0x031B, "Read EEPROMresp"},
+    {0x031C, "Write EEPROM"}, {0x031D, "Write EEPROMresp"}, {0x032A, "Read MRAM"}, {0x032B, "Read MRAMresp"},
+    {0x032C, "Write MRAM"}, {0x032D, "Write MRAMresp"}, {0x0330, "Read RTCtime"}, {0x0331, "Read RTCtime Resp"},
+    {0x0332, "Set RTCtime"}, {0x0333, "Set RTCtime Resp"}, {0x0380, "TLogic Upload Open"},
+    {0x0382, "TLogic Upload Write"}, {0x0384, "TLogic Upload Close"},
+    // Codes 0x04..
+    {0x0400, "Display Alert Message"}, {0x0402, "Set Display Group"}, {0x0404, "Advance Display Group"},
+    {0x0408, "Display Asset Config"}, {0x040A, "Display Config Complete"}, {0x0410, "Display Update Progress Bar"},
+    {0x0420, "User Input Update"}, {0x0422, "User Key Press Update"}, {0x0424, "Force Display Advance"},
+    {0x0426, "Force Display Refresh"}, {0x0428, "Create Screen Capture"}, {0x0430, "Display Lcd Test Pattern"},
+    {0x0432, "Set Display Brightness"}, {0x0434, "Reset Kiosk Up Flag"}, {0x0438, "Create Kiosk Data"},
+    {0x0440, "Analog Out Saw Wave Test"}, {0x0480, "Special Function Assert"}, {0x0482, "Special Function Deassert"},
+    {0x0484, "Wireless Transmit Control"}, {0x0488, "Get Wireless Path Info"}, {0x04A0, "Flow Run Accum Control"},
+    // Codes 0x05..
+    {0x0500, "Get Archive 0 Record"}, {0x0501, "Get Archive 0 Record Resp"}, {0x0502, "Get Archive 1 Record"},
+    {0x0503, "Get Archive 1 Record Resp"}, {0x0504, "Get Archive 2 Record"}, {0x0505, "Get Archive 2 Record Resp"},
+    {0x0506, "Get Archive 3 Record"}, {0x0507, "Get Archive 3 Record Resp"}, {0x0510, "Get Enron 0 Record"},
+    {0x0511, "Get Enron 0 Record Resp"}, {0x0512, "Get Enron 1 Record"}, {0x0513, "Get Enron 1 Record Resp"},
+    {0x0514, "Get Enron 2 Record"}, {0x0515, "Get Enron 2 Record Resp"}, {0x0516, "Get Enron 3 Record"},
+    {0x0517, "Get Enron 3 Record Resp"}, {0x051A, "Reset Enron Event Pointer"},
+    {0x051C, "Update Enron Event Pointer"}, {0x0520, "Search Archive 0"}, {0x0521, "Search Archive 0 Resp"},
+    {0x0522, "Search Archive 1"}, {0x0523, "Search Archive 1 Resp"}, {0x0524, "Search Archive 2"},
+    {0x0525, "Search Archive 2 Resp"}, {0x0526, "Search Archive 3"}, {0x0527, "Search Archive 3 Resp"},
+    {0x052A, "Archive Data Range Querry"}, {0x0530, "Create Text Change Report"},
+    {0x0531, "Create Text Change Report Resp"}, {0x0532, "Manager Text Change Report"},
+    {0x0533, "Manager Text Change Report Resp"}, {0x0534, "Manager Text Change Report Complete"},
+    {0x0536, "Change Report Success"}, {0x0538, "Change Report Fail"}, {0x0540, "Update File Listing"},
+    {0x0542, "Update User Selections"}, {0x0544, "Update Selected Tags"}, {0x0546, "Reset Archive Pointers"},
+    {0x0548, "Create Log Data"}, {0x054E, "Boot Load Command"}, {0x0550, "Store New Calibration"},
+    {0x0552, "Recall Old Calibration"}, {0x0554, "Store New Verification"}, {0x0556, "Recall Old Verification"},
+    {0x0558, "Store Zero Offset"}, {0x055A, "Store Protocol Calibration"}, {0x0560, "Erase SPIFISection"},
+    {0x0562, "Erase SPIFLASHSection"}, {0x0564, "Erase SPIFIChip"}, {0x0566, "Erase SPIFLASHChip"},
+    {0x0570, "Store SDFto SDcard"}, {0x0572, "Store Test To SDcard"}, {0x0574, "Read Test From SDcard"},
+    {0x0576, "Read MVTFrom SDcard"}, {0x0578, "Read Config From SDcard"}, {0x057A, "Erase Config Complete"},
+    {0x057C, "Store SCFto SDcard"}, {0x0580, "Read Boot Image From SDcard"}, {0x0582, "Erase Boot Image Complete"},
+    {0x0590, "Trigger Override"}, {0x0592, "Trigger Single"}, {0x05A0, "Record Transfer Ack"},
+    {0x05B0, "Load Arch Rec Preset"},
+    // Codes 0x06..
+    {0x0600, "Set Slave Structure"}, {0x0602, "Send Slave Structure"}, {0x0608, "Slave Device Admin"},
+    {0x0610, "Process Slave List"}, {0x0612, "Slave Operational"}, {0x0614, "Slave Lost"},
+    {0x0616, "Slave Archive Record"}, {0x0618, "Slave Event Record"}, {0x061A, "Slave Validate Config"},
+    {0x061C, "Reset And Freeze Slaves"}, {0x0620, "Reset Slave Archive Pointers"}, {0x0622, "Load Slave Intervals"},
+    {0x0624, "All Slaves Lost"}, {0x0626, "Slave Mote Config Change"}, {0x0630, "Slave Accept Reg Cmd"},
+    // Codes 0x07..
+    {0x0700, "LEP Acquisition Config"}, {0x0702, "LEP Config LEUART"}, {0x0704, "Set Pulse Input Level"},
+    {0x0706, "Leuart Error Report"}, {0x0710, "LEP Pulse Health Data"}, {0x0720, "LEP Factory Cal MVT"},
+    {0x0722, "LEP Factory Cal RTD"}, {0x0724, "LEP Factory Cal AN"}, {0x0740, "LEP DO Reset Accum"},
+    {0x0742, "LEP DO Command"}, {0x0744, "LEP Calibration Data"}, {0x0746, "LEP Mvt Die Info"},
+    {0x0760, "LEP Kiosk Msg"}, {0x0762, "LEP Kiosk Reboot"}, {0x0764, "LEP Slep Reboot"},
+    {0x0766, "Zizedo Hard Reset"}, {0x0768, "Disable Kiosk WDT"}, {0x0770, "Acknowedge Manager Alarms"},
+    {0x07A0, "Update Protocol Data"}, {0x07B0, "Create Snapshot File"}, {0x07B2, "Contribute To Snapshot"},
+    {0x07B4, "Dependent Snapshot"}, {0x07B6, "Supplemental Snapshot"}, {0x07E0, "Force MVTranges"},
+    // Codes 0x08.. and 0x09..
+    {0x0800, "Gas Stream Update"}, {0x0900, "Send RT TLogic Mem Block"}, {0x0902, "TLogic Service Tag 1"},
+    {0x0904, "TLogic Service Tag 2"}, {0x0910, "TLogic Reset Task"}, {0x0920, "TLogic Abort Command"},
+    {0x0930, "TLogic Ack Alarms"},
+    // Last
+    {0xFFFF, "Dummy"},
+};
+
 void checkCommandList(BuiltinSet set, const Table& table, Findings& f) {
   const std::string where = std::string(setName(set)) + " Command list: ";
   const std::uint32_t expected = set == BuiltinSet::Firmware ? 259 : 276;
@@ -65,6 +182,14 @@ void checkCommandList(BuiltinSet set, const Table& table, Findings& f) {
   f.require(first(0x0770) == "Acknowedge Manager Alarms", where + "0x0770 is not \"Acknowedge Manager Alarms\"");
   f.require(first(0x052A) == "Archive Data Range Querry", where + "0x052A is not \"Archive Data Range Querry\"");
   f.require(first(0x0534) == "Manager Text Change Report Complete", where + "0x0534 is wrong");
+  if (set != BuiltinSet::Target) return;
+  bool exact = list.size() == std::size(kTargetCommands);
+  for (std::size_t i = 0; exact && i < list.size(); ++i) {
+    exact = list[i].code == kTargetCommands[i].code && list[i].name == kTargetCommands[i].name;
+    f.require(exact, where + "entry " + std::to_string(i) + " is not " + hex(kTargetCommands[i].code) + " \"" +
+                         std::string(kTargetCommands[i].name) + "\"");
+  }
+  f.require(list.size() == std::size(kTargetCommands), where + "does not hold exactly the expected entries");
 }
 
 // The two Command lists differ in exactly 25 codes: 19 only in the target

@@ -8,13 +8,8 @@
 namespace tavrox::gen {
 namespace {
 
-template <ListKind Kind>
-TableBytes placeholder(BuiltinSet set, const std::filesystem::path&) {
-  return buildPlaceholderList(Kind, set);
-}
-
-// One line per kind. A kind still on `placeholder<...>` has no contents yet.
-// ---- list builder table: replace a placeholder by the kind's builder ----
+// One builder per kind, called once per built-in set.
+// ---- list builder table ----
 constexpr std::array<ListBuilder, kListKindCount> kBuilders{
     /* Command */ &buildCommandList,
     /* SlaveStructure */ &buildSlaveStructureList,

@@ -12,8 +12,4 @@ using ListBuilder = TableBytes (*)(BuiltinSet set, const std::filesystem::path& 
 
 ListBuilder listBuilder(ListKind kind);
 
-// Zero-filled entries in the number the built-in set must hold; stands in for
-// a kind whose builder is not written yet.
-TableBytes buildPlaceholderList(ListKind kind, BuiltinSet set);
-
 }  // namespace tavrox::gen

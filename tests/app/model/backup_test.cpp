@@ -108,6 +108,27 @@ TEST_F(BackupTest, AFailedCopyLeavesNoPartialFile) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+// Relative names that look like SQLite URIs still name plain files.
+TEST_F(BackupTest, NamesBeginningWithFileAreFilesNotUris) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const std::filesystem::path design2 = "file:North.tvd?mode=memory";
+  const std::filesystem::path copy = "file:Copy.tvd?vfs=none";
+  std::optional<std::filesystem::path> written;
+  {
+    DesignDatabase database;
+    EXPECT_NO_THROW(database.create(design2, {"3.538", "TavroCG2", "North"}));
+    EXPECT_NO_THROW(written = backupDatabase(design2, copy, "", false));
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / design2.string()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / copy.string()));
+  EXPECT_EQ(written, copy);
+  DesignDatabase reopened;
+  reopened.open(folder / copy.string());
+  EXPECT_EQ(reopened.setting("MapName"), std::optional<std::string>("North"));
+}
+
 TEST(RecentFiles, RoundTripThroughTheSettingsFile) {
   TempFolder folder;
   SettingsFile settings(folder / "Tolvane.INI");

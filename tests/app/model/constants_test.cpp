@@ -28,5 +28,27 @@ TEST(Constants, InputRowsMatchTheirNumbers) {
   EXPECT_EQ(InputTypes[13].ShortName, "AI #7");
 }
 
+// Only the analog and pulse inputs let the user choose their unit category.
+TEST(Constants, InputKindsAndConfigurability) {
+  for (const auto& input : InputTypes) {
+    const bool analog = input.ShortName.substr(0, 3) == "AI ";
+    const bool pulse = input.ShortName.substr(0, 3) == "PI ";
+    EXPECT_EQ(input.IsAnalog != 0, analog) << input.ShortName;
+    EXPECT_EQ(input.IsPulse != 0, pulse) << input.ShortName;
+    EXPECT_EQ(input.Configurable != 0, analog || pulse) << input.ShortName;
+  }
+  EXPECT_EQ(InputTypes[0].ShortName, "DP");
+  EXPECT_EQ(InputTypes[0].DefaultCategory, 7);
+}
+
+// The new-style manual writes nothing for the old style's extra texts.
+TEST(Constants, OnlyTheOldStyleHasSpanAndCellTexts) {
+  for (std::size_t row = 0; row < HtmlStyleCodes.size(); ++row) {
+    EXPECT_EQ(HtmlStyleCodes[row][0].empty(), row >= 16) << row;
+    EXPECT_FALSE(HtmlStyleCodes[row][1].empty()) << row;
+  }
+  EXPECT_EQ(HtmlStyleCodes[19][1], "nowrap valign='bottom' ");
+}
+
 }  // namespace
 }  // namespace tolvane

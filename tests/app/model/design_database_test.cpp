@@ -222,6 +222,26 @@ INSTANTIATE_TEST_SUITE_P(Versions, MigrationTest,
                          ::testing::Values(std::make_tuple(0, false), std::make_tuple(1, false),
                                            std::make_tuple(0, true)));
 
+// An old file that turns out not to be a design is refused before anything
+// of the migration is kept.
+TEST_F(DesignDatabaseTest, AnOldFileThatIsNotADesignIsLeftUnmigrated) {
+  writeVersionOneDesign(design, 1, false);
+  {
+    SQLite::Database raw(design.string(), SQLite::OPEN_READWRITE);
+    raw.exec("DROP TABLE Settings");
+  }
+  const std::string before = testing::readBytes(design);
+  try {
+    database.open(design);
+    FAIL() << "a file without the Settings table must not open";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+  }
+  EXPECT_FALSE(database.isOpen());
+  EXPECT_EQ(testing::readBytes(design), before);
+  EXPECT_EQ(userVersionOf(design), 1);
+}
+
 TEST_F(DesignDatabaseTest, CurrentVersionsAreOpenedWithoutChange) {
   for (int version : {2, 3}) {
     writeVersionOneDesign(design, version, true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/backup.h"
 #include "app/model/design_database.h"
 #include "app/model/design_state.h"
 #include "app/model/settings_file.h"
@@ -140,40 +141,103 @@ void BM_BuildFullMap(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildFullMap)->Unit(benchmark::kMillisecond);
 
+// The full design written to a design file in a scratch folder, once.
+class DesignOnDisk {
+ public:
+  DesignOnDisk() {
+    std::string pattern = (fs::temp_directory_path() / "tolvane-map-bench-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data());
+    path_ = folder_ / "Bench.tvd";
+    const FullDesign& full = fullDesign();
+    database_.create(path_, {"3.538", "TavroCG2", "Benchmark Plant"});
+    database_.inTransaction([&] {
+      for (const auto& group : full.input.groups) {
+        tolvane::GroupRow row;
+        row.blockName = group.name;
+        row.startingAddress = group.startingAddress;
+        row.dataType = group.dataType;
+        const std::int64_t blockId = database_.insertGroup(row);
+        std::int32_t modbusId = 0;
+        for (const auto& reg : group.registers) {
+          tolvane::RegisterRow r;
+          r.blockId = blockId;
+          r.modbusId = modbusId++;
+          r.registerId = reg.registerId;
+          r.registerStr = "0x10001100";
+          r.tagIdStr = reg.tag;
+          r.registerName = reg.name;
+          r.attributes = reg.attributes;
+          r.modbusFlags = reg.modbusFlags;
+          r.unitConfig = static_cast<std::int32_t>(reg.unitConfig);
+          database_.insertRegister(r);
+        }
+      }
+    });
+  }
+  ~DesignOnDisk() {
+    database_.close();
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+  DesignOnDisk(const DesignOnDisk&) = delete;
+  DesignOnDisk& operator=(const DesignOnDisk&) = delete;
+
+  [[nodiscard]] const fs::path& folder() const { return folder_; }
+  [[nodiscard]] const fs::path& path() const { return path_; }
+  [[nodiscard]] tolvane::DesignDatabase& database() { return database_; }
+
+  // Leaves the map folder as a first generation finds it: no map, log or
+  // backup of an earlier run (a later one within the same minute would
+  // replace its backup, which costs more than a fresh copy).
+  void clearOutputs() const {
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+      if (entry.path() != path_) fs::remove(entry.path());
+    }
+  }
+
+ private:
+  fs::path folder_;
+  fs::path path_;
+  tolvane::DesignDatabase database_;
+};
+
+DesignOnDisk& designOnDisk() {
+  static DesignOnDisk design;
+  return design;
+}
+
+// Reading every register row of the design, as generation does first.
+void BM_ReadDesignRows(benchmark::State& state) {
+  tolvane::DesignDatabase& database = designOnDisk().database();
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    rows = database.allRegisters().size();
+    benchmark::DoNotOptimize(rows);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_ReadDesignRows)->Unit(benchmark::kMillisecond);
+
+// The time-stamped backup copy that follows every generation.
+void BM_BackupDesign(benchmark::State& state) {
+  DesignOnDisk& design = designOnDisk();
+  for (auto _ : state) {
+    state.PauseTiming();
+    design.clearOutputs();
+    state.ResumeTiming();
+    tolvane::backupDatabase(design.path(), design.folder() / "Copy.tvd", "3.538", true);
+  }
+  state.counters["design_bytes"] = static_cast<double>(fs::file_size(design.path()));
+}
+BENCHMARK(BM_BackupDesign)->Unit(benchmark::kMillisecond);
+
 // The whole generation from a design on disk: reading the design, building,
 // writing the map and the log, and the backup copy.
 void BM_GenerateFullMapFromDesign(benchmark::State& state) {
   const FullDesign& full = fullDesign();
-  std::string pattern = (fs::temp_directory_path() / "tolvane-map-bench-XXXXXX").string();
-  const fs::path folder = mkdtemp(pattern.data());
-  const fs::path designPath = folder / "Bench.tvd";
-  tolvane::DesignDatabase database;
-  database.create(designPath, {"3.538", "TavroCG2", "Benchmark Plant"});
-  database.inTransaction([&] {
-    for (const auto& group : full.input.groups) {
-      tolvane::GroupRow row;
-      row.blockName = group.name;
-      row.startingAddress = group.startingAddress;
-      row.dataType = group.dataType;
-      const std::int64_t blockId = database.insertGroup(row);
-      std::int32_t modbusId = 0;
-      for (const auto& reg : group.registers) {
-        tolvane::RegisterRow r;
-        r.blockId = blockId;
-        r.modbusId = modbusId++;
-        r.registerId = reg.registerId;
-        r.registerStr = "0x10001100";
-        r.tagIdStr = reg.tag;
-        r.registerName = reg.name;
-        r.attributes = reg.attributes;
-        r.modbusFlags = reg.modbusFlags;
-        r.unitConfig = static_cast<std::int32_t>(reg.unitConfig);
-        database.insertRegister(r);
-      }
-    }
-  });
+  DesignOnDisk& onDisk = designOnDisk();
   tolvane::DesignState design;
-  design.databasePath = designPath.string();
+  design.databasePath = onDisk.path().string();
   design.databaseOpen = true;
   design.firmwareVersion = "3.538";
   design.deviceModelName = "TavroCG2";
@@ -181,16 +245,17 @@ void BM_GenerateFullMapFromDesign(benchmark::State& state) {
   design.maxFileSize = kCap;
   design.commandLineMode = true;
   design.pageContent = *full.input.manualPage;
-  const tolvane::SettingsFile settings(folder / "Tolvane.INI");
+  const tolvane::SettingsFile settings(onDisk.folder() / "Tolvane.INI");
   tolvane::RecordingReporter reporter;
-  tolvane::MapGenerationContext context(design, database, settings, reporter);
+  tolvane::MapGenerationContext context(design, onDisk.database(), settings, reporter);
   bool written = true;
   for (auto _ : state) {
-    written = written && tolvane::WriteMapFile({folder / "Bench.pmap", true, false}, context).written;
+    state.PauseTiming();
+    onDisk.clearOutputs();
+    state.ResumeTiming();
+    written = written && tolvane::WriteMapFile({onDisk.folder() / "Bench.pmap", true, false}, context).written;
   }
   if (!written) state.SkipWithError("the map was refused");
-  database.close();
-  fs::remove_all(folder);
 }
 BENCHMARK(BM_GenerateFullMapFromDesign)->Unit(benchmark::kMillisecond);
 

@@ -108,6 +108,19 @@ struct SetDifferenceExpectation {
   std::uint32_t refFlagsChanged;
 };
 
+// ModbusFlags of every Ref category: the owner is the class text, or the
+// manager text for a category of a "Manager Class". Where the value depends on
+// the instance, `otherFlags` holds for the instances outside first..last.
+struct RefCategoryFlags {
+  std::string_view owner;
+  std::string_view map;
+  std::uint32_t flags;
+  std::uint32_t firstInstance = 0;  // 0: every instance carries `flags`
+  std::uint32_t lastInstance = 0;
+  std::uint32_t otherFlags = 0;
+  Sets sets = Sets::Both;
+};
+
 struct KindTotals {
   std::array<std::uint32_t, 5> kinds;  // over the five record lists of both sets
 };
@@ -118,6 +131,7 @@ const std::vector<AdjacentExpectation>& adjacentExpectations();
 const std::vector<GroupIdRule>& configGroupIdRules();
 const SetDifferenceExpectation& setDifferences();
 const KindTotals& kindTotals();
+const std::vector<RefCategoryFlags>& refCategoryFlags();
 
 // Texts of the hierarchy.
 inline constexpr std::array<std::string_view, 9> kManagerCodes{"MM", "FC", "RM", "PM", "NM", "AM", "CM", "DM", "LM"};

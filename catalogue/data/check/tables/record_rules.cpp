@@ -95,6 +95,7 @@ std::string label(const CatalogRecord& r) { return str(r.tagId()) + " (" + hex(r
 void checkRecordFields(const std::string& where, ListKind kind, const Records& list, Report& rep) {
   std::unordered_set<std::uint32_t> ids, groups;
   std::unordered_set<std::string> tags;
+  std::uint32_t lowestSlaveRegister = 0xFFFF, highestSlaveRegister = 0;
   bool unique = true;
   int faults = 0;
   const auto bad = [&](const CatalogRecord& r, const std::string& what) {
@@ -126,7 +127,14 @@ void checkRecordFields(const std::string& where, ListKind kind, const Records& l
                              (categoryOf(r.registerId()) == 6 || (categoryOf(r.registerId()) >= 7 && categoryOf(r.registerId()) <= 12 &&
                                                                   categoryOf(r.registerId()) != 8));
     if (r.slaveMapping() != 0 && !slaveMapped) bad(r, "SlaveMapping outside the slave device value categories");
+    if ((a & 0x2000u) != 0 && r.registerName().find("Daily") == std::string_view::npos) bad(r, "Attributes bit 13 on a register that is not a daily value");
+    static const std::set<std::string_view> connectionRegisters{"Index", "Mode", "Slave ID", "Slave Address", "Port Mode", "Port Baud"};
+    if (slaveMapped && connectionRegisters.count(r.registerName()) && r.slaveMapping() != 0) bad(r, "connection register with a SlaveMapping");
     if (slaveMapped && r.slaveMapping() != 0) {
+      if ((r.slaveMapping() & 0xFFFF) != 0xFFFF) {
+        lowestSlaveRegister = std::min(lowestSlaveRegister, r.slaveMapping() & 0xFFFF);
+        highestSlaveRegister = std::max(highestSlaveRegister, std::max(r.slaveMapping() & 0xFFFF, r.slaveMapping() >> 16));
+      }
       const std::uint32_t lo = r.slaveMapping() & 0xFFFF, hi = r.slaveMapping() >> 16;
       if (lo != 0xFFFF && (lo < 240 || lo > 4446)) bad(r, "slave register number outside 240-4446");
       if (hi != 0 && hi != lo + 1 && hi + 1 != lo && hi != lo + 2 && hi != lo + 7) bad(r, "second slave register not +1, -1, +2 or +7");
@@ -138,6 +146,10 @@ void checkRecordFields(const std::string& where, ListKind kind, const Records& l
     if (kind == ListKind::Config && r.isReadOnly() && r.modbusFlags() != 0x80000002u) bad(r, "read-only Config record other than 0x80000002");
   }
   rep.require(where, unique, "RegisterID, GroupID and TagID are not each unique");
+  if (kind == ListKind::Config) {
+    rep.equal(where, "lowest slave register number", lowestSlaveRegister, 240u);
+    rep.equal(where, "highest slave register number", highestSlaveRegister, 4446u);
+  }
 }
 
 void checkHierarchyList(const std::string& where, bool configList, const Records& list, Report& rep) {
@@ -147,10 +159,12 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
   };
   std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::string, std::string>> classTexts;  // -> code, text
   std::map<std::uint32_t, std::string> mapTexts;  // (mgr,cls,cat) key -> Map
-  // (mgr, cls, cat) -> the register list of its first instance: number, word, text
-  std::map<std::uint32_t, std::vector<std::tuple<std::uint32_t, std::string, std::string>>> firstInstance;
+  // (mgr, cls, cat) -> the register list of its first instance: number, word,
+  // text and slave mapping (the same in every instance)
+  using Entry = std::tuple<std::uint32_t, std::string, std::string, std::uint32_t>;
+  std::map<std::uint32_t, std::vector<Entry>> firstInstance;
   std::map<std::uint32_t, std::uint32_t> firstInstanceNumber;
-  std::map<std::uint32_t, std::vector<std::tuple<std::uint32_t, std::string, std::string>>> current;
+  std::map<std::uint32_t, std::vector<Entry>> current;
   const auto orderKey = [](std::uint32_t id) {
     return std::make_tuple(managerOf(id), classOf(id), categoryOf(id), instanceOf(id), registerOf(id));
   };
@@ -199,7 +213,7 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
     // identical registers per instance
     const std::uint32_t inst = instanceOf(id);
     auto [ft, finserted] = firstInstanceNumber.emplace(catKey, inst);
-    auto entry = std::make_tuple(std::uint32_t{registerOf(id)}, tag.word, str(r.registerName()));
+    Entry entry{registerOf(id), tag.word, str(r.registerName()), r.slaveMapping()};
     if (ft->second == inst) {
       firstInstance[catKey].push_back(entry);
     } else {
@@ -372,6 +386,27 @@ void checkRef(const SetLists& s, Report& rep) {
   rep.equal(where, "records with AuxiliaryFlags", aux, e.auxiliaryNonZero);
   rep.equal(where, "records the program's loader admits", admits, e.loaderAdmits);
   rep.equal(where, "admitted read-only records", admitsRO, e.loaderAdmitsReadOnly);
+  // every record carries the value its category's row names
+  const bool isTarget = s.expect->name == "target";
+  std::set<std::string> categoriesSeen, categoriesListed;
+  int flagFaults = 0;
+  for (const auto& r : list) {
+    const std::string owner = classOf(r.registerId()) == 1 ? str(r.manager()) : str(r.className());
+    categoriesSeen.insert(owner + "/" + str(r.map()));
+    const RefCategoryFlags* row = nullptr;
+    for (const auto& c : refCategoryFlags())
+      if (c.owner == owner && c.map == r.map() && (c.sets == Sets::Both || (c.sets == Sets::Target) == isTarget)) row = &c;
+    if (!row) {
+      if (++flagFaults <= 10) rep.fail(where, label(r) + ": category missing from the ModbusFlags table");
+      continue;
+    }
+    categoriesListed.insert(owner + "/" + str(r.map()));
+    const bool inRange = row->firstInstance == 0 || (r.instance() >= row->firstInstance && r.instance() <= row->lastInstance);
+    const std::uint32_t want = inRange ? row->flags : row->otherFlags;
+    if (r.modbusFlags() != want && ++flagFaults <= 10)
+      rep.fail(where, label(r) + ": ModbusFlags " + hex(r.modbusFlags()) + ", its category carries " + hex(want));
+  }
+  rep.equal(where, "Ref categories", categoriesSeen.size(), std::size_t{110});
   for (const auto& [cat, values] : flagsByCategory) {
     const bool perInstance = cat == 0x20B00100u || cat == 0x20F00100u;  // Control Block and Digital Output Block holding
     rep.require(where, values.size() == 1 || (perInstance && values.size() == 2),

@@ -137,10 +137,14 @@ TEST_F(ModuleGetterTest, TargetTextWithSeparatorOrColonGetsTheBuiltInSet) {
   }
 }
 
-TEST_F(ModuleGetterTest, NullTextsCountAsEmptyTexts) {
-  // "" parses as build 0; Tavrox_FR0.dll is missing, so 3041 answers.
+// A version text without leading digits is build 0, so its module is
+// Tavrox_FR0.dll with exports GetTavroAFM0...; a null text counts as empty.
+TEST_F(ModuleGetterTest, VersionTextWithoutDigitsIsBuildZero) {
+  install("Tavrox_FR0");
   install("Tavrox_FR3041");
-  EXPECT_EQ(GetFirmwareRefListSize(nullptr), fakeAnswer(30, ListKind::Ref));
+  for (const char* version : {"", "V3.541", ".", static_cast<const char*>(nullptr)}) {
+    EXPECT_EQ(GetFirmwareRefListSize(version), fakeAnswer(1, ListKind::Ref)) << version;
+  }
   EXPECT_EQ(GetTargetRefListSize(nullptr, nullptr), builtinCount(BuiltinSet::Target, ListKind::Ref));
   EXPECT_EQ(GetTargetRefList("3.541", nullptr), builtinList(BuiltinSet::Target, ListKind::Ref));
 }

@@ -1,0 +1,163 @@
+// The generator's description reader and register model, driven by small
+// descriptions written by the tests: expansion, numbering, record images,
+// GroupID remapping and inheritance, and the messages for faulty text.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "catalogue/data/generator/description.h"
+#include "catalogue/data/generator/register_model.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tavrox::gen::ModelRecord;
+using tavrox::gen::setModel;
+
+// A description folder of its own per test; the model cache keys on the folder.
+class DescriptionFolder {
+ public:
+  explicit DescriptionFolder(const std::string& text) {
+    static std::atomic<int> next{0};
+    dir_ = fs::temp_directory_path() /
+           ("tavrox_description_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
+    fs::create_directories(dir_);
+    std::ofstream(dir_ / "10-test.cat") << text;
+  }
+  ~DescriptionFolder() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& path() const { return dir_; }
+
+ private:
+  fs::path dir_;
+};
+
+const ModelRecord* byTag(const std::vector<ModelRecord>& list, const std::string& tag) {
+  for (const auto& r : list)
+    if (r.tagId == tag) return &r;
+  return nullptr;
+}
+
+constexpr const char* kTwoSets = R"(set firmware
+set target base=firmware
+manager 2 FC "Flow Computer"
+class 1 MC "Manager Class" instances=none
+category 1 "Flow Config" config flags=0x1
+  r UnitsSelection lim=0,0,3
+  r Static_IP_Address
+class 4 IN "Input Block" instances=2 instances=3@target gclass=0x0E
+category 0 "Config" config flags=0x20 flags[2-3]=0 grot=1..3
+  r Index
+  r Value{1..3} a=0x100 sm={240..242}
+  r Extra @target
+category 1 "Holding" ref flags=0x80000020
+  r Index
+  r OldName @firmware
+  r NewName from=OldName @target
+  r Added @target
+)";
+
+TEST(RegisterModel, ExpandsInstancesRangesAndPerSetRegisters) {
+  DescriptionFolder d(kTwoSets);
+  const auto& fw = setModel(d.path(), "firmware");
+  const auto& tg = setModel(d.path(), "target");
+  EXPECT_EQ(fw.config.size(), 2u + 2u * 4u);
+  EXPECT_EQ(tg.config.size(), 2u + 3u * 5u);
+
+  const ModelRecord* mc = byTag(fw.config, "m32_FC_MC_FlowConfig_Static_IP_Address");
+  ASSERT_NE(mc, nullptr);
+  EXPECT_EQ(mc->registerName, "Static IP Address");
+  EXPECT_EQ(mc->instance, 0u);
+  EXPECT_EQ(mc->registerId, 0x20101101u);
+
+  const ModelRecord* value = byTag(fw.config, "m32_FC_IN_2_Config_Value3");
+  ASSERT_NE(value, nullptr);
+  EXPECT_EQ(value->registerName, "Value 3");
+  EXPECT_EQ(value->registerId, 0x20402003u);
+  EXPECT_EQ(value->instance, 2u);
+  EXPECT_EQ(value->attributes, 0x100u);
+  EXPECT_EQ(value->slaveMapping, 242u);
+  EXPECT_EQ(value->modbusFlags, 0u);  // instances 2-3 carry their own flags
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Value3")->modbusFlags, 0x20u);
+  EXPECT_EQ(byTag(fw.config, "m32_FC_MC_FlowConfig_UnitsSelection")->maximumValue, 3.0f);
+
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Extra"), nullptr);
+  ASSERT_NE(byTag(tg.config, "m32_FC_IN_3_Config_Extra"), nullptr);
+  EXPECT_EQ(byTag(tg.config, "m32_FC_IN_3_Config_Extra")->registerNumber, 4u);
+}
+
+TEST(RegisterModel, LaysOutConfigGroupsInListOrderWithGapsBetweenGroups) {
+  DescriptionFolder d(kTwoSets);
+  const auto& fw = setModel(d.path(), "firmware");
+  // two manager-class registers, then four per input instance, 20 bytes between groups
+  ASSERT_EQ(fw.config.size(), 10u);
+  EXPECT_EQ(fw.config[0].valueOffset, 80u);
+  EXPECT_EQ(fw.config[1].valueOffset, 84u);
+  EXPECT_EQ(fw.config[2].valueOffset, 84u + 24u);
+  EXPECT_EQ(fw.config[5].valueOffset, 84u + 24u + 12u);
+  EXPECT_EQ(fw.config[6].valueOffset, 84u + 24u + 12u + 24u);
+  for (const auto& r : fw.ref) EXPECT_EQ(r.valueOffset, 0u);
+}
+
+TEST(RegisterModel, RemapsGroupIdsAndKeepsThemAcrossSets) {
+  DescriptionFolder d(kTwoSets);
+  const auto& fw = setModel(d.path(), "firmware");
+  const auto& tg = setModel(d.path(), "target");
+  // class remapped, registers 1..3 rotated: the first becomes the last
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Value1")->groupId, 0x20E01003u);
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Value2")->groupId, 0x20E01001u);
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Index")->groupId, 0x20E01000u);
+  // a renamed register keeps the GroupID of its old name
+  const ModelRecord* renamed = byTag(tg.ref, "m32_FC_IN_1_Holding_NewName");
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->groupId, byTag(fw.ref, "m32_FC_IN_1_Holding_OldName")->groupId);
+  // a register only the target set has does not take a GroupID a kept register carries
+  for (const auto* list : {&tg.config, &tg.ref})
+    for (const auto& a : *list)
+      for (const auto* other : {&tg.config, &tg.ref})
+        for (const auto& b : *other)
+          if (&a != &b) ASSERT_NE(a.groupId, b.groupId) << a.tagId << " and " << b.tagId;
+}
+
+struct FaultCase {
+  const char* name;
+  const char* text;
+  const char* message;
+};
+
+class DescriptionFault : public ::testing::TestWithParam<FaultCase> {};
+
+TEST_P(DescriptionFault, NamesFileLineAndFault) {
+  DescriptionFolder d(GetParam().text);
+  try {
+    (void)tavrox::gen::readDescription(d.path());
+    FAIL() << "no error reported";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DescriptionFault,
+    ::testing::Values(FaultCase{"UnknownStatement", "set firmware\nregister x\n", "10-test.cat:2: unknown statement"},
+                      FaultCase{"RegisterOutsideCategory", "manager 1 MM \"Mail Manager\"\nr Index\n",
+                                "10-test.cat:2: register outside a category"},
+                      FaultCase{"BadNumber", "manager 0xZZ MM \"Mail Manager\"\n", "not a number"},
+                      FaultCase{"UnterminatedText", "manager 1 MM \"Mail Manager\n", "unterminated text"},
+                      FaultCase{"RepeatWithoutEnd", "repeat 1..2\n", "repeat without end"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DescriptionFault, AFolderWithoutDescriptionFilesIsReported) {
+  const fs::path empty = fs::temp_directory_path() / ("tavrox_empty_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  EXPECT_THROW((void)tavrox::gen::readDescription(empty), std::runtime_error);
+  fs::remove_all(empty);
+}
+
+}  // namespace
