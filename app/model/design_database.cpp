@@ -420,7 +420,10 @@ std::vector<RegisterRow> DesignDatabase::allRegisters() {
   requireOpen();
   SQLite::Statement query(*db_,
                           fmt::format("SELECT {} FROM Modbus ORDER BY BlockID, ModbusID, rowid", kRegisterColumns));
+  // Sized once: growing a vector of some ten thousand rows step by step
+  // moves every row several times and touches fresh memory each time.
   std::vector<RegisterRow> rows;
+  rows.reserve(countRegisters());
   while (query.executeStep()) rows.push_back(readRegister(query));
   return rows;
 }

@@ -231,11 +231,8 @@ void updateOverlapFlags(DesignDatabase& database) {
 // --- manual support ---
 
 void checkHistoryTag(std::string_view tag, bool& archive, bool& archiveTr) noexcept {
-  if (contains(tag, "PMIh_FA") || contains(tag, "PMIh_SA")) archive = true;
-  if (contains(tag, "PMIh_TR")) {
-    archive = true;
-    archiveTr = true;
-  }
+  if (isArchiveRequestTag(tag)) archive = true;
+  if (contains(tag, "PMIh_TR")) archiveTr = true;
 }
 
 bool hasHistoryRegisters(DesignDatabase& database) {

@@ -85,10 +85,13 @@ std::string categoryText(std::uint32_t attributes) {
   return "- UNKNOWN -";
 }
 
-bool isArchivePseudoRegister(std::uint32_t registerId, std::string_view tag) noexcept {
-  if (registerId != kPseudoRegisterId) return false;
+bool isArchiveRequestTag(std::string_view tag) noexcept {
   return tag.find("PMIh_FA") != std::string_view::npos || tag.find("PMIh_SA") != std::string_view::npos ||
          tag.find("PMIh_TR") != std::string_view::npos;
+}
+
+bool isArchivePseudoRegister(std::uint32_t registerId, std::string_view tag) noexcept {
+  return registerId == kPseudoRegisterId && isArchiveRequestTag(tag);
 }
 
 std::string_view accessText(std::int32_t rw) noexcept { return rw == 0 ? "RO" : "R/W"; }

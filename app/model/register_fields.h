@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kPseudoRegisterId = 0xFFFFFFFFu;
 // "- UNKNOWN -" for a category outside 0..38.
 [[nodiscard]] std::string categoryText(std::uint32_t attributes);
 
+// A tag naming an Enron archive request: it holds "PMIh_FA", "PMIh_SA" or
+// "PMIh_TR" (case-sensitive).
+[[nodiscard]] bool isArchiveRequestTag(std::string_view tag) noexcept;
+
 // A pseudo register standing for an Enron archive request register.
 [[nodiscard]] bool isArchivePseudoRegister(std::uint32_t registerId, std::string_view tag) noexcept;
 

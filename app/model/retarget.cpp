@@ -12,6 +12,8 @@
 #include "app/model/catalogue_table.h"
 #include "app/model/design_database.h"
 #include "app/model/design_state.h"
+#include "app/model/register_fields.h"
+#include "common/catalog_record.h"
 #include "common/register_id.h"
 
 namespace tolvane {
@@ -35,9 +37,7 @@ std::string formatRegisterStr(std::uint32_t registerId) { return fmt::format("0x
 
 namespace {
 
-constexpr std::uint32_t kPseudoRegisterId = 0xFFFFFFFFu;
 constexpr std::uint32_t kArrayElementFlags = 0x00100000u;
-constexpr std::uint32_t kTextKind = 4;
 // A text array has at most 63 characters, far fewer elements than this.
 constexpr std::uint32_t kMaxElementIndex = 64;
 
@@ -149,7 +149,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
           indexer.endRun();
           continue;
         }
-        const bool isArray = ((row.attributes >> 8) & 7u) == kTextKind;
+        const bool isArray = tavrox::attributes::dataKind(row.attributes) == tavrox::DataKind::Text;
         std::uint32_t index = 0;
         if (isArray) {
           index = indexer.indexOf(row);

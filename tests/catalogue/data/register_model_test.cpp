@@ -122,7 +122,9 @@ TEST(RegisterModel, RemapsGroupIdsAndKeepsThemAcrossSets) {
     for (const auto& a : *list)
       for (const auto* other : {&tg.config, &tg.ref})
         for (const auto& b : *other)
-          if (&a != &b) ASSERT_NE(a.groupId, b.groupId) << a.tagId << " and " << b.tagId;
+          if (&a != &b) {
+            ASSERT_NE(a.groupId, b.groupId) << a.tagId << " and " << b.tagId;
+          }
 }
 
 struct FaultCase {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/catalogue_table.h"
+#include "app/model/design_services.h"
 #include "app/model/static_registers.h"
 #include "fake_catalogue.h"
 
@@ -281,6 +282,18 @@ TEST_F(CatalogueTableTest, LookupsSkipGroupRowsAndEmptyTags) {
   EXPECT_EQ(table.findAllByRegisterId(0x10101001u).size(), 2u);
   EXPECT_EQ(table.findByTagId(""), nullptr);
   EXPECT_EQ(table.findByRegisterId(0x10000000u), nullptr);  // a manager row's id
+}
+
+TEST_F(CatalogueTableTest, RegisterClassesTakeTheLastRowOfAnId) {
+  library.lists[CatalogueListKind::Ref] = makeList({
+      {.registerId = 0x10101001, .tag = "a", .className = "First"},
+      {.registerId = 0x10101001, .tag = "b", .className = "Second"},
+      {.registerId = 0x10101002, .tag = "c", .className = " Input Block "},
+  });
+  const RegisterClasses classes = buildRegisterClasses(loadTarget());
+  EXPECT_EQ(classes.at(0x10101001u), "Second");
+  EXPECT_EQ(classes.at(0x10101002u), " Input Block ");  // kept as the catalogue has it
+  EXPECT_EQ(classes.at(0xE0101000u), "Commands");
 }
 
 struct FetchCase {

@@ -299,6 +299,8 @@ TEST_F(DefaultUnitsTest, UnitsFromSettingsOrDefaultsAndTextsLeftAlone) {
   const auto temperature = addRegister(group, 1, 0x10101002u, "0x10101002", "temp", 0x0008);
   const auto text = addRegister(group, 2, 0x10101003u, "0x10101003", "text", 0x0427);  // 39 characters
   const auto input = addRegister(group, 3, 0x10201004u, "0x10201004", "input", 0x0180);
+  database.connection().exec("UPDATE Modbus SET UnitConfig = 5, UnitStr = 'kept' WHERE rowid = " +
+                             std::to_string(text));
 
   RegisterClasses classes{{0x10201004u, "Input Block"}};
   applyDefaultUnits(database, group, classes, settings, false);
@@ -307,8 +309,8 @@ TEST_F(DefaultUnitsTest, UnitsFromSettingsOrDefaultsAndTextsLeftAlone) {
   EXPECT_EQ(registerRow(volume).unitStr, GetUnitsText(0x0003, 2));
   EXPECT_EQ(registerRow(temperature).unitConfig, DefaultUnitConfig[8]);
   EXPECT_EQ(registerRow(temperature).unitStr, GetUnitsText(0x0008, static_cast<std::uint16_t>(DefaultUnitConfig[8])));
-  EXPECT_EQ(registerRow(text).unitConfig, 0);
-  EXPECT_EQ(registerRow(text).unitStr, "");
+  EXPECT_EQ(registerRow(text).unitConfig, 5);
+  EXPECT_EQ(registerRow(text).unitStr, "kept");
   EXPECT_EQ(registerRow(text).attributes, 0x0427u);
   // Input 1 is the differential pressure input.
   EXPECT_EQ(registerRow(input).attributes, 0x0187u);

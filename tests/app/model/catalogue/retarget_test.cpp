@@ -39,6 +39,8 @@ class RetargetTest : public testing::DesignFixture {
         {.registerId = 0x20202000, .tag = "m32_Text", .attributes = kTextArray3, .modbusFlags = 0x80000002u},
         {.registerId = 0x20202100, .tag = "m32_Twin", .modbusFlags = 0x2},
         {.registerId = 0x20202200, .tag = "m32_Twin", .modbusFlags = 0x3},
+        {.registerId = 0, .tag = "m32_Late", .modbusFlags = 0x4},  // an id of 0 resolves nothing
+        {.registerId = 0x20202300, .tag = "m32_Late", .modbusFlags = 0x5},
     });
     state.firmwareVersion = "3.538";
     state.deviceModelName = "TavroCG2";
@@ -63,10 +65,11 @@ TEST_F(RetargetTest, ResolvesOrdinaryRegistersByTag) {
   const auto slave = addRegister(group, 1, 0x22222222u, "0x22222222", "PMIh_SA20_Pointers", 0, 0x5, 1);
   const auto config = addRegister(group, 2, 0x33333333u, "0x33333333", "m32_A");
   const auto twin = addRegister(group, 3, 0, "0x00000000", "m32_Twin");
+  const auto late = addRegister(group, 4, 0, "0x00000000", "m32_Late");
 
   const RetargetOutcome outcome = retarget("3.538", "TavroCG2", true);
   EXPECT_TRUE(outcome.ran);
-  EXPECT_EQ(outcome.rowsWritten, 4u);
+  EXPECT_EQ(outcome.rowsWritten, 5u);
 
   const RegisterRow c = registerRow(command);
   EXPECT_EQ(c.registerId, 0xE0101000u);
@@ -82,6 +85,8 @@ TEST_F(RetargetTest, ResolvesOrdinaryRegistersByTag) {
   EXPECT_EQ(registerRow(config).modbusFlags, 0x40000002u);
   EXPECT_EQ(registerRow(twin).registerId, 0x20202100u);  // the first catalogue row of a tag decides
   EXPECT_EQ(registerRow(twin).registerName, "Name of m32_Twin");
+  EXPECT_EQ(registerRow(late).registerId, 0x20202300u);  // the first row with a non-zero id decides
+  EXPECT_EQ(registerRow(late).modbusFlags, 0x5u);
 }
 
 TEST_F(RetargetTest, UnknownAndUntaggedRowsBecomeInvalidPseudoRowsStay) {
@@ -194,8 +199,11 @@ TEST_F(RetargetTest, ADesignThatNeedsNoChangeIsNotWritten) {
   database.close();
   database.open(path());
   const std::string before = fileBytes();
+  // As a write-protected file would: any write fails.
+  database.connection().exec("PRAGMA query_only = ON");
 
-  const RetargetOutcome outcome = retarget("3.538", "TavroCG2", true);
+  RetargetOutcome outcome;
+  ASSERT_NO_THROW(outcome = retarget("3.538", "TavroCG2", true));
   EXPECT_TRUE(outcome.ran);
   EXPECT_EQ(outcome.rowsWritten, 0u);
   database.close();

@@ -20,11 +20,14 @@ TEST(CommandRegisters, SixRecordsOfTheCommandManager) {
   ASSERT_EQ(records.size(), kCommandRegisterCount);
   const std::vector<std::string> tags{"PMIh_CommandRegister",  "PMIh_CommandArgument1", "PMIh_CommandArgument2",
                                       "PMIh_CommandArgument3", "PMIh_CommandArgument4", "PMIh_ResponseCode"};
+  const std::vector<std::string> names{"Command Register", "Argument #1", "Argument #2",
+                                       "Argument #3",      "Argument #4", "Response Code"};
   for (std::size_t i = 0; i < records.size(); ++i) {
     const auto& r = *records[i];
     EXPECT_EQ(r.registerId(), 0xE0101000u + i);
     EXPECT_EQ(r.groupId(), 2u + i);
     EXPECT_EQ(r.tagId(), tags[i]);
+    EXPECT_EQ(r.registerName(), names[i]);
     EXPECT_EQ(r.manager(), "Command Manager");
     EXPECT_EQ(r.className(), "Commands");
     EXPECT_EQ(r.map(), "Command Register");
@@ -32,8 +35,6 @@ TEST(CommandRegisters, SixRecordsOfTheCommandManager) {
     EXPECT_EQ(r.attributes(), 0u);
     EXPECT_EQ(r.modbusFlags(), 0x2u);
   }
-  EXPECT_EQ(records[1]->registerName(), "Argument #1");
-  EXPECT_EQ(records[5]->registerName(), "Response Code");
 }
 
 TEST(EnronArchive, RecordsInTableOrder) {
@@ -68,6 +69,7 @@ struct EnronRecordCase {
   std::size_t index;
   std::uint32_t registerId;
   std::uint32_t groupId;
+  const char* tag;
   const char* className;
   std::uint32_t instance;
   const char* map;
@@ -82,6 +84,7 @@ TEST_P(EnronRecordTest, Fields) {
   const tavrox::CatalogRecord& r = enronArchiveRegisters()[c.index];
   EXPECT_EQ(r.registerId(), c.registerId);
   EXPECT_EQ(r.groupId(), c.groupId);
+  EXPECT_EQ(r.tagId(), c.tag);
   EXPECT_EQ(r.className(), c.className);
   EXPECT_EQ(r.instance(), c.instance);
   EXPECT_EQ(r.map(), c.map);
@@ -94,20 +97,34 @@ TEST_P(EnronRecordTest, Fields) {
 INSTANTIATE_TEST_SUITE_P(
     Table, EnronRecordTest,
     ::testing::Values(
-        EnronRecordCase{0, 0xF0101000u, 0x1B8, "Event Archive", 1, "Access (16-bit Map Only)", "Event Request", 0},
-        EnronRecordCase{1, 0xF0101100u, 0x1B9, "Event Archive", 1, "Counters", "Record Index Enron Counter", 0x100},
-        EnronRecordCase{5, 0xF0202000u, 0x1BF, "Flow Archive", 2, "Access (16-bit Map Only)",
+        EnronRecordCase{0, 0xF0101000u, 0x1B8, "PMIh_EventArchive_Pointer", "Event Archive", 1,
+                        "Access (16-bit Map Only)", "Event Request", 0},
+        EnronRecordCase{1, 0xF0101100u, 0x1B9, "PMIh_EventArchive_Counter", "Event Archive", 1, "Counters",
+                        "Record Index Enron Counter", 0x100},
+        EnronRecordCase{2, 0xF0201000u, 0x1BE, "PMIh_FA01_Pointers", "Flow Archive", 1, "Access (16-bit Map Only)",
                         "Daily/Interval Requests", 0},
-        EnronRecordCase{7, 0xF0202101u, 0, "Flow Archive", 2, "Counters", "Record Index Interval Enron Counter", 0x100},
-        EnronRecordCase{8, 0xF0401000u, 0x1D2, "Triggered Archive", 1, "Access (16-bit Map Only)",
-                        "Triggered Record Requests", 0},
-        EnronRecordCase{9, 0xF0401100u, 0, "Triggered Archive", 1, "Counters", "Record Index Triggered Enron Counter",
-                        0x100},
-        EnronRecordCase{10, 0xF0301000u, 0x1DE, "Slave Archive", 1, "Access (16-bit Map Only)",
+        EnronRecordCase{3, 0xF0201100u, 0, "m32_AM_FlowArchive_1_Status_RecordIndex_Daily_EnronCounter",
+                        "Flow Archive", 1, "Counters", "Record Index Daily Enron Counter", 0x100},
+        EnronRecordCase{5, 0xF0202000u, 0x1BF, "PMIh_FA02_Pointers", "Flow Archive", 2, "Access (16-bit Map Only)",
                         "Daily/Interval Requests", 0},
-        EnronRecordCase{68, 0xF0314100u, 0, "Slave Archive", 20, "Counters", "Record Index Daily Enron Counter", 0x100},
-        EnronRecordCase{67, 0xF0314000u, 0x1F1, "Slave Archive", 20, "Access (16-bit Map Only)",
-                        "Daily/Interval Requests", 0}),
+        EnronRecordCase{7, 0xF0202101u, 0, "m32_AM_FlowArchive_2_Status_RecordIndex_Interval_EnronCounter",
+                        "Flow Archive", 2, "Counters", "Record Index Interval Enron Counter", 0x100},
+        EnronRecordCase{8, 0xF0401000u, 0x1D2, "PMIh_TR01_Pointers", "Triggered Archive", 1,
+                        "Access (16-bit Map Only)", "Triggered Record Requests", 0},
+        EnronRecordCase{9, 0xF0401100u, 0, "m32_AM_TriggeredArchive_1_Status_RecordIndex_EnronCounter",
+                        "Triggered Archive", 1, "Counters", "Record Index Triggered Enron Counter", 0x100},
+        EnronRecordCase{10, 0xF0301000u, 0x1DE, "PMIh_SA01_Pointers", "Slave Archive", 1, "Access (16-bit Map Only)",
+                        "Daily/Interval Requests", 0},
+        EnronRecordCase{11, 0xF0301100u, 0, "m32_AM_SlaveArchive_1_Status_RecordIndex_Daily_EnronCounter",
+                        "Slave Archive", 1, "Counters", "Record Index Daily Enron Counter", 0x100},
+        EnronRecordCase{16, 0xF0303000u, 0x1E0, "PMIh_SA03_Pointers", "Slave Archive", 3, "Access (16-bit Map Only)",
+                        "Daily/Interval Requests", 0},
+        EnronRecordCase{67, 0xF0314000u, 0x1F1, "PMIh_SA20_Pointers", "Slave Archive", 20,
+                        "Access (16-bit Map Only)", "Daily/Interval Requests", 0},
+        EnronRecordCase{68, 0xF0314100u, 0, "m32_AM_SlaveArchive_20_Status_RecordIndex_Daily_EnronCounter",
+                        "Slave Archive", 20, "Counters", "Record Index Daily Enron Counter", 0x100},
+        EnronRecordCase{69, 0xF0314101u, 0, "m32_AM_SlaveArchive_20_Status_RecordIndex_Interval_EnronCounter",
+                        "Slave Archive", 20, "Counters", "Record Index Interval Enron Counter", 0x100}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace
