@@ -1,6 +1,7 @@
 #include "app/model/design_open.h"
 
 #include <string>
+#include <utility>
 
 namespace tolvane {
 
@@ -50,7 +51,11 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
     }
   } catch (const DesignFileError& error) {
     database.close();
-    return report(outcomeOf(error, create));
+    OpenOutcome outcome = outcomeOf(error, create);
+    // A file that was reached but holds no valid design still ends the
+    // previous design's list of used addresses.
+    if (outcome.status == OpenOutcome::Status::Invalid) state.usedStartingAddresses.clear();
+    return report(std::move(outcome));
   }
 
   state.usedStartingAddresses.clear();

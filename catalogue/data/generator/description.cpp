@@ -162,11 +162,14 @@ class Reader {
     const std::string& head = t[0].text;
     if (head == "set") {
       if (t.size() < 2) fail(line, "set needs a name");
-      SetDef s{t[1].text, {}};
+      SetDef s;
+      s.name = t[1].text;
       for (std::size_t i = 2; i < t.size(); ++i) {
         const Property p = parseProperty(t[i], line);
-        if (p.key != "base") fail(line, "unknown set property " + p.key);
-        s.base = p.value;
+        if (p.key == "base") s.base = p.value;
+        else if (p.key == "archive-image" && p.value == "none") s.archiveImage = false;
+        else if (p.key == "label-word") s.labelWord = p.value;
+        else fail(line, "unknown set property " + p.key + "=" + p.value);
       }
       d_.sets.push_back(s);
     } else if (head == "manager") {

@@ -4,7 +4,7 @@
 // per-set and per-instance properties attached where the text gives them.
 //
 // The text format, one statement per line ('#' starts a comment):
-//   set <name> [base=<set>]
+//   set <name> [base=<set>] [archive-image=none] [label-word=<word>]
 //   manager <number> <code> "<Manager text>"
 //   class <number> <code> "<Class text>" [props]
 //   category <number> "<Map text>" config|ref [props]
@@ -17,7 +17,23 @@
 // either with a trailing @<set> (that set only); the last match wins and a
 // register's own properties win over its category's and class's.
 // {a..b} in a word or text makes one register per number; $<class code>
-// in a range stands for that class's instance count in the set.
+// in a range stands for that class's instance count in the set. A numeric
+// property written {x..y} follows the register's range (x, x+1, ...).
+//
+// Properties:
+//   instances=<n>|none   class: instance count ("none": the Manager Class)
+//   a= flags= sm= aux=   Attributes, ModbusFlags, SlaveMapping, AuxiliaryFlags
+//   lim=<d>,<min>,<max>  DefaultValue, MinimumValue, MaximumValue
+//   word=<text>          category: its TagID word where it is not Map without blanks
+//   gclass= gcat=        class or category field of the GroupID
+//   grot=<a>..<b>        GroupID register numbers: a becomes b, a+1..b move down one
+//   grotr=<a>..<b>       GroupID register numbers: b becomes a, a..b-1 move up one
+//   greg= gid=           register: GroupID register number, or the whole GroupID
+//   from=<word>          register: keeps the base set's GroupID of the tag with that word
+//   bytes= step=         labels: text length, RegisterID step between texts
+// A register of a set with a base keeps the GroupID the base set gives its
+// tag; one that only the set has and whose GroupID a kept register already
+// carries takes the highest free register number of its group.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -89,6 +105,10 @@ struct ManagerDef {
 struct SetDef {
   std::string name;
   std::string base;  // the set whose GroupIDs registers keep, if any
+  // Older builds keep the Archive Manager's values in the system record
+  // image, and end the tags of their label texts with a register word ("0").
+  bool archiveImage = true;
+  std::string labelWord;
 };
 
 struct CalibrationBlockDef {

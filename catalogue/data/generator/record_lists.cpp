@@ -50,20 +50,34 @@ TableBytes pack(const std::vector<ModelRecord>& records) {
   return table;
 }
 
-const SetModel& model(BuiltinSet set, const std::filesystem::path& dir) {
-  return setModel(dir, std::string(setName(set)));
-}
-
 }  // namespace
 
-TableBytes buildConfigList(BuiltinSet set, const std::filesystem::path& dir) { return pack(model(set, dir).config); }
-TableBytes buildRefList(BuiltinSet set, const std::filesystem::path& dir) { return pack(model(set, dir).ref); }
-TableBytes buildCalibrList(BuiltinSet set, const std::filesystem::path& dir) { return pack(model(set, dir).calibr); }
+TableBytes buildRecordList(const std::string& set, ListKind kind, const std::filesystem::path& dir) {
+  const SetModel& m = setModel(dir, set);
+  switch (kind) {
+    case ListKind::Config: return pack(m.config);
+    case ListKind::Ref: return pack(m.ref);
+    case ListKind::Calibr: return pack(m.calibr);
+    case ListKind::Collection: return pack(m.collection);
+    case ListKind::TolvaneAddition: return pack(m.addition);
+    default: throw std::runtime_error("not a CatalogRecord list kind");
+  }
+}
+
+TableBytes buildConfigList(BuiltinSet set, const std::filesystem::path& dir) {
+  return buildRecordList(std::string(setName(set)), ListKind::Config, dir);
+}
+TableBytes buildRefList(BuiltinSet set, const std::filesystem::path& dir) {
+  return buildRecordList(std::string(setName(set)), ListKind::Ref, dir);
+}
+TableBytes buildCalibrList(BuiltinSet set, const std::filesystem::path& dir) {
+  return buildRecordList(std::string(setName(set)), ListKind::Calibr, dir);
+}
 TableBytes buildCollectionList(BuiltinSet set, const std::filesystem::path& dir) {
-  return pack(model(set, dir).collection);
+  return buildRecordList(std::string(setName(set)), ListKind::Collection, dir);
 }
 TableBytes buildTolvaneAdditionList(BuiltinSet set, const std::filesystem::path& dir) {
-  return pack(model(set, dir).addition);
+  return buildRecordList(std::string(setName(set)), ListKind::TolvaneAddition, dir);
 }
 
 }  // namespace tavrox::gen

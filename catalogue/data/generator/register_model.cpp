@@ -55,7 +55,8 @@ float parseFloat(const std::string& s) {
 
 class Builder {
  public:
-  Builder(const Description& d, const std::string& set, const SetModel* base) : d_(d), set_(set), base_(base) {
+  Builder(const Description& d, const SetDef& set, const SetModel* base)
+      : d_(d), set_(set.name), setDef_(set), base_(base) {
     if (base_) {
       for (const auto* list : {&base_->config, &base_->ref})
         for (const ModelRecord& r : *list) baseGroupByTag_[r.tagId] = r.groupId;
@@ -65,6 +66,7 @@ class Builder {
   SetModel build() {
     SetModel m;
     m.name = set_;
+    m.labelWord = setDef_.labelWord;
     for (const ManagerDef& mgr : d_.managers)
       for (const ClassDef& cls : mgr.classes) {
         if (cls.isLabelClass) continue;
@@ -80,7 +82,7 @@ class Builder {
     std::stable_sort(m.config.begin(), m.config.end(), byKey);
     std::stable_sort(m.ref.begin(), m.ref.end(), byKey);
     if (base_) moveClashingNewGroups(m);
-    layOutConfigImages(m.config);
+    layOutConfigImages(m.config, setDef_.archiveImage);
     buildCollection(m);
     buildCalibr(m);
     buildAddition(m);
@@ -279,7 +281,7 @@ class Builder {
   // Three record images: the Network Manager's, the Archive Manager's and the
   // system image of every other manager. Groups lie in list order from byte
   // 80, four bytes per register, 20 bytes between groups.
-  static void layOutConfigImages(std::vector<ModelRecord>& config) {
+  static void layOutConfigImages(std::vector<ModelRecord>& config, bool archiveImage) {
     struct Image {
       std::uint32_t next = 80;
       std::uint32_t groupKey = 0xFFFFFFFF;
@@ -287,7 +289,7 @@ class Builder {
     };
     std::map<std::string, Image> images;
     for (ModelRecord& r : config) {
-      Image& image = images[imageOf(r)];
+      Image& image = images[imageOf(r, archiveImage)];
       const std::uint32_t groupKey = r.registerId & 0xFFFFFF00u;
       if (image.started && groupKey != image.groupKey) image.next += 20;
       image.started = true;
@@ -297,22 +299,25 @@ class Builder {
     }
   }
 
-  static std::string imageOf(const ModelRecord& r) {
+  static std::string imageOf(const ModelRecord& r, bool archiveImage) {
     if (r.manager == "Network Manager") return "network";
-    if (r.manager == "Archive Manager") return "archive";
+    if (r.manager == "Archive Manager" && archiveImage) return "archive";
     return "system";
   }
 
   void buildCollection(SetModel& m) const {
     std::uint32_t lastSystemOffset = 0;
     for (const ModelRecord& r : m.config)
-      if (imageOf(r) == "system") lastSystemOffset = std::max(lastSystemOffset, r.valueOffset);
+      if (imageOf(r, setDef_.archiveImage) == "system") lastSystemOffset = std::max(lastSystemOffset, r.valueOffset);
     std::uint32_t offset = lastSystemOffset + 8;
     std::unordered_map<std::string, std::uint32_t> baseIdByTag;
     std::map<std::uint32_t, std::uint32_t> nextNewGroupByClass;
     if (base_)
       for (const ModelRecord& r : base_->collection) {
-        baseIdByTag[r.tagId] = r.registerId;
+        // a text keeps its identity whatever word its tag ends with
+        std::string key = r.tagId;
+        if (!base_->labelWord.empty()) key.resize(key.size() - base_->labelWord.size() - 1);
+        baseIdByTag[key] = r.registerId;
         auto& next = nextNewGroupByClass[r.classNumber];
         next = std::max(next, r.groupId);
       }
@@ -331,7 +336,8 @@ class Builder {
             r.classCode = cls.code;
             r.registerId = composeRegisterId(static_cast<std::uint8_t>(mgr.number), static_cast<std::uint8_t>(cls.number), 0, 0, 0) +
                            step * index++;
-            r.tagId = "m32_" + mgr.code + "_" + cls.code + "_" + withoutBlanks(map);
+            const std::string textKey = "m32_" + mgr.code + "_" + cls.code + "_" + withoutBlanks(map);
+            r.tagId = setDef_.labelWord.empty() ? textKey : textKey + "_" + setDef_.labelWord;
             r.manager = mgr.text;
             r.className = cls.text;
             r.map = map;
@@ -345,7 +351,7 @@ class Builder {
             offset += bytes;
             if (!base_) {
               r.groupId = r.registerId;
-            } else if (const auto it = baseIdByTag.find(r.tagId); it != baseIdByTag.end()) {
+            } else if (const auto it = baseIdByTag.find(textKey); it != baseIdByTag.end()) {
               r.groupId = it->second;
             } else {
               auto& next = nextNewGroupByClass[r.classNumber];
@@ -406,6 +412,7 @@ class Builder {
 
   const Description& d_;
   std::string set_;
+  const SetDef& setDef_;
   const SetModel* base_;
   std::uint32_t rangeIndex_ = 0;
   mutable bool inheritedGroup_ = false;  // set by groupId() for the register it names
@@ -437,7 +444,7 @@ const SetModel& setModel(const std::filesystem::path& descriptionDir, const std:
                                    [&](const SetDef& s) { return s.name == setName; });
   if (setDef == c.description->sets.end()) throw std::runtime_error("the description has no set " + setName);
   const SetModel* base = setDef->base.empty() ? nullptr : &setModel(descriptionDir, setDef->base);
-  auto model = std::make_unique<SetModel>(Builder(*c.description, setName, base).build());
+  auto model = std::make_unique<SetModel>(Builder(*c.description, *setDef, base).build());
   return *c.models.emplace(setName, std::move(model)).first->second;
 }
 

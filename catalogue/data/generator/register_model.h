@@ -36,6 +36,7 @@ struct ModelRecord {
 
 struct SetModel {
   std::string name;
+  std::string labelWord;            // register word ending the label tags, if any
   std::vector<ModelRecord> config;  // list order, value offsets set
   std::vector<ModelRecord> ref;     // list order
   std::vector<ModelRecord> calibr;

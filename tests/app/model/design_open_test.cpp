@@ -76,6 +76,7 @@ TEST_F(OpenDesignTest, ATextFileIsNotAValidConfigurationFileAndInBatchModeGoesTo
   const std::string text = "not a design\n";
   testing::writeBytes(design, text);
   state.commandLineMode = true;
+  state.usedStartingAddresses.insert("7000");  // of the design open before
   CapturingConsole console;
 
   const auto outcome = openDesign(state, database, design, false, reload, &console);
@@ -85,6 +86,7 @@ TEST_F(OpenDesignTest, ATextFileIsNotAValidConfigurationFileAndInBatchModeGoesTo
   EXPECT_EQ(console.text(), "Not a valid Configuration File\n");
   EXPECT_FALSE(state.databaseOpen);
   EXPECT_FALSE(database.isOpen());
+  EXPECT_TRUE(state.usedStartingAddresses.empty());
   EXPECT_EQ(testing::readBytes(design), text);
 }
 

@@ -105,6 +105,14 @@ TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite)
   EXPECT_EQ(testing::readBytes(nested), "[Generate]\nIncludeManual=1\n");
 }
 
+TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
+  // The folder named by the path is a file, so nothing can be written there.
+  testing::writeBytes(folder / "blocker", "not a folder");
+  SettingsFile settings(folder / "blocker" / "Tolvane.INI");
+  EXPECT_THROW(settings.writeString("Common", "MapsDirectory", "/maps/"), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(folder / "blocker"), "not a folder");
+}
+
 TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {
   SettingsFile program(file);
   SettingsFile options(file);

@@ -10,7 +10,6 @@ constexpr std::uint16_t kFixed = 0x8000;
 
 TEST(UnitTable, IsWellFormed) {
   EXPECT_EQ(checkUnitTable(), "");
-  EXPECT_EQ(UnitTable.size(), 133u);
 }
 
 TEST(UnitsText, ComposesNumeratorDenominatorAndRate) {

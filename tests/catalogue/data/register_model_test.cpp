@@ -127,6 +127,31 @@ TEST(RegisterModel, RemapsGroupIdsAndKeepsThemAcrossSets) {
           }
 }
 
+TEST(RegisterModel, AnOlderBuildKeepsArchiveValuesInTheSystemImageAndWordsItsLabelTags) {
+  DescriptionFolder d(R"(set firmware
+set old base=firmware archive-image=none label-word=0
+manager 4 PM "Protocol Manager"
+class 1 MC "Manager Class" instances=none
+category 1 "Port Config" config
+  r Mode
+manager 6 AM "Archive Manager"
+class 3 FlowArchive "Flow Archive" instances=1
+category 1 "Config" config
+  r Index
+class 6 FClabels "Flow Computer Labels" instances=none
+labels bytes=16 flags=0x80000002
+  l "Device"
+)");
+  const auto& current = setModel(d.path(), "firmware");
+  const auto& old = setModel(d.path(), "old");
+  EXPECT_EQ(byTag(current.config, "m32_AM_FlowArchive_1_Config_Index")->valueOffset, 80u);
+  EXPECT_EQ(byTag(old.config, "m32_AM_FlowArchive_1_Config_Index")->valueOffset, 80u + 4u + 20u);
+  ASSERT_EQ(old.collection.size(), 1u);
+  EXPECT_EQ(old.collection[0].tagId, "m32_AM_FClabels_Device_0");
+  EXPECT_EQ(old.collection[0].groupId, current.collection[0].groupId);
+  EXPECT_EQ(old.collection[0].valueOffset, 80u + 4u + 20u + 8u);
+}
+
 struct FaultCase {
   const char* name;
   const char* text;
