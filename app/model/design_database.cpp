@@ -68,11 +68,15 @@ bool hasColumn(const std::vector<std::string>& columns, std::string_view name) {
   return false;
 }
 
+// Both read a column with as few calls into SQLite as it takes (every call
+// takes the connection's lock) and without an intermediate copy: a NULL
+// reads as an empty text and as 0.
 std::string text(const SQLite::Column& column) {
-  return column.isNull() ? std::string() : decodeLegacyText(column.getString());
+  const char* bytes = column.getText();
+  return decodeLegacyText(std::string_view(bytes, static_cast<std::size_t>(column.getBytes())));
 }
 
-std::int64_t integer(const SQLite::Column& column) { return column.isNull() ? 0 : column.getInt64(); }
+std::int64_t integer(const SQLite::Column& column) { return column.getInt64(); }
 
 std::int32_t integer32(const SQLite::Column& column) {
   return static_cast<std::int32_t>(fromStoredInt(integer(column)));

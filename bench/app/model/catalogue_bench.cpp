@@ -85,8 +85,9 @@ class LargeDesign {
   std::filesystem::path folder_;
 };
 
-// Each run moves the design to the other target, so every run reloads the
-// catalogue and rewrites the ids that differ.
+// Each run moves the design between the generation-1 firmware family and a
+// target family, whose catalogues differ, so every run reloads the catalogue
+// and rewrites the rows whose ids or marks change.
 void BM_RetargetLargeDesign(benchmark::State& state) {
   const CatalogueLibrary& library = tavroxRegistersLibrary();
   CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
@@ -96,12 +97,16 @@ void BM_RetargetLargeDesign(benchmark::State& state) {
   designState.deviceModelName = "TavroCG2";
   NullProgress progress;
   RetargetContext context{designState, design.database, catalogue, library, progress};
-  bool toBG2 = true;
+  bool toGenerationOne = true;
+  std::size_t written = 0;
   for (auto _ : state) {
-    const RetargetOutcome outcome = retargetDesign(context, "3.538", toBG2 ? "TavroBG2" : "TavroCG2", false);
-    benchmark::DoNotOptimize(outcome.rowsVisited);
-    toBG2 = !toBG2;
+    const RetargetOutcome outcome = toGenerationOne ? retargetDesign(context, "3.041", "TavroAG1", false)
+                                                    : retargetDesign(context, "3.538", "TavroCG2", false);
+    written = outcome.rowsWritten;
+    benchmark::DoNotOptimize(written);
+    toGenerationOne = !toGenerationOne;
   }
+  state.counters["rows_written"] = static_cast<double>(written);
 }
 BENCHMARK(BM_RetargetLargeDesign)->Unit(benchmark::kMillisecond);
 
