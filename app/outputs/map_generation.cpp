@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -77,18 +78,28 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   // Only the groups that fit the slots are read; the rest are left out.
   const std::vector<GroupRow> groups = database.groups();
   const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
-  // One pass over the register table instead of one query per group; each
-  // group's rows keep their register order.
-  std::unordered_map<std::int64_t, std::vector<RegisterRow>> rowsOfGroup;
-  for (RegisterRow& row : database.allRegisters()) rowsOfGroup[row.blockId].push_back(std::move(row));
+  // One pass over the register table instead of one query per group. The
+  // rows come by group, each group's in register order, so every group is
+  // one run of them; each run is handed over once, its texts moved.
+  std::vector<RegisterRow> rows = database.allRegisters();
+  std::unordered_map<std::int64_t, std::span<RegisterRow>> rowsOfGroup;
+  for (std::size_t first = 0, end = 0; first < rows.size(); first = end) {
+    end = first + 1;
+    while (end < rows.size() && rows[end].blockId == rows[first].blockId) ++end;
+    rowsOfGroup.emplace(rows[first].blockId, std::span<RegisterRow>(rows.data() + first, end - first));
+  }
   rowCount = 0;
+  input.groups.reserve(visited);
   for (std::size_t g = 0; g < visited; ++g) {
     const GroupRow& group = groups[g];
     map::MapGroupInput groupInput;
     groupInput.name = group.blockName;
     groupInput.startingAddress = group.startingAddress;
     groupInput.dataType = group.dataType;
-    for (const RegisterRow& row : rowsOfGroup[group.blockId]) {
+    const auto run = rowsOfGroup.find(group.blockId);
+    const std::span<RegisterRow> groupRows = run != rowsOfGroup.end() ? run->second : std::span<RegisterRow>();
+    groupInput.registers.reserve(groupRows.size());
+    for (RegisterRow& row : groupRows) {
       map::MapRegisterInput reg;
       reg.registerId = row.registerId;
       reg.attributes = row.attributes;
@@ -96,7 +107,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
       reg.modbusFlags = row.modbusFlags;
       reg.address = trueModbusAddress(row.modbusId, group.dataType, group.startingAddress);
       reg.name = realRegisterName(row);
-      reg.tag = row.tagIdStr;
+      reg.tag = std::move(row.tagIdStr);
       groupInput.registers.push_back(std::move(reg));
     }
     rowCount += groupInput.registers.size();
