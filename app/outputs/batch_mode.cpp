@@ -1,27 +1,208 @@
 #include "app/outputs/batch_mode.h"
 
+#include <exception>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "app/model/catalogue_library.h"
+#include "app/model/catalogue_table.h"
+#include "app/model/constants.h"
+#include "app/model/design_database.h"
+#include "app/model/design_open.h"
+#include "app/model/design_services.h"
+#include "app/model/design_state.h"
 #include "app/model/paths.h"
+#include "app/model/progress.h"
+#include "app/model/retarget.h"
+#include "app/model/settings_file.h"
+#include "app/outputs/manual_source.h"
+#include "app/outputs/manual_writer.h"
+#include "app/outputs/map_generation.h"
+#include "app/outputs/reporter.h"
+#include "catalogue/lists/version_directory.h"
 
 namespace tolvane {
-
 namespace {
 
-// The job's steps; an empty text means success, anything else is the
-// error to report.
-std::string runJob(const std::string& jobFile, ConsoleSink& console) {
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kGenerationOneCapKb = 64;
+constexpr std::uint32_t kCapKb = 192;
+constexpr std::uint32_t kLargestCapKb = 256;
+constexpr std::uint32_t kMapFixedBytes = 184;
+
+// The job file's values, read in the order the job reads them.
+struct Job {
+  std::string firmware;
+  std::string inputFile;
+  std::string outputFile;
+  std::string deviceModelName;
+  std::uint32_t deviceModelId = 0;
+  std::string assetXmlCode;
+  std::uint32_t maxFileSize = 0;  // bytes
+};
+
+// How a job ended: failed with a text to print (may be empty when the
+// failing step printed its own line), or succeeded.
+struct JobEnd {
+  bool failed = false;
+  std::string error;
+  static JobEnd success() { return {}; }
+  static JobEnd failure(std::string text) { return {true, std::move(text)}; }
+};
+
+std::tm localNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+bool samePath(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  const fs::path ca = fs::weakly_canonical(fs::absolute(a), error);
+  if (error) return false;
+  const fs::path cb = fs::weakly_canonical(fs::absolute(b), error);
+  if (error) return false;
+  return ca == cb;
+}
+
+// The files a job writes beside its map, the map first.
+std::vector<fs::path> jobOutputFiles(const std::string& outputFile) {
+  const fs::path map(outputFile);
+  const fs::path manual = manual::ReplaceExtension(map, "_Manual.html");
+  return {map, manual, manual::ReplaceExtension(manual, ".csv"), manual::ReplaceExtension(map, "_Validation.h"),
+          manual::ReplaceExtension(map, "_Exceptions.log")};
+}
+
+Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
+  Job job;
+  job.firmware = file.readString(kJobSection, "Firmware", "");
+  job.inputFile = file.readString(kJobSection, "InputFile", "");
+  job.outputFile = file.readString(kJobSection, "OutputFile", "");
+  job.deviceModelName = file.readString(kJobSection, "DeviceModelName", DefaultTargetText);
+  job.deviceModelId = static_cast<std::uint32_t>(
+      file.readInteger(kJobSection, "DeviceModelID", static_cast<std::int32_t>(startupModelId)));
+  job.assetXmlCode = file.readString(kJobSection, "AssetXmlCode", "0xFFFFFFFF");
+  const std::uint32_t defaultKb = (job.deviceModelId & 0xFu) == 1u ? kGenerationOneCapKb : kCapKb;
+  job.maxFileSize =
+      jobMaxFileSize(file.readInteger(kJobSection, "MaxFileSize", static_cast<std::int32_t>(defaultKb)),
+                     job.deviceModelId);
+  return job;
+}
+
+// The job-file checks, in order; the first failure's text, else empty.
+std::string checkJob(const Job& job) {
+  if (job.inputFile.empty()) return "Error: Input Database file not provided";
+  if (job.firmware.empty()) return "Error: Firmware Version not provided";
+  if (job.outputFile.empty()) return "Error: Output PMAP file not provided";
+  if (!isExistingFile(job.inputFile)) return "Error: Input Database file '" + job.inputFile + "' not found";
+  try {
+    (void)firmwareToFloat(job.firmware);
+  } catch (const std::exception&) {
+    return "Error: " + job.firmware + " is not a valid Firmware Version";
+  }
+  // A target the catalogue library does not know would give a map for no
+  // device at all.
+  const std::string model = modelCodeFromDisplayName(job.deviceModelName);
+  if (GetModelID(model.c_str()) == 0) return "Error: " + job.deviceModelName + " is not a supported Device Model";
+  // Writing any output over the design would destroy the job's input.
+  for (const fs::path& output : jobOutputFiles(job.outputFile)) {
+    if (samePath(output, job.inputFile)) {
+      return "Error: Output file '" + output.string() + "' would overwrite the Input Database file";
+    }
+  }
+  return {};
+}
+
+JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, ConsoleSink& console) {
+  DesignState fresh;
+  if (environment.state == nullptr) fresh = DesignState::atStartup();
+  DesignState& state = environment.state != nullptr ? *environment.state : fresh;
+  state.commandLineMode = true;
   console.write("\n");
-  if (!isExistingFile(jobFile)) return "Error: IniFile not found";
-  return "Error: batch jobs are not supported yet";
+  if (!isExistingFile(jobFile)) return JobEnd::failure("Error: IniFile not found");
+
+  const SettingsFile jobSettings{fs::path(jobFile)};
+  const Job job = readJob(jobSettings, state.deviceModelId);
+  state.deviceModelId = job.deviceModelId;
+  state.maxFileSize = job.maxFileSize;
+  if (std::string error = checkJob(job); !error.empty()) return JobEnd::failure(std::move(error));
+
+  const CatalogueLibrary& library = environment.library != nullptr ? *environment.library : tavroxRegistersLibrary();
+  const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
+  SettingsFile programSettings(environment.settingsFile);
+
+  console.write("Info: Open Database File: " + job.inputFile + "\n");
+  CatalogueTable catalogue;
+  DesignDatabase database;
+  const auto reload = [&](const std::string& firmware, const std::string& model) {
+    catalogue = CatalogueTable::load(library, firmware, model, programSettings);
+  };
+  const OpenOutcome opened = openDesign(state, database, job.inputFile, false, reload, &console);
+  // The failed open has written its own line.
+  if (!opened.opened()) return JobEnd::failure("");
+  addRecentFile(state.recentFiles, job.inputFile);
+
+  database.setSetting("AssetXmlCode", job.assetXmlCode);
+
+  // A firmware text no catalogue has, so that the move always runs in full.
+  state.firmwareVersion = "CommandLine";
+  const std::string model = modelCodeFromDisplayName(job.deviceModelName);
+  console.write("Info: Upgrade Target to: " + model + " (" + job.firmware + ")\n");
+  NullProgress noProgress;
+  RetargetContext retarget{state, database, catalogue, library, noProgress,
+                           programSettings.readInteger("Debug", "Access", 0)};
+  retargetDesign(retarget, job.firmware, model, true);
+
+  console.write("Info: Create PMAP File: " + job.outputFile + "\n");
+  programSettings.writeString("Common", "MapsDirectory", folderWithDelimiter(job.outputFile));
+
+  const bool includeManual = jobSettings.readInteger(kJobSection, "IncludeManual", 1) != 0;
+  const bool includeDatabase = jobSettings.readInteger(kJobSection, "IncludeDatabaseZip", 0) != 0;
+
+  const manual::ValidationJob validation{job.outputFile, job.firmware, includeManual, job.assetXmlCode};
+  const manual::ManualRequest manualRequest{manual::ReplaceExtension(job.outputFile, "_Manual.html"),
+                                            includeManual, &validation};
+  manual::WriteManual(manualRequest, state, database, programSettings, catalogue.firmwareNumber(), clock());
+
+  ConsoleReporter reporter(console);
+  MapGenerationContext generation(state, database, programSettings, reporter);
+  generation.clock = clock;
+  const MapGenerationResult map =
+      WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase}, generation);
+  // A map the writer refused is a failed job, and so is a log or a backup
+  // that could not be written; the writer has reported why.
+  if (!map.written || !map.problems.empty()) return JobEnd::failure("");
+  return JobEnd::success();
 }
 
 }  // namespace
 
+std::uint32_t jobMaxFileSize(std::int32_t maxFileSizeKb, std::uint32_t deviceModelId) {
+  std::uint32_t kb = static_cast<std::uint32_t>(maxFileSizeKb);
+  if (kb > kLargestCapKb) kb = kLargestCapKb;
+  std::uint32_t bytes = kb * 1024u;
+  // A cap below the map's fixed parts would leave no budget at all.
+  if (bytes <= kMapFixedBytes) bytes = ((deviceModelId & 0xFu) == 1u ? kGenerationOneCapKb : kCapKb) * 1024u;
+  return bytes;
+}
+
 int runBatchJob(const std::string& jobFile, const BatchEnvironment& environment) {
   NullConsole silent;
   ConsoleSink& console = environment.console ? *environment.console : silent;
-  const std::string error = runJob(jobFile, console);
-  if (error.empty()) return 0;
-  console.write(error + "\n");
+  JobEnd end;
+  try {
+    end = runJob(jobFile, environment, console);
+  } catch (const std::exception& error) {
+    end = JobEnd::failure(std::string("Error: ") + error.what());
+  }
+  if (!end.failed) {
+    console.write("Status: Success\n");
+    return 0;
+  }
+  if (!end.error.empty()) console.write(end.error + "\n");
   console.write("Status: Failed\n");
   return 1;
 }

@@ -5,7 +5,6 @@
 // snapshot, so they can be tested without a database.
 //
 // Texts are UTF-8; the savers turn them into the 8-bit code page.
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -100,6 +100,11 @@ const std::vector<RowExpectation>& rowExpectations() {
       {Sets::Target, K::Config, "m32_LM_SW_16_Config_WatchState", 0x90D10002, 0x90C10002, "Logic Manager",
        "lm State Watcher", 16, "Config", "Watch State", 0, 80084, 0, 0x1, F{16, 0, 102}, {}, -1},
       {Sets::Both, K::Config, "m32_LM_SW_16_Config_Mode", 0x90D10001},
+      // groups of a Manager Class begin with an ordinary register
+      {Sets::Both, K::Config, "m32_RM_MC_Config_ContractHour", 0x30101100, {}, {}, "Manager Class", 0, "Config",
+       "Contract Hour"},
+      {Sets::Both, K::Config, "m32_MM_MC_DebugConfig_DigitalInMode", 0x10101300, {}, {}, "Manager Class", 0,
+       "Debug Config", "Digital In Mode"},
       {Sets::Both, K::Config, "m32_FC_LE_1_Config_Mode", {}, {}, {}, "Logic Exe Block", 1},
       {Sets::Both, K::Config, "m32_FC_GS_8_Config_StaleDelay", 0x20508018},
       {Sets::Both, K::Config, "m32_FC_IN_1_Config_LowInputCutoff", {}, {}, {}, "Input Block", 1},
@@ -290,7 +295,9 @@ const std::vector<RefCategoryFlags>& refCategoryFlags() {
 }
 
 const KindTotals& kindTotals() {
-  static const KindTotals t{{33889, 41612, 2200, 8, 1467}};
+  static const KindTotals t{{33889, 41612, 2200, 8, 1467},
+                            {0, 1, 2, 3, 4, 10, 14, 15, 32, 34, 35, 38, 39, 46, 54, 62, 288, 512},
+                            {-1, 1, 2, 7}};
   return t;
 }
 

@@ -123,6 +123,8 @@ struct RefCategoryFlags {
 
 struct KindTotals {
   std::array<std::uint32_t, 5> kinds;  // over the five record lists of both sets
+  std::vector<std::uint32_t> auxiliaryValues;      // every AuxiliaryFlags value that occurs, ascending
+  std::vector<std::int32_t> slaveSecondRegisterSteps;  // second slave register minus first, every step that occurs
 };
 
 const std::array<SetExpectation, 2>& setExpectations();  // firmware, target

@@ -1,5 +1,7 @@
 // Rules across the two sets, the telling rows and the totals over all lists.
 #include <cstring>
+#include <set>
+#include <vector>
 #include <unordered_map>
 
 #include "catalogue/data/check/tables/record_rules.h"
@@ -163,6 +165,8 @@ void checkRows(const SetLists& fw, const SetLists& tg, Report& rep) {
 
 void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
   std::array<std::uint32_t, 5> kinds{};
+  std::set<std::uint32_t> auxValues;
+  std::set<std::int32_t> slaveSteps;
   std::array<std::size_t, 5> longest{};
   std::array<std::size_t, 5> longestConfig{};
   for (const SetLists* s : {&fw, &tg})
@@ -170,6 +174,9 @@ void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
       for (const auto& r : *list) {
         const std::uint32_t k = (r.attributes() >> 8) & 7;
         if (k < 5) ++kinds[k];
+        auxValues.insert(r.auxiliaryFlags());
+        const std::uint32_t firstSlave = r.slaveMapping() & 0xFFFF, secondSlave = r.slaveMapping() >> 16;
+        if (secondSlave != 0) slaveSteps.insert(static_cast<std::int32_t>(secondSlave) - static_cast<std::int32_t>(firstSlave));
         const std::array<std::size_t, 5> lengths{r.tagId().size(), r.manager().size(), r.className().size(), r.map().size(),
                                                  r.registerName().size()};
         for (int i = 0; i < 5; ++i) {
@@ -185,6 +192,17 @@ void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
       limitsOutOfOrder += set && !(r.minimumValue() <= r.defaultValue() && r.defaultValue() <= r.maximumValue());
     }
   rep.equal("Config lists", "records whose limits do not enclose the default", limitsOutOfOrder, 14u);
+  // defaults and limits are set in about half of each Config list
+  for (const SetLists* s : {&fw, &tg}) {
+    std::size_t withLimits = 0;
+    for (const auto& r : s->config) withLimits += r.defaultValue() != 0 || r.minimumValue() != 0 || r.maximumValue() != 0;
+    rep.require(std::string(s->expect->name) + " Config", withLimits * 10 >= s->config.size() * 4 && withLimits * 10 <= s->config.size() * 6,
+                "limits set in " + std::to_string(withLimits) + " of " + std::to_string(s->config.size()) + " records, not about half");
+  }
+  rep.require("all record lists", std::vector<std::uint32_t>(auxValues.begin(), auxValues.end()) == kindTotals().auxiliaryValues,
+              "the AuxiliaryFlags values that occur differ from the expected set");
+  rep.require("Config lists", std::vector<std::int32_t>(slaveSteps.begin(), slaveSteps.end()) == kindTotals().slaveSecondRegisterSteps,
+              "the steps from first to second slave register differ from -1, +1, +2, +7");
   for (int k = 0; k < 5; ++k) rep.equal("all record lists", "records of data kind " + std::to_string(k), kinds[k], kindTotals().kinds[k]);
   const std::array<std::size_t, 5> wantLongest{69, 18, 28, 22, 48}, wantConfig{69, 18, 20, 18, 46};
   const char* fields[] = {"TagID", "Manager", "Class", "Map", "Register"};

@@ -1,11 +1,13 @@
 // Whole jobs on the example design: the console stream, the files a job
 // leaves, what it stores, and the failures after the checks.
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include "app/model/design_database.h"
 #include "app/model/settings_file.h"
@@ -80,6 +82,18 @@ TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
   EXPECT_EQ(ReadU32(map, map::header::kDatabaseOffset), 0xFFFFFFFFu);
 }
 
+TEST_F(BatchJob, OlderGenerationOneJobWritesAnOldStyleManualAndNoDatabaseMember) {
+  example::createExampleDesign(design_, "3.005", "TavroAG1");
+  const auto job = WriteJob({"Firmware=3.005", "InputFile=" + design_, "OutputFile=" + map_,
+                             "DeviceModelName=TavroA-G1", "IncludeDatabaseZip=1"});
+  ASSERT_EQ(Run(job), 0) << console_.text();
+  EXPECT_THAT(ReadBytes(Path("NorthField_Manual.html")),
+              HasSubstr("<td nowrap valign='bottom' class='c_bottom_55'><p class='paracenter'><span class='cellblack'>"));
+  const std::string map = ReadBytes(map_);
+  EXPECT_EQ(ReadU16(map, map::header::kFormatVersion), 3);
+  EXPECT_EQ(ReadU32(map, map::header::kDatabaseOffset), 0xFFFFFFFFu);
+}
+
 TEST_F(BatchJob, ManualMemberOfTheMapIsTheManualBodyAsAScriptString) {
   ASSERT_EQ(Run(Job()), 0);
   const std::string map = ReadBytes(map_);
@@ -137,6 +151,14 @@ TEST_F(BatchJob, GenerationOneCapFromTheModelIdRefusesALargeMap) {
   EXPECT_THAT(console_.text(), EndsWith("Status: Failed\n"));
 }
 
+TEST_F(BatchJob, OutputFolderThatDoesNotExistFailsTheJob) {
+  map_ = Path("missing/NorthField.pmap").string();
+  EXPECT_EQ(Run(Job()), 1);
+  EXPECT_THAT(console_.text(), HasSubstr("Info: Create PMAP File: " + map_ + "\nError: "));
+  EXPECT_THAT(console_.text(), EndsWith("\nStatus: Failed\n"));
+  EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+}
+
 TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {
   std::ofstream(design_, std::ios::trunc) << "this is not a design";
   EXPECT_EQ(Run(Job()), 1);
@@ -144,6 +166,34 @@ TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {
             "\nInfo: Open Database File: " + design_ + "\nNot a valid Configuration File\nStatus: Failed\n");
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField_Manual.html")));
 }
+
+
+#ifdef TOLVANE_PROGRAM
+// The program started with a job file, as a build server starts it: no
+// display, the settings file named by TOLVANE_SETTINGS, the console lines
+// on standard output and the outcome in the exit code.
+TEST_F(BatchJob, ProgramRunsAJobWithoutADisplay) {
+  const auto job = Job();
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TOLVANE_SETTINGS='" +
+                              settings_.string() + "' '" TOLVANE_PROGRAM "' '" + job.string() + "' >'" +
+                              Path("stdout.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(Path("stdout.txt")), SuccessText());
+  EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
+}
+
+TEST_F(BatchJob, ProgramReportsAFailedJobInItsExitCode) {
+  const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM TOLVANE_SETTINGS='" +
+                              settings_.string() + "' '" TOLVANE_PROGRAM "' '" + Path("absent.ini").string() +
+                              "' >'" + Path("stdout.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(ReadBytes(Path("stdout.txt")), "\nError: IniFile not found\nStatus: Failed\n");
+}
+#endif
 
 }  // namespace
 }  // namespace tolvane::batch_testing

@@ -285,6 +285,17 @@ TEST_F(MapGenerationTest, AFailedWriteIsAFailureAndKeepsWhatWasThere) {
   EXPECT_TRUE(fs::exists(backupPath()));
 }
 
+TEST_F(MapGenerationTest, AFailedBackupIsReportedAndLeavesTheWrittenMap) {
+  state_.databasePath = (folder_ / "designs" / "Moved.tvd").string();  // the design file is gone
+  const MapGenerationResult r = generate();
+  EXPECT_TRUE(r.written);
+  EXPECT_FALSE(r.backupPath.has_value());
+  ASSERT_EQ(reporter_.entries().size(), 1u);
+  EXPECT_TRUE(reporter_.entries()[0].isError);
+  EXPECT_EQ(reporter_.entries()[0].text.rfind("Unable to back up the design: ", 0), 0u) << reporter_.entries()[0].text;
+  EXPECT_TRUE(fs::exists(mapPath_));
+}
+
 TEST_F(MapGenerationTest, SkippedInvalidRegistersWarnInTheWindowAndKeepTheLog) {
   state_.commandLineMode = false;
   std::ofstream(settings_.path()) << "[Debug]\nAllowInvalidRegister=1\n";
