@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -32,13 +31,16 @@ std::tm localNow() {
 
 map::DatabaseImage readDatabaseFile(const std::string& path) {
   map::DatabaseImage image;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    image.readError = "Unable to read the design database " + path;
-    return image;
+  // One read of the whole file: a design of a megabyte read byte by byte
+  // through stream iterators costs more than compressing it.
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size >= 0) {
+    image.bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(image.bytes.data()), size);
   }
-  image.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (in.bad()) {
+  if (size < 0 || !in || in.gcount() != size) {
     image.bytes.clear();
     image.readError = "Unable to read the design database " + path;
   }

@@ -205,7 +205,16 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{FW, List::Config, "m32_LM_SW_16_Config_WatchState", 0x90D10002, 0x90C10002, "Logic Manager",
                 "lm State Watcher", 16, "Config", "Watch State", 0, 79504, 0x1, F{16, 0, 102}},
         RowCase{TG, List::Config, "m32_LM_SW_16_Config_WatchState", 0x90D10002, 0x90C10002, "Logic Manager",
-                "lm State Watcher", 16, "Config", "Watch State", 0, 80084, 0x1, F{16, 0, 102}}));
+                "lm State Watcher", 16, "Config", "Watch State", 0, 80084, 0x1, F{16, 0, 102}},
+        // the rows whose values both sets share, read through the other family too
+        RowCase{TG, List::Config, "m32_MM_MC_CategoryConfig_UnitsSelection", 0x10101100, 0x10101100, "Mail Manager",
+                "Manager Class", 0, "Category Config", "Units Selection", 0, 80, 0x1, F{0, 0, 3}},
+        RowCase{FW, List::Config, "m32_FC_IN_1_Config_OverrideEnable", 0x20401002, 0x20401014, "Flow Computer",
+                "Input Block", 1, "Config", "Override Enable", 0x40, 2096, 0x20, F{0, 0, 1}},
+        RowCase{FW, List::Config, "m32_NM_MC_EthernetConfig_Static_IP_Address", 0x50101101, 0x50101101,
+                "Network Manager", "Manager Class", 0, "Ethernet Config", "Static IP Address", 0, 84, 0x2},
+        RowCase{TG, List::Config, "m32_AM_FlowArchive_1_Config_Index", 0x60301100, 0x60301100, "Archive Manager",
+                "Flow Archive", 1, "Config", "Index", 0x40, 80, 0x1, F{0, 0, 0}}));
 
 INSTANTIATE_TEST_SUITE_P(
     RefList, BuiltinTellingRow,
@@ -233,6 +242,23 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{TG, List::Ref, "m32_PM_SlaveDevice_1_RTdata_Index", 0x40F01500, 0x40F01500, "Protocol Manager",
                 "Slave Device", 1, "RT Data", "Index", 0, 0, 0x80000124},
         RowCase{FW, List::Ref, "m32_LM_HF_2_Holding_R64", 0x90E02040, 0x90E02040, "Logic Manager", "lm Hmi Fields", 2,
+                "Holding", "R 64", 0x180, 0, 0xA, F{0, 0, 0}, 0, 54},
+        // the rows whose values both sets share, read through the other family too
+        RowCase{FW, List::Ref, "m32_MM_MC_MailServerStatus_LocalMessageCount", 0x10101000, 0x10101000, "Mail Manager",
+                "Manager Class", 0, "Mail Server Status", "Local Message Count", 0, 0, 0x1, F{0, 0, 0}, 0, 0},
+        RowCase{TG, List::Ref, "m32_MM_MC_SystemInfo_FirmwareVersion", 0x10101200, 0x10101200, "Mail Manager",
+                "Manager Class", 0, "System Info", "Firmware Version", 0x100, 0, 0x80000002, std::nullopt, 0, 2},
+        RowCase{FW, List::Ref, "m32_FC_IN_1_Holding_InstReading", 0x2040110B, 0x2040110A, "Flow Computer",
+                "Input Block", 1, "Holding", "Inst Reading", 0x180, 0, 0x80000020, std::nullopt, 0, 62},
+        RowCase{TG, List::Ref, "m32_FC_IN_1_Calibration_CalMode", 0x20401201, 0x20401201, "Flow Computer",
+                "Input Block", 1, "Calibration", "Cal Mode", 0x40, 0, 0x20, std::nullopt, 0, 0},
+        RowCase{FW, List::Ref, "m32_FC_CR_1_Holding_Index", 0x20901100, 0x20E01100, "Flow Computer",
+                "Calculator Block", 1, "Holding", "Index", 0, 0, 0x80000006, std::nullopt, 0, 0},
+        RowCase{TG, List::Ref, "m32_FC_CC_1_Setup_FactoryPointer", 0x21001004, 0x20D01004, "Flow Computer",
+                "Calibration Controller", 1, "Setup", "Factory Pointer", 0x200, 0, 0x1, std::nullopt, 0, 0},
+        RowCase{FW, List::Ref, "m32_PM_SlaveDevice_1_RTdata_Index", 0x40F01500, 0x40F01500, "Protocol Manager",
+                "Slave Device", 1, "RT Data", "Index", 0, 0, 0x80000124, std::nullopt, 0, 0},
+        RowCase{TG, List::Ref, "m32_LM_HF_2_Holding_R64", 0x90E02040, 0x90E02040, "Logic Manager", "lm Hmi Fields", 2,
                 "Holding", "R 64", 0x180, 0, 0xA, F{0, 0, 0}, 0, 54}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,6 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{TG, List::Addition, "m32_FC_CB_5_Holding_DailyValue", 0x20705102, 0x20705102, "Archive Selections",
                 "Flow Archive 1 Selections", 1, "Holding", "Daily Value", 0x2180, 0, 0x80000002, F{0, 0, 0}, 0, 1},
         RowCase{FW, List::Addition, "m32_FC_CB_125_Holding_TriggeredValue", 0x2077D104, 0x2077D104,
+                "Archive Selections", "Triggered Archive Selections", 1, "Holding", "Triggered Value", 0x180, 0,
+                0x80000002, std::nullopt, 0, 0},
+        RowCase{FW, List::Collection, "m32_AM_FClabels_FR1", 0x60600C00, 0x60600C00, "Archive Manager",
+                "Flow Computer Labels", 0, "FR 1", "0", 0x410, 79704, 0x80000002},
+        RowCase{TG, List::Collection, "m32_AM_MDprefix_P2", 0x60708000, 0x60708000, "Archive Manager",
+                "Master Data Prefixes", 0, "P 2", "0", 0xC00, 82860, 0x80000002},
+        RowCase{FW, List::Calibr, "m32_FC_IN_2_Calibration_RateRangeLow", 0x20402205, 0x20402205, "Flow Computer",
+                "Input Block", 2, "Calibration", "Rate Range Low", 0x41C0, 2296, 0x20},
+        RowCase{FW, List::Addition, "m32_FC_CB_5_Holding_DailyValue", 0x20705102, 0x20705102, "Archive Selections",
+                "Flow Archive 1 Selections", 1, "Holding", "Daily Value", 0x2180, 0, 0x80000002, F{0, 0, 0}, 0, 1},
+        RowCase{TG, List::Addition, "m32_FC_CB_125_Holding_TriggeredValue", 0x2077D104, 0x2077D104,
                 "Archive Selections", "Triggered Archive Selections", 1, "Holding", "Triggered Value", 0x180, 0,
                 0x80000002, std::nullopt, 0, 0}));
 

@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
   for (const SetLists* s : {&fw, &tg}) {
     checkHierarchyList(std::string(s->expect->name) + " Config", true, s->config, rep);
     checkHierarchyList(std::string(s->expect->name) + " Ref", false, s->ref, rep);
+    checkHierarchyVocabulary(*s, rep);
     checkConfig(*s, rep);
     checkRef(*s, rep);
     checkPartition(*s, rep);

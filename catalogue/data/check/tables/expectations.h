@@ -127,7 +127,27 @@ struct KindTotals {
   std::vector<std::int32_t> slaveSecondRegisterSteps;  // second slave register minus first, every step that occurs
 };
 
+// The register hierarchy: every class of every manager with its categories.
+struct CategoryExpectation {
+  std::uint32_t number;
+  std::string_view map;
+  bool config;                       // a Config category, else a Ref one
+  std::uint32_t registersFirmware;   // registers per instance of a Config category
+  std::uint32_t registersTarget;
+};
+
+struct ClassExpectation {
+  std::uint32_t manager;
+  std::uint32_t number;
+  std::string_view code;
+  std::string_view text;
+  std::uint32_t instancesFirmware;  // 0: the Manager Class or a label class
+  std::uint32_t instancesTarget;
+  std::vector<CategoryExpectation> categories;  // none for a label class
+};
+
 const std::array<SetExpectation, 2>& setExpectations();  // firmware, target
+const std::vector<ClassExpectation>& hierarchyExpectations();
 const std::vector<RowExpectation>& rowExpectations();
 const std::vector<AdjacentExpectation>& adjacentExpectations();
 const std::vector<GroupIdRule>& configGroupIdRules();

@@ -18,6 +18,9 @@ struct SetLists {
 void checkRecordFields(const std::string& where, ListKind kind, const std::vector<CatalogRecord>& list, Report& r);
 // Hierarchy, order, numbering and naming of the Config and Ref lists.
 void checkHierarchyList(const std::string& where, bool configList, const std::vector<CatalogRecord>& list, Report& r);
+// Every class, category and instance of the hierarchy, with its texts and
+// its registers per instance, exactly as expected; nothing else.
+void checkHierarchyVocabulary(const SetLists& s, Report& rep);
 void checkConfig(const SetLists& s, Report& r);
 void checkRef(const SetLists& s, Report& r);
 void checkPartition(const SetLists& s, Report& r);
