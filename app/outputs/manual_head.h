@@ -11,7 +11,9 @@
 
 namespace tolvane::manual {
 
-inline constexpr std::array<std::string_view, 39> kNewStyleHead = {
+// The lines both heads share: the document type, the word processor's
+// export styles, the empty title and the classes before the cell classes.
+inline constexpr std::array<std::string_view, 21> kHeadOpening = {
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
     "<html>",
     "  <head>",
@@ -33,6 +35,10 @@ inline constexpr std::array<std::string_view, 39> kNewStyleHead = {
     "      body.c18 {tab-interval:.5in}",
     "      table.celltable {margin-left:4.4pt;border-collapse:collapse;mso-yfti-tbllook: 1184;mso-padding-alt:0in 5.4pt 0in 5.4pt}",
     "      tr.cellrow {height:15.0pt}",
+};
+
+// Cell, paragraph and span classes of the new style.
+inline constexpr std::array<std::string_view, 16> kNewStyleClasses = {
     "      td.cbtmlft {white-space:nowrap;vertical-align:bottom;width:160.0pt;border:solid windowtext 1.0pt; border-top:none;mso-border-left-alt:solid windowtext 1.0pt;mso-border-bottom-alt: solid windowtext 1.0pt;mso-border-right-alt:solid windowtext .5pt;padding: 0in 5.4pt 0in 5.4pt;height:15.75pt}",
     "      td.clft {white-space:nowrap;vertical-align:bottom;width:160.0pt;border:solid windowtext 1.0pt; border-top:none;mso-border-left-alt:solid windowtext 1.0pt;mso-border-bottom-alt: solid windowtext .5pt;mso-border-right-alt:solid windowtext .5pt;padding: 0in 5.4pt 0in 5.4pt;height:15.0pt}",
     "      td.ctoplft {white-space:nowrap;vertical-align:bottom;width:160.0pt;border:solid windowtext 1.0pt; mso-border-alt:solid windowtext 1.0pt;mso-border-right-alt:solid windowtext .5pt; background:#C41E3A;padding:0in 5.4pt 0in 5.4pt;height:15.75pt}",
@@ -49,32 +55,10 @@ inline constexpr std::array<std::string_view, 39> kNewStyleHead = {
     "      p.pctr {line-height:normal;margin-bottom:0in;text-align: center;mso-ascii-font-family: Calibri;mso-fareast-font-family:'Times New Roman';mso-hansi-font-family:Calibri; mso-bidi-font-family:Calibri;color:black}",
     "      p.plft {line-height:normal;margin-bottom:0in;mso-ascii-font-family: Calibri;mso-fareast-font-family:'Times New Roman';mso-hansi-font-family:Calibri; mso-bidi-font-family:Calibri;color:black}",
     "      p.pnorm {margin-bottom:0in;margin-bottom:.0001pt;line-height:normal;mso-ascii-font-family: Calibri;mso-fareast-font-family:'Times New Roman';mso-hansi-font-family:Calibri; mso-bidi-font-family:Calibri;color:black}",
-    "    </style>",
-    "  </head>",
 };
 
-inline constexpr std::array<std::string_view, 41> kOldStyleHead = {
-    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">",
-    "<html>",
-    "  <head>",
-    "    <meta name=\"generator\" content=\"Tolvane register manual writer\">",
-    "    <style type=\"text/css\">",
-    "    <!--",
-    "      /* Font Definitions */",
-    "      @font-face {font-family:\"Cambria Math\"; panose-1:2 4 5 3 5 4 6 3 2 4; mso-font-charset:0; mso-generic-font-family:roman; mso-font-pitch:variable;}",
-    "      @font-face {font-family:Calibri; panose-1:2 15 5 2 2 2 4 3 2 4; mso-font-charset:0; mso-generic-font-family:swiss; mso-font-pitch:variable;}",
-    "      /* Page Definitions */",
-    "      @page WordSection1 {size:8.5in 11.0in; margin:1.0in 1.0in 1.0in 1.0in; mso-header-margin:.5in; mso-footer-margin:.5in; mso-paper-source:0;}",
-    "      div.WordSection1 {page:WordSection1;}",
-    "      /* Style Definitions */",
-    "      table.MsoNormalTable {mso-style-name:\"Table Normal\"; mso-tstyle-rowband-size:0; mso-tstyle-colband-size:0; mso-style-noshow:yes; mso-style-priority:99; mso-style-parent:\"\"; mso-padding-alt:0in 5.4pt 0in 5.4pt; mso-para-margin-top:0in; mso-para-margin-right:0in; mso-para-margin-bottom:10.0pt; mso-para-margin-left:0in; line-height:115%; mso-pagination:widow-orphan; font-size:11.0pt; font-family:\"Calibri\",\"sans-serif\"; mso-ascii-font-family:Calibri; mso-hansi-font-family:Calibri;}",
-    "    -->",
-    "    </style>",
-    "    <title></title>",
-    "    <style type=\"text/css\">",
-    "      body.c18 {tab-interval:.5in}",
-    "      table.celltable {margin-left:4.4pt;border-collapse:collapse;mso-yfti-tbllook: 1184;mso-padding-alt:0in 5.4pt 0in 5.4pt}",
-    "      tr.cellrow {height:15.0pt}",
+// Cell, paragraph and span classes of the old style.
+inline constexpr std::array<std::string_view, 18> kOldStyleClasses = {
     "      td.c_bottom_left {width:160.0pt;border:solid windowtext 1.0pt; border-top:none;mso-border-left-alt:solid windowtext 1.0pt;mso-border-bottom-alt: solid windowtext 1.0pt;mso-border-right-alt:solid windowtext .5pt;padding: 0in 5.4pt 0in 5.4pt;height:15.75pt}",
     "      td.c_left {width:160.0pt;border:solid windowtext 1.0pt; border-top:none;mso-border-left-alt:solid windowtext 1.0pt;mso-border-bottom-alt: solid windowtext .5pt;mso-border-right-alt:solid windowtext .5pt;padding: 0in 5.4pt 0in 5.4pt;height:15.0pt}",
     "      td.c_top_left {width:160.0pt;border:solid windowtext 1.0pt; mso-border-alt:solid windowtext 1.0pt;mso-border-right-alt:solid windowtext .5pt; background:#C41E3A;padding:0in 5.4pt 0in 5.4pt;height:15.75pt}",
@@ -93,6 +77,9 @@ inline constexpr std::array<std::string_view, 41> kOldStyleHead = {
     "      p.paranorm {margin-bottom:0in;margin-bottom:.0001pt;line-height: normal}",
     "      span.cellblack {mso-ascii-font-family: Calibri;mso-fareast-font-family:\"Times New Roman\";mso-hansi-font-family:Calibri; mso-bidi-font-family:Calibri;color:black}",
     "      span.cellred {mso-ascii-font-family: Calibri;mso-fareast-font-family:\"Times New Roman\";mso-hansi-font-family:Calibri; mso-bidi-font-family:Calibri;color:white}",
+};
+
+inline constexpr std::array<std::string_view, 2> kHeadClosing = {
     "    </style>",
     "  </head>",
 };

@@ -188,12 +188,14 @@ void BodyWriter::End() {
 
 Lines PageLines(const Lines& body, Style style) {
   Lines page;
-  const auto add_head = [&page](const auto& head) { page.insert(page.end(), head.begin(), head.end()); };
+  const auto add = [&page](const auto& lines) { page.insert(page.end(), lines.begin(), lines.end()); };
+  add(kHeadOpening);
   if (style == Style::Old) {
-    add_head(kOldStyleHead);
+    add(kOldStyleClasses);
   } else {
-    add_head(kNewStyleHead);
+    add(kNewStyleClasses);
   }
+  add(kHeadClosing);
   page.emplace_back("<body lang='EN-US' class='c18'>");
   page.insert(page.end(), body.begin(), body.end());
   page.emplace_back("  </body>");

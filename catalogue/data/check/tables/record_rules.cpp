@@ -165,6 +165,7 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
   std::map<std::uint32_t, std::vector<Entry>> firstInstance;
   std::map<std::uint32_t, std::uint32_t> firstInstanceNumber;
   std::map<std::uint32_t, std::vector<Entry>> current;
+  std::size_t wordsWithUnderscore = 0;
   const auto orderKey = [](std::uint32_t id) {
     return std::make_tuple(managerOf(id), classOf(id), categoryOf(id), instanceOf(id), registerOf(id));
   };
@@ -206,6 +207,7 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
     if (tag.word.empty() || withoutChar(tag.word, '_') != withoutChar(r.registerName(), ' ')) bad(r, "register word and Register text disagree");
     for (char c : tag.word)
       if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') bad(r, "register word holds other than letters, digits and underscores");
+    wordsWithUnderscore += tag.word.find('_') != std::string::npos;
     const std::uint32_t catKey = id & 0xFFF00F00u;
     auto [mt, minserted] = mapTexts.emplace(catKey, str(r.map()));
     if (!minserted && mt->second != r.map()) bad(r, "Map text differs within its category");
@@ -226,6 +228,12 @@ void checkHierarchyList(const std::string& where, bool configList, const Records
       if (lastOfGroup && seq.size() != ref.size()) bad(r, "instance has another number of registers than the first");
     }
   }
+  // about two thirds of the Config register words are the Register text
+  // without blanks; the rest mark some word boundaries with "_"
+  if (configList)
+    rep.require(where, wordsWithUnderscore * 4 >= list.size() && wordsWithUnderscore * 5 <= list.size() * 2,
+                std::to_string(wordsWithUnderscore) + " of " + std::to_string(list.size()) +
+                    " register words hold \"_\", not about a third");
 }
 
 namespace {

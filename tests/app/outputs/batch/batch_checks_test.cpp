@@ -1,13 +1,14 @@
 // The job-file checks: exact console output, exit code, and nothing opened
 // or written when a check fails.
+#include <cstdint>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
+#include "app/model/design_state.h"
 #include "app/outputs/batch_mode.h"
 #include "batch_fixture.h"
 
@@ -87,6 +88,40 @@ INSTANTIATE_TEST_SUITE_P(Caps, JobMaxFileSizeCases,
                          ::testing::Values(CapCase{300, 0x31000001u, 262144u}, CapCase{-1, 0x31000001u, 262144u},
                                            CapCase{64, 0x33000002u, 65536u}, CapCase{1, 0x33000002u, 1024u},
                                            CapCase{0, 0x31000001u, 65536u}, CapCase{0, 0x33000002u, 196608u}));
+
+// The cap the job sets from its file: MaxFileSize when given, else the
+// default of the job's DeviceModelID (read first), else of the model id in
+// force at start-up. The job stops at its first check, after reading them.
+struct JobCapCase {
+  const char* label;
+  std::vector<std::string> keys;
+  std::uint32_t expectedDeviceModelId;
+  std::uint32_t expectedBytes;
+  friend void PrintTo(const JobCapCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class JobCapCases : public BatchJobTest, public ::testing::WithParamInterface<JobCapCase> {};
+
+TEST_P(JobCapCases, JobFileSetsTheModelIdAndTheCap) {
+  DesignState state = DesignState::atStartup();
+  BatchEnvironment environment;
+  environment.console = &console_;
+  environment.state = &state;
+  environment.settingsFile = settings_;
+  EXPECT_EQ(runBatchJob(WriteJob(GetParam().keys).string(), environment), 1);
+  EXPECT_EQ(state.deviceModelId, GetParam().expectedDeviceModelId);
+  EXPECT_EQ(state.maxFileSize, GetParam().expectedBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Jobs, JobCapCases,
+    ::testing::Values(JobCapCase{"StartupModel", {}, 0x31000001u, 65536u},
+                      JobCapCase{"GenerationTwoModelId", {"DeviceModelID=0x33000002"}, 0x33000002u, 196608u},
+                      JobCapCase{"GenerationOneModelId", {"DeviceModelID=0x31000001"}, 0x31000001u, 65536u},
+                      JobCapCase{"Given", {"DeviceModelID=0x31000001", "MaxFileSize=100"}, 0x31000001u, 102400u},
+                      JobCapCase{"TooLarge", {"MaxFileSize=300"}, 0x31000001u, 262144u},
+                      JobCapCase{"Zero", {"DeviceModelID=0x32000002", "MaxFileSize=0"}, 0x32000002u, 196608u}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace tolvane::batch_testing

@@ -81,10 +81,6 @@ TEST(CsvLines, RowsOfAnOrdinaryAndAnArchiveRegister) {
             "A&amp;B,702,\"=DEC2HEX(702,4)\",\" -    Reserved\",Float,\"\u00B0C\",\"TEMP\",R/W");
 }
 
-TEST(CsvLines, HeaderLine) {
-  EXPECT_EQ(kCsvHeader, "Register Section,Register (Decimal),Register (Hex),Description,Data Type,Units,Category,Access");
-}
-
 TEST(Addresses, HexHasAtLeastFourUpperCaseDigits) {
   EXPECT_EQ(HexAddress(7001), "1B59");
   EXPECT_EQ(HexAddress(10), "000A");

@@ -296,6 +296,18 @@ TEST_F(MapGenerationTest, AFailedBackupIsReportedAndLeavesTheWrittenMap) {
   EXPECT_TRUE(fs::exists(mapPath_));
 }
 
+TEST_F(MapGenerationTest, ALogThatCannotBeSavedIsReported) {
+  fs::create_directories(folder_ / "maps" / "Plant_Exceptions.log");  // a folder where the log should go
+  const MapGenerationResult r = generate();
+  EXPECT_TRUE(r.written);
+  EXPECT_FALSE(r.logPath.has_value());
+  ASSERT_EQ(reporter_.entries().size(), 1u);
+  EXPECT_TRUE(reporter_.entries()[0].isError);
+  EXPECT_EQ(reporter_.entries()[0].text.rfind("Unable to write the exceptions log: ", 0), 0u)
+      << reporter_.entries()[0].text;
+  EXPECT_TRUE(fs::exists(backupPath())) << "the backup still follows";
+}
+
 TEST_F(MapGenerationTest, SkippedInvalidRegistersWarnInTheWindowAndKeepTheLog) {
   state_.commandLineMode = false;
   std::ofstream(settings_.path()) << "[Debug]\nAllowInvalidRegister=1\n";
