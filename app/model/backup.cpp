@@ -66,21 +66,29 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
     throw std::runtime_error("cannot back up " + source.string() + ": file not found");
   }
   if (sameFile(source, target)) return std::nullopt;
-  const bool existed = fs::exists(target, error);
+  // The copy is made under a temporary name and renamed into place: a failed
+  // copy never touches an earlier backup of the same name, and replacing one
+  // costs no journalling of its old pages.
+  const fs::path partial = target.string() + ".partial";
+  const auto removePartial = [&partial] {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    fs::remove(fs::path(partial.string() + "-journal"), ignored);
+  };
+  removePartial();
   try {
-    SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
-    SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
-    SQLite::Backup backup(to, "main", from, "main");
-    // One step copies every page; anything short of DONE (busy, locked,
-    // not a database) is a failed copy.
-    const int result = backup.executeStep(-1);
-    if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
-  } catch (const std::exception& failure) {
-    if (!existed) {
-      std::error_code ignored;
-      fs::remove(target, ignored);
-      fs::remove(fs::path(target.string() + "-journal"), ignored);
+    {
+      SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
+      SQLite::Database to(sqliteFileName(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+      SQLite::Backup backup(to, "main", from, "main");
+      // One step copies every page; anything short of DONE (busy, locked,
+      // not a database) is a failed copy.
+      const int result = backup.executeStep(-1);
+      if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
     }
+    fs::rename(partial, target);
+  } catch (const std::exception& failure) {
+    removePartial();
     throw std::runtime_error(fmt::format("cannot back up {} to {}: {}", source.string(), target.string(),
                                          failure.what()));
   }

@@ -1,5 +1,7 @@
 #include "app/outputs/page_string.h"
 
+#include "app/model/text_encoding.h"
+
 namespace tolvane::manual {
 
 std::string BuildPageContent(const std::vector<std::string>& body) {
@@ -12,7 +14,9 @@ std::string BuildPageContent(const std::vector<std::string>& body) {
     }
   }
   page += "\";";
-  return page;
+  // The page holds what the manual file holds: a character the 8-bit code
+  // page lacks is a "?" in both.
+  return cp1252ToUtf8(utf8ToCp1252(page));
 }
 
 }  // namespace tolvane::manual

@@ -9,7 +9,9 @@ namespace tolvane::manual {
 // Joins the body lines, drops every CR and LF (line feeds inside a line
 // too) and doubles every backslash, since the device page reads the text as
 // a double-quoted script string. The body holds no double quote: attribute
-// values are in apostrophes and design texts are HTML-encoded.
+// values are in apostrophes and design texts are HTML-encoded. The result
+// is UTF-8 limited to the characters of the 8-bit code page the manual file
+// is written in.
 [[nodiscard]] std::string BuildPageContent(const std::vector<std::string>& body);
 
 }  // namespace tolvane::manual

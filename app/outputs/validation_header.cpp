@@ -19,12 +19,14 @@ std::string WithoutDots(std::string text) {
 
 // A comment line must not end in a backslash: the preprocessor would splice
 // the next line ("#if ( \") into the comment and the group's check would
-// turn into an unconditional error. Such a name is written in apostrophes;
-// line breaks in a name become blanks for the same reason.
+// turn into an unconditional error. Compilers also splice when blanks follow
+// the backslash, so such a name is written in apostrophes; line breaks in a
+// name become blanks for the same reason.
 std::string CommentText(std::string text) {
   std::replace(text.begin(), text.end(), '\r', ' ');
   std::replace(text.begin(), text.end(), '\n', ' ');
-  if (!text.empty() && text.back() == '\\') text = "'" + text + "'";
+  const auto last = text.find_last_not_of(" \t\f\v");
+  if (last != std::string::npos && text[last] == '\\') text = "'" + text + "'";
   return text;
 }
 

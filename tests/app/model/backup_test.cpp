@@ -108,6 +108,17 @@ TEST_F(BackupTest, AFailedCopyLeavesNoPartialFile) {
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 
+TEST_F(BackupTest, AFailedCopyLeavesAnEarlierCopyOfTheSameNameWhole) {
+  const auto target = folder / "Copy.sbck";
+  ASSERT_TRUE(backupDatabase(design, target, "", false).has_value());
+  const std::string earlier = testing::readBytes(target);
+  const auto text = folder / "notes.tvd";
+  testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
+  EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(target), earlier);
+  EXPECT_FALSE(std::filesystem::exists(target.string() + ".partial"));
+}
+
 // Relative names that look like SQLite URIs still name plain files.
 TEST_F(BackupTest, NamesBeginningWithFileAreFilesNotUris) {
   const auto previous = std::filesystem::current_path();

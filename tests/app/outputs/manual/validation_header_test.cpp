@@ -98,18 +98,28 @@ TEST(ValidationHeader, GroupOfPseudoAndInvalidRowsHasAnEmptyCondition) {
                          "    #error \"Register DLL error detected.\"", "    #endif", ""}));
 }
 
-TEST(ValidationHeader, CommentOfAGroupNameEndingInABackslashDoesNotEndInOne) {
-  Lines header;
-  AppendValidationGroupOpening(header, Group{"Tanks\\", 1, 0, {}});
-  EXPECT_EQ(header[1], "// Register Group: 'Tanks\\'");
-  header.clear();
-  AppendValidationGroupOpening(header, Group{"two\r\nlines", 1, 0, {}});
-  EXPECT_EQ(header[1], "// Register Group: two  lines");
+TEST(ValidationHeader, CommentOfAGroupNameNeverEndsInABackslash) {
+  struct Case {
+    std::string name;
+    std::string comment;
+  };
+  const Case cases[] = {
+      {"Tanks\\", "// Register Group: 'Tanks\\'"},
+      // Blanks after a backslash still splice the next line.
+      {"Tanks\\ \t", "// Register Group: 'Tanks\\ \t'"},
+      {"two\r\nlines", "// Register Group: two  lines"},
+      {"A\\B", "// Register Group: A\\B"},
+  };
+  for (const Case& c : cases) {
+    Lines header;
+    AppendValidationGroupOpening(header, Group{c.name, 1, 0, {}});
+    EXPECT_EQ(header[1], c.comment) << c.name;
+  }
 }
 
-// Writes the header of the small design (plus a group whose name ends in a
-// backslash) and a source file that defines the checked names and includes
-// it, then runs the C preprocessor on that file.
+// Writes the header of the small design (plus groups whose names end in a
+// backslash, one with a blank after it) and a source file that defines the
+// checked names and includes it, then runs the C preprocessor on that file.
 class ValidationHeaderPreprocessed : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +131,9 @@ class ValidationHeaderPreprocessed : public ::testing::Test {
     design.groups.push_back(Group{"Tanks\\", 7500, 1,
                                   {testing::Ordinary("m32_TK_TK1_Holding_Level", "0x31201101", "Level", "Float", "m",
                                                      "LEN", "RO")}});
+    design.groups.push_back(Group{"Pumps\\ ", 7600, 1,
+                                  {testing::Ordinary("m32_TK_TK1_Holding_Pump", "0x31201102", "Pump", "INT32", "",
+                                                     "NONE", "RO")}});
     const ManualTexts texts = BuildManual(design, testing::SmallOptions(Style::New), &job_);
     SaveManual(texts, dir_ / "Plant_Manual.html", Style::New, &job_);
   }
@@ -136,6 +149,7 @@ class ValidationHeaderPreprocessed : public ::testing::Test {
                                        "#define m32_FR_FR1_Config_VolumeUnits 0x21101201\n"
                                        "#define m32_MM_MC_Info_FirmwareVersion 0x10000101\n"
                                        "#define m32_TK_TK1_Holding_Level 0x31201101\n"
+                                       "#define m32_TK_TK1_Holding_Pump 0x31201102\n"
                                        "#define m32_FR_FR1_Accum_Volume 0x21104101\n"
                                        "#define m32_FR_FR1_Accum_Energy 0x21104102\n"
                                        "#include \"Plant_Validation.h\"\n"
