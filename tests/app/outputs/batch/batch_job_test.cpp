@@ -118,6 +118,22 @@ TEST_F(BatchJob, ManualMemberOfTheMapIsTheManualBodyAsAScriptString) {
   EXPECT_EQ(page, "var pagecontent = \"" + body + "\";");
 }
 
+TEST_F(BatchJob, DesignWithoutGroupsGivesAMapButNoManualOrHeader) {
+  std::filesystem::remove(design_);
+  {
+    DesignDatabase database;
+    database.create(design_, NewDesignSettings{"3.538", "TavroCG2", "Empty"});
+  }
+  EXPECT_EQ(Run(Job()), 0) << console_.text();
+  EXPECT_EQ(console_.text(), SuccessText());
+  const std::vector<std::string> files = FileNames();
+  EXPECT_THAT(files, Contains("NorthField.pmap"));
+  EXPECT_THAT(files, Contains("NorthField_Exceptions.log"));
+  EXPECT_THAT(files, ::testing::Not(Contains("NorthField_Manual.html")));
+  EXPECT_THAT(files, ::testing::Not(Contains("NorthField_Manual.csv")));
+  EXPECT_THAT(files, ::testing::Not(Contains("NorthField_Validation.h")));
+}
+
 TEST_F(BatchJob, RefusedMapFailsTheJob) {
   {
     DesignDatabase database;

@@ -115,6 +115,12 @@ TEST(PageString, WrapsTheBodyAndDropsLineBreaks) {
   EXPECT_EQ(BuildPageContent({}), "var pagecontent = \"\";");
 }
 
+TEST(PageString, HoldsOnlyWhatTheEightBitManualFileCanHold) {
+  // U+2028 would also end a script string on older browsers.
+  EXPECT_EQ(BuildPageContent({"caf\u00E9 \u00B5s \u03A9 \u2028"}),
+            "var pagecontent = \"caf\u00E9 \u00B5s ? ?\";");
+}
+
 TEST(PageString, DoublesBackslashesSoTheScriptReadsThemBack) {
   EXPECT_EQ(BuildPageContent({"C:\\Maps\\", "\\u0041"}), "var pagecontent = \"C:\\\\Maps\\\\\\\\u0041\";");
 }
