@@ -14,6 +14,8 @@
 #include "app/model/retarget.h"
 #include "app/model/settings_file.h"
 #include "app/model/units.h"
+#include "common/catalog_record.h"
+#include "common/register_id.h"
 
 namespace tolvane::example {
 namespace {
@@ -22,10 +24,8 @@ constexpr std::size_t kRegistersPerGroup = 6;
 constexpr std::size_t kCatalogueGroups = 10;
 constexpr std::size_t kArchiveRegisters = 4;
 
-std::uint32_t topNibble(std::uint32_t id) { return id >> 28; }
-bool isCommand(const CatalogueRow& row) { return topNibble(row.registerId) == 0xE; }
-bool isArchive(const CatalogueRow& row) { return topNibble(row.registerId) == 0xF; }
-std::uint32_t dataKind(std::uint32_t attributes) { return (attributes >> 8) & 7u; }
+bool isCommand(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xE; }
+bool isArchive(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xF; }
 std::uint32_t flagsField(std::uint32_t flags) { return (flags >> 20) & 0x1FFu; }
 
 // The row the register-group editor stores when a catalogue register is
@@ -50,9 +50,10 @@ RegisterRow registerRowFor(const CatalogueRow& row, std::int32_t position, const
       composeRegisterName(attributes, row.className, row.map, row.instance, row.registerName, &settings);
   out.attributes = attributes;
   out.modbusFlags = row.modbusFlags;
-  out.dataType = (category == 19 || category == 20) ? 1 : static_cast<std::int32_t>(dataKind(attributes));
+  const auto kind = static_cast<std::int32_t>(tavrox::attributes::dataKind(attributes));
+  out.dataType = (category == 19 || category == 20) ? 1 : kind;
   out.unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes & 0xFFFF), unitConfig);
-  out.rw = (row.modbusFlags & 0x80000000u) != 0 ? 0 : 1;
+  out.rw = tavrox::modbus_flags::isReadOnly(row.modbusFlags) ? 0 : 1;
   out.size = 1;
   out.unitConfig = unitConfig;
   return out;
@@ -82,14 +83,14 @@ ExampleSummary createExampleDesign(const std::filesystem::path& file, const std:
   for (const CatalogueRow& row : catalogue.registerRows()) {
     if (row.tagId.empty()) continue;
     if (isCommand(row)) {
-      if (dataKind(row.attributes) != 4) commands.push_back(&row);
+      if (tavrox::attributes::dataKind(row.attributes) != tavrox::DataKind::Text) commands.push_back(&row);
       continue;
     }
     if (isArchive(row)) {
       if (archive.size() < kArchiveRegisters) archive.push_back(&row);
       continue;
     }
-    if (dataKind(row.attributes) > 1) continue;
+    if (tavrox::attributes::dataKind(row.attributes) > tavrox::DataKind::Float) continue;
     const std::string manager = trimmed(row.manager);
     auto [entry, added] = byManager.try_emplace(manager);
     if (added) managerOrder.push_back(manager);

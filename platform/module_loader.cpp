@@ -30,9 +30,10 @@ std::string anchoredPath(const char* path) noexcept {
   }
 }
 
-}  // namespace
-
-ModuleHandle loadModule(const char* path) noexcept {
+// RTLD_LOCAL keeps a module's symbols out of the global scope, so that two
+// modules built from the same sources cannot bind to each other's code.
+// Null for an empty or unresolvable path.
+ModuleHandle openAnchored(const char* path, int extraFlags) noexcept {
   if (path == nullptr || *path == '\0') {
     // dlopen(nullptr) would hand back the main program itself.
     return nullptr;
@@ -41,10 +42,12 @@ ModuleHandle loadModule(const char* path) noexcept {
   if (anchored.empty()) {
     return nullptr;
   }
-  // RTLD_LOCAL keeps a module's symbols out of the global scope, so that two
-  // modules built from the same sources cannot bind to each other's code.
-  return dlopen(anchored.c_str(), RTLD_NOW | RTLD_LOCAL);
+  return dlopen(anchored.c_str(), RTLD_NOW | RTLD_LOCAL | extraFlags);
 }
+
+}  // namespace
+
+ModuleHandle loadModule(const char* path) noexcept { return openAnchored(path, 0); }
 
 void* findExport(ModuleHandle module, const char* name) noexcept {
   if (module == nullptr || name == nullptr) {
@@ -61,16 +64,9 @@ void releaseModule(ModuleHandle module) noexcept {
 }
 
 bool isModuleLoaded(const char* path) noexcept {
-  if (path == nullptr || *path == '\0') {
-    return false;
-  }
   // RTLD_NOLOAD finds a loaded module without loading it, but still counts a
   // reference when it succeeds; give that one back at once.
-  const std::string anchored = anchoredPath(path);
-  if (anchored.empty()) {
-    return false;
-  }
-  ModuleHandle module = dlopen(anchored.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+  ModuleHandle module = openAnchored(path, RTLD_NOLOAD);
   if (module == nullptr) {
     return false;
   }

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/model/design_database.h"
+#include "app/model/local_clock.h"
 #include "app/model/settings_file.h"
 
 namespace tolvane {
@@ -27,13 +28,6 @@ std::string fileNameSafe(std::string_view text) {
     if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
   }
   return safe;
-}
-
-std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
 }
 
 bool sameFile(const fs::path& a, const fs::path& b) {

@@ -154,13 +154,14 @@ class CatalogueBuilder {
   };
 
   [[nodiscard]] bool admitted(const tavrox::CatalogRecord& record) const {
-    bool admit = record.modbusFlags() > 1u;
+    bool admit = record.isAvailableForMaps();
     if (debugAccess_ == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
     if (debugAccess_ == kAccessEverything) admit = true;
     if (!admit) return false;
     if (trimBlanksAndControls(record.registerName()) == "Index") return false;
-    const std::uint32_t kind = record.attributes() & 0x700u;
-    return kind != 0x200u && kind != 0x300u;  // register tags and units words are never offered
+    const tavrox::DataKind kind = tavrox::attributes::dataKind(record.attributes());
+    // Register tags and units words are never offered.
+    return kind != tavrox::DataKind::RegisterTag && kind != tavrox::DataKind::UnitsValue;
   }
 
   std::string_view own(std::string text) { return table_.ownedNames_.emplace_back(std::move(text)); }

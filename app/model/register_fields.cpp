@@ -11,15 +11,13 @@
 #include "app/model/constants.h"
 #include "app/model/settings_file.h"
 #include "app/model/units.h"
+#include "common/catalog_record.h"
 
 namespace tolvane {
 namespace {
 
-constexpr std::uint32_t kTextKind = 4;
 constexpr std::uint32_t kRealDateCategory = 19;
 constexpr std::uint32_t kRealTimeCategory = 20;
-
-constexpr std::uint32_t dataKindOf(std::uint32_t attributes) noexcept { return (attributes >> 8) & 7u; }
 
 // Length of the UTF-8 sequence that starts with byte b (1 for a stray byte).
 std::size_t sequenceLength(unsigned char b) noexcept {
@@ -65,21 +63,21 @@ std::string_view cutToCodePoints(std::string_view utf8, std::size_t maxChars) no
 }
 
 std::string dataTypeText(std::uint32_t attributes) {
-  const std::uint32_t kind = dataKindOf(attributes);
+  const tavrox::DataKind kind = tavrox::attributes::dataKind(attributes);
   const std::uint32_t n = attributes & 0x3Fu;
-  if (kind == kTextKind) return fmt::format("String[{}]", n == 0 ? 4u : n);
+  if (kind == tavrox::DataKind::Text) return fmt::format("String[{}]", n == 0 ? 4u : n);
   // Date and time values are written as floating-point numbers.
   if (n == kRealDateCategory || n == kRealTimeCategory) return "Float";
   switch (kind) {
-    case 1: return "Float";
-    case 2: return "Register Tag";
-    case 3: return "Units";
+    case tavrox::DataKind::Float: return "Float";
+    case tavrox::DataKind::RegisterTag: return "Register Tag";
+    case tavrox::DataKind::UnitsValue: return "Units";
     default: return "INT32";
   }
 }
 
 std::string categoryText(std::uint32_t attributes) {
-  if (dataKindOf(attributes) == kTextKind) return "NONE";
+  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) return "NONE";
   const std::uint32_t n = attributes & 0x3Fu;
   if (n < UnitCategoryCodes.size()) return std::string(UnitCategoryCodes[n]);
   return "- UNKNOWN -";
@@ -132,7 +130,7 @@ std::string composeRegisterName(std::uint32_t attributes, std::string_view class
   boost::algorithm::erase_all(classText, "Block");
   const std::string classPart(trimBlanksAndControls(classText));
 
-  if (dataKindOf(attributes) == kTextKind) categoryPart.clear();
+  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) categoryPart.clear();
 
   std::string name = fmt::format("{}: {}", categoryPart.empty() ? classPart : categoryPart, registerText);
 

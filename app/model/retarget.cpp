@@ -104,7 +104,7 @@ bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray,
     row.registerId = base + index;
     row.registerStr = formatRegisterStr(base);
     row.modbusFlags = found->second.modbusFlags + (isArray ? kArrayElementFlags : 0u);
-    row.rw = (row.modbusFlags & 0x80000000u) != 0 ? 0 : 1;
+    row.rw = tavrox::modbus_flags::isReadOnly(row.modbusFlags) ? 0 : 1;
   } else {
     // Flags and access stay as they were: the map writer refuses the row anyway.
     row.registerId = tavrox::kInvalidRegisterId;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "common/catalog_record.h"
+
 namespace tolvane {
 
 namespace {
@@ -285,13 +287,13 @@ std::string DateTimeUnitText(std::uint16_t category, std::string_view text) {
 }
 
 std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
-  if (((attributes >> 8) & 7u) == 4u) return {};
+  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) return {};
   const std::uint16_t category = attributes & 0x3Fu;
   if (category >= kUnitCategoryCount) return {};
   const std::uint32_t categoryInfo = UnitCategoryInfo[category];
   std::uint32_t numeratorCode = numeratorKind(categoryInfo) << 8;
   std::uint32_t denominatorCode = denominatorKind(categoryInfo) << 8;
-  const bool fixedUnits = (attributes & 0x8000u) != 0;
+  const bool fixedUnits = tavrox::attributes::hasFixedUnits(attributes);
   if (!fixedUnits) {
     if (numeratorCode != 0) numeratorCode += numeratorUnit(unitConfig);
     if (denominatorCode != 0) denominatorCode += denominatorUnit(unitConfig);
@@ -312,7 +314,7 @@ std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
   }
   // A rate with a denominator cannot come from the tables; "/" serves there
   // as it does without one.
-  if ((attributes & 0x4000u) != 0 && !denominatorFound) {
+  if (tavrox::attributes::isRate(attributes) && !denominatorFound) {
     text += '/';
     text += RateSuffixes[ratePeriod(unitConfig)];
   }

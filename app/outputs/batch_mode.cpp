@@ -12,6 +12,7 @@
 #include "app/model/design_open.h"
 #include "app/model/design_services.h"
 #include "app/model/design_state.h"
+#include "app/model/local_clock.h"
 #include "app/model/paths.h"
 #include "app/model/progress.h"
 #include "app/model/retarget.h"
@@ -51,13 +52,6 @@ struct JobEnd {
   static JobEnd success() { return {}; }
   static JobEnd failure(std::string text) { return {true, std::move(text)}; }
 };
-
-std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 bool samePath(const fs::path& a, const fs::path& b) {
   std::error_code error;

@@ -22,7 +22,6 @@ struct BatchEnvironment {
   ConsoleSink* console = nullptr;       // where the job's lines go
   DesignState* state = nullptr;         // the program's design state after start-up; null: a fresh one
   std::filesystem::path settingsFile;   // the program's settings file
-  std::filesystem::path programFile;    // the running program
   // The catalogue library; null: the one bound to libTavroxRegisters.
   const CatalogueLibrary* library = nullptr;
   // Local time for the manual, the log and the backup name; empty: now.

@@ -12,21 +12,17 @@ namespace {
 
 constexpr char kSqliteMagic[] = "SQLite format 3";  // 16 bytes with its NUL
 
-ExtractionOutcome fail(ExtractionStatus status, std::string_view message) {
-  return {status, std::string(message)};
-}
-
 }  // namespace
 
 ExtractionOutcome checkMapHeader(std::span<const std::uint8_t> bytes) {
   const std::optional<MapHeader> header = parseMapHeader(bytes);
-  if (!header || !header->magicMatches) return fail(ExtractionStatus::NotAMap, kNotAMapMessage);
+  if (!header || !header->magicMatches) return ExtractionOutcome::failure(ExtractionStatus::NotAMap, kNotAMapMessage);
   if (header->formatVersion <= kGeneration1FormatVersion) {
-    return fail(ExtractionStatus::NotSupported, kDatabaseNotSupportedMessage);
+    return ExtractionOutcome::failure(ExtractionStatus::NotSupported, kDatabaseNotSupportedMessage);
   }
   if (header->databaseOffset == kAbsentMember || header->databaseLength < kMinDatabaseLength ||
       header->databaseLength > kMaxDatabaseLength) {
-    return fail(ExtractionStatus::NotIncluded, kDatabaseNotIncludedMessage);
+    return ExtractionOutcome::failure(ExtractionStatus::NotIncluded, kDatabaseNotIncludedMessage);
   }
   return {};
 }
@@ -46,7 +42,7 @@ MemberLocation locateDatabaseMember(std::span<const std::uint8_t> file) {
                           databaseOffset >= 0 &&
                           static_cast<std::uint64_t>(databaseOffset) + header.databaseLength == dataLength;
   if (!consistent) {
-    location.outcome = fail(ExtractionStatus::Damaged, kMapDamagedMessage);
+    location.outcome = ExtractionOutcome::failure(ExtractionStatus::Damaged, kMapDamagedMessage);
     return location;
   }
   location.offset = static_cast<std::size_t>(dataStart + static_cast<std::uint64_t>(databaseOffset));
@@ -68,13 +64,13 @@ ExtractedDatabase extractDatabaseImage(std::span<const std::uint8_t> file, std::
       });
   if (!inflated.ok()) {
     result.bytes.clear();
-    result.outcome = fail(ExtractionStatus::ExpandFailed, inflated.error);
+    result.outcome = ExtractionOutcome::failure(ExtractionStatus::ExpandFailed, inflated.error);
     return result;
   }
   if (result.bytes.size() < sizeof kSqliteMagic ||
       std::memcmp(result.bytes.data(), kSqliteMagic, sizeof kSqliteMagic) != 0) {
     result.bytes.clear();
-    result.outcome = fail(ExtractionStatus::NotADatabase, kExtractedNotADatabaseMessage);
+    result.outcome = ExtractionOutcome::failure(ExtractionStatus::NotADatabase, kExtractedNotADatabaseMessage);
   }
   return result;
 }

@@ -55,6 +55,9 @@ struct ExtractionOutcome {
   ExtractionStatus status = ExtractionStatus::Ok;
   std::string message;  // for the user; empty when ok
   [[nodiscard]] bool ok() const noexcept { return status == ExtractionStatus::Ok; }
+  [[nodiscard]] static ExtractionOutcome failure(ExtractionStatus status, std::string_view message) {
+    return {status, std::string(message)};
+  }
 };
 
 // The header checks made before the user is asked where to save: the magic,

@@ -12,10 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ExtractionOutcome fail(ExtractionStatus status, std::string_view message) {
-  return {status, std::string(message)};
-}
-
 // Reads up to `limit` bytes from the start of the file; no value when it
 // cannot be opened or read.
 std::optional<std::vector<std::uint8_t>> readFront(const fs::path& file, std::uint64_t limit) {
@@ -31,21 +27,23 @@ std::optional<std::vector<std::uint8_t>> readFront(const fs::path& file, std::ui
 }  // namespace
 
 ExtractionOutcome checkMapFile(const fs::path& mapFile) {
-  if (!isExistingFile(mapFile)) return fail(ExtractionStatus::MapMissing, kMapMissingMessage);
+  if (!isExistingFile(mapFile)) return ExtractionOutcome::failure(ExtractionStatus::MapMissing, kMapMissingMessage);
   const auto front = readFront(mapFile, kHeaderSize);
-  if (!front) return fail(ExtractionStatus::CannotOpen, kCannotOpenMapMessage);
+  if (!front) return ExtractionOutcome::failure(ExtractionStatus::CannotOpen, kCannotOpenMapMessage);
   return checkMapHeader(*front);
 }
 
 ExtractionOutcome extractDatabase(const fs::path& mapFile, const fs::path& destination) {
-  if (!isExistingFile(mapFile)) return fail(ExtractionStatus::MapMissing, kMapMissingMessage);
+  if (!isExistingFile(mapFile)) return ExtractionOutcome::failure(ExtractionStatus::MapMissing, kMapMissingMessage);
   std::error_code error;
   const std::uintmax_t size = fs::file_size(mapFile, error);
-  if (error) return fail(ExtractionStatus::CannotLoad, kCannotLoadMapMessage);
-  if (size > kMaxMapFileSize) return fail(ExtractionStatus::Damaged, kMapDamagedMessage);
+  if (error) return ExtractionOutcome::failure(ExtractionStatus::CannotLoad, kCannotLoadMapMessage);
+  if (size > kMaxMapFileSize) return ExtractionOutcome::failure(ExtractionStatus::Damaged, kMapDamagedMessage);
   // One byte more than announced shows a file that grew while being read.
   const auto file = readFront(mapFile, size + 1);
-  if (!file || file->size() != size) return fail(ExtractionStatus::CannotLoad, kCannotLoadMapMessage);
+  if (!file || file->size() != size) {
+    return ExtractionOutcome::failure(ExtractionStatus::CannotLoad, kCannotLoadMapMessage);
+  }
 
   ExtractedDatabase database = extractDatabaseImage(*file);
   if (!database.outcome.ok()) return database.outcome;

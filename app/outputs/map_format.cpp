@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstring>
 
+#include "common/catalog_record.h"
+
 namespace tolvane::map {
 namespace {
 
@@ -15,8 +17,8 @@ constexpr std::uint32_t bitField(std::uint32_t value, std::uint32_t mask, unsign
 }  // namespace
 
 std::uint32_t MapRegisterWord(std::uint32_t attributes, std::uint32_t unitConfig, std::uint32_t modbusFlags) noexcept {
-  const bool isFloat = ((attributes >> 8) & 0x7u) == 1u;
-  const bool isRate = (attributes & 0x4000u) != 0u;
+  const bool isFloat = tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Float;
+  const bool isRate = tavrox::attributes::isRate(attributes);
   std::uint32_t word = 0;
   word |= bitField(attributes, 0x0000003Fu, 0);          // unit category
   word |= bitField(unitConfig, 0x000007C0u, 6);          // numerator unit (UnitConfig bits 0-4)
@@ -25,7 +27,7 @@ std::uint32_t MapRegisterWord(std::uint32_t attributes, std::uint32_t unitConfig
   word |= bitField(isRate ? 1u : 0u, 0x00020000u, 17);
   if (isRate) word |= bitField(unitConfig >> 10, 0x000C0000u, 18);  // rate period
   word |= modbusFlags & 0x1FF00000u;                     // bits 20-28
-  word |= modbusFlags & 0x80000000u;                     // bit 31
+  word |= modbusFlags & tavrox::modbus_flags::kReadOnlyBit;  // bit 31
   return word;
 }
 

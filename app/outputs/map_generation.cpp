@@ -10,6 +10,7 @@
 #include "app/model/design_database.h"
 #include "app/model/design_services.h"
 #include "app/model/design_state.h"
+#include "app/model/local_clock.h"
 #include "app/model/progress.h"
 #include "app/model/register_fields.h"
 #include "app/model/settings_file.h"
@@ -21,13 +22,6 @@ namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::tm localNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
-}
 
 map::DatabaseImage readDatabaseFile(const std::string& path) {
   map::DatabaseImage image;

@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
     tolvane::BatchEnvironment environment;
     environment.console = &console;
     environment.state = &state;
-    environment.programFile = tolvane::programFilePath();
-    environment.settingsFile = tolvane::settingsFilePath(environment.programFile);
+    environment.settingsFile = tolvane::settingsFilePath(tolvane::programFilePath());
     return tolvane::runBatchJob(firstArgument, environment);
   } catch (const std::exception& error) {
     console.write(std::string(error.what()) + "\n");

@@ -85,18 +85,27 @@ class LargeDesign {
   std::filesystem::path folder_;
 };
 
+// A large design on its own target, with a retarget context over it.
+struct RetargetSetup {
+  RetargetSetup() {
+    designState.firmwareVersion = "3.538";
+    designState.deviceModelName = "TavroCG2";
+  }
+
+  const CatalogueLibrary& library = tavroxRegistersLibrary();
+  CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
+  LargeDesign design{catalogue};
+  DesignState designState;
+  NullProgress progress;
+  RetargetContext context{designState, design.database, catalogue, library, progress};
+};
+
 // Each run moves the design between the generation-1 firmware family and a
 // target family, whose catalogues differ, so every run reloads the catalogue
 // and rewrites the rows whose ids or marks change.
 void BM_RetargetLargeDesign(benchmark::State& state) {
-  const CatalogueLibrary& library = tavroxRegistersLibrary();
-  CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
-  LargeDesign design(catalogue);
-  DesignState designState;
-  designState.firmwareVersion = "3.538";
-  designState.deviceModelName = "TavroCG2";
-  NullProgress progress;
-  RetargetContext context{designState, design.database, catalogue, library, progress};
+  RetargetSetup setup;
+  RetargetContext& context = setup.context;
   bool toGenerationOne = true;
   std::size_t written = 0;
   for (auto _ : state) {
@@ -112,14 +121,8 @@ BENCHMARK(BM_RetargetLargeDesign)->Unit(benchmark::kMillisecond);
 
 // The run after every open: same pair, nothing to write.
 void BM_RetargetLargeDesignUnchanged(benchmark::State& state) {
-  const CatalogueLibrary& library = tavroxRegistersLibrary();
-  CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
-  LargeDesign design(catalogue);
-  DesignState designState;
-  designState.firmwareVersion = "3.538";
-  designState.deviceModelName = "TavroCG2";
-  NullProgress progress;
-  RetargetContext context{designState, design.database, catalogue, library, progress};
+  RetargetSetup setup;
+  RetargetContext& context = setup.context;
   retargetDesign(context, "3.538", "TavroCG2", true);  // settle the ids once
   for (auto _ : state) {
     const RetargetOutcome outcome = retargetDesign(context, "3.538", "TavroCG2", true);
