@@ -1,0 +1,418 @@
+#include "app/model/design_session.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "app/model/backup.h"
+#include "app/model/catalogue_library.h"
+#include "app/model/paths.h"
+#include "app/model/register_fields.h"
+#include "app/model/target_rules.h"
+#include "app/model/window_texts.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kCommonSection = "Common";
+
+std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+}  // namespace
+
+DesignSession::DesignSession(const CatalogueLibrary& library, fs::path settingsFile)
+    : library_(library), settings_(std::move(settingsFile)) {
+  state_.currentFirmwareVersion = textOf(library_.currentFirmwareVersion());
+  state_.firmwareVersion = state_.currentFirmwareVersion;
+  state_.deviceModelName = std::string(kStartupModelName);
+  state_.deviceModelId = kStartupModelId;
+  catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, settings_);
+  state_.overrideListSize = catalogue_.overrideListSize();
+  loadRecentFiles(settings_, state_.recentFiles);
+  if (state_.recentFiles.size() > kMaxRecentFiles) state_.recentFiles.resize(kMaxRecentFiles);
+}
+
+DesignSession::~DesignSession() = default;
+
+const RegisterClasses& DesignSession::registerClasses() {
+  if (!registerClasses_) registerClasses_ = buildRegisterClasses(catalogue_);
+  return *registerClasses_;
+}
+
+int DesignSession::debugAccess() const { return settings_.readInteger("Debug", "Access", 0); }
+
+ProgressSink& DesignSession::progress() noexcept { return progress_ != nullptr ? *progress_ : noProgress_; }
+
+// --- observers ---
+
+void DesignSession::addObserver(SessionObserver& observer) {
+  if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) {
+    observers_.push_back(&observer);
+  }
+}
+
+void DesignSession::removeObserver(SessionObserver& observer) noexcept {
+  std::erase(observers_, &observer);
+}
+
+void DesignSession::notify(void (SessionObserver::*event)()) {
+  // An observer may add or remove observers (itself included) while it is
+  // told; those removed meanwhile are not told any more.
+  const std::vector<SessionObserver*> observers = observers_;
+  for (SessionObserver* observer : observers) {
+    if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) (observer->*event)();
+  }
+}
+
+void DesignSession::requireOpenDesign() const {
+  if (!state_.databaseOpen) throw std::logic_error("no design is open");
+}
+
+void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
+  catalogue_ = std::move(catalogue);
+  state_.overrideListSize = catalogue_.overrideListSize();
+  registerClasses_.reset();
+  notify(&SessionObserver::catalogueReplaced);
+}
+
+void DesignSession::refreshCounts() {
+  state_.usedStartingAddresses.clear();
+  groupCount_ = 0;
+  state_.recordsUsed = 0;
+  if (!state_.databaseOpen) return;
+  const std::vector<GroupRow> rows = database_.groups();
+  for (const GroupRow& row : rows) state_.usedStartingAddresses.insert(usedAddressText(row.startingAddress));
+  groupCount_ = rows.size();
+  state_.recordsUsed = database_.countRegisters();
+}
+
+// --- opening and closing ---
+
+SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
+  return openWith(file, create, refresh, recent);
+}
+
+SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSettings& design, bool refresh) {
+  // The new design's catalogue comes first, so that the firmware and
+  // target in use never name a catalogue that is not loaded.
+  std::optional<CatalogueTable> previous;
+  if (design.firmware != catalogue_.firmwareVersion() || design.model != catalogue_.deviceModelName()) {
+    CatalogueTable fresh = CatalogueTable::load(library_, design.firmware, design.model, settings_);
+    previous.emplace(std::move(catalogue_));
+    replaceCatalogue(std::move(fresh));
+  }
+  const DesignState before = state_;
+  state_.firmwareVersion = design.firmware;
+  state_.deviceModelName = design.model;
+  state_.updateModelId();
+  state_.mapName = design.mapName;
+  SessionOpenResult result = openWith(file, true, refresh, RecentFileEntry::MoveToTop);
+  if (!result.outcome.opened()) {
+    // Nothing was created: the firmware, target and map name in use stay.
+    state_.firmwareVersion = before.firmwareVersion;
+    state_.deviceModelName = before.deviceModelName;
+    state_.deviceModelId = before.deviceModelId;
+    state_.mapName = before.mapName;
+    if (previous) replaceCatalogue(std::move(*previous));
+    notify(&SessionObserver::designSettingsChanged);
+  }
+  return result;
+}
+
+SessionOpenResult DesignSession::openWith(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
+  const DesignState before = state_;
+  std::optional<CatalogueTable> loaded;
+  const CatalogueReload reload = [&](const std::string& firmware, const std::string& model) {
+    loaded = CatalogueTable::load(library_, firmware, model, settings_);
+  };
+
+  SessionOpenResult result;
+  result.outcome = openDesign(state_, database_, file, create, reload);
+  registerClasses_.reset();
+  if (loaded) {
+    replaceCatalogue(std::move(*loaded));
+  } else {
+    // The design's firmware and target were taken over but their catalogue
+    // never loaded: the ones in use stay.
+    state_.firmwareVersion = before.firmwareVersion;
+    state_.deviceModelName = before.deviceModelName;
+    state_.deviceModelId = before.deviceModelId;
+  }
+  refreshCounts();
+  if (!result.outcome.opened()) {
+    database_.close();
+    notify(&SessionObserver::designClosed);
+    notify(&SessionObserver::designSettingsChanged);
+    return result;
+  }
+  notify(&SessionObserver::designOpened);
+  notify(&SessionObserver::designSettingsChanged);
+
+  // The common tail of every open of the window.
+  if (recent == RecentFileEntry::MoveToTop && !file.empty()) addRecentFile(state_.recentFiles, file.string());
+  if (refresh) {
+    try {
+      RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
+      retargetAfterOpen(context, state_.firmwareVersion, state_.deviceModelName);
+      registerClasses_.reset();
+      state_.overrideListSize = catalogue_.overrideListSize();
+      notify(&SessionObserver::catalogueReplaced);
+      updateOverlapFlags(database_);
+    } catch (const std::exception& error) {
+      result.refreshError = error.what();
+    }
+    refreshCounts();
+    notify(&SessionObserver::groupsChanged);
+    notify(&SessionObserver::registersChanged);
+    notify(&SessionObserver::designSettingsChanged);
+  }
+  return result;
+}
+
+void DesignSession::closeDesign() {
+  if (!database_.isOpen() && !state_.databaseOpen) return;
+  database_.close();
+  state_.databaseOpen = false;
+  refreshCounts();
+  notify(&SessionObserver::designClosed);
+  notify(&SessionObserver::designSettingsChanged);
+}
+
+bool DesignSession::removeFileForNewDesign(const fs::path& file) {
+  closeDesign();
+  std::error_code error;
+  if (fs::is_directory(file, error)) return false;
+  fs::remove(file, error);
+  if (fs::exists(fs::symlink_status(file, error))) return false;
+  // A journal left beside the old file would be played into the new one.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix), error);
+  return true;
+}
+
+// --- recent files and folders ---
+
+void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }
+
+void DesignSession::saveRecentFiles() { tolvane::saveRecentFiles(settings_, state_.recentFiles); }
+
+std::string DesignSession::configurationsDirectory() const {
+  return settings_.readString(kCommonSection, "ConfigurationsDirectory", defaultConfigurationsFolder());
+}
+
+std::string DesignSession::mapsDirectory() const {
+  return settings_.readString(kCommonSection, "MapsDirectory", defaultMapsFolder());
+}
+
+void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
+  settings_.writeString(kCommonSection, "ConfigurationsDirectory", folderWithDelimiter(file));
+}
+
+// --- the design's settings ---
+
+RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model) {
+  requireOpenDesign();
+  RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
+  const RetargetOutcome outcome = retargetDesign(context, firmware, model, false);
+  if (!outcome.ran) return outcome;
+  registerClasses_.reset();
+  notify(&SessionObserver::catalogueReplaced);
+  refreshCounts();
+  notify(&SessionObserver::registersChanged);
+  notify(&SessionObserver::designSettingsChanged);
+  return outcome;
+}
+
+void DesignSession::setMapName(const std::string& mapName) {
+  requireOpenDesign();
+  database_.setSetting("MapName", mapName);
+  state_.mapName = mapName;
+  notify(&SessionObserver::designSettingsChanged);
+}
+
+// --- groups and registers ---
+
+std::vector<GroupRow> DesignSession::groups() {
+  return state_.databaseOpen ? database_.groups() : std::vector<GroupRow>{};
+}
+
+std::optional<GroupRow> DesignSession::group(std::int64_t blockId) {
+  return state_.databaseOpen ? database_.group(blockId) : std::nullopt;
+}
+
+std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
+  return state_.databaseOpen ? database_.registers(blockId) : std::vector<RegisterRow>{};
+}
+
+std::int64_t DesignSession::addGroup() {
+  requireOpenDesign();
+  if (groupCount_ >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
+  const std::vector<GroupRow> rows = database_.groups();
+  const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
+    const auto found = std::find_if(rows.begin(), rows.end(),
+                                    [&](const GroupRow& row) { return row.startingAddress == startingAddress; });
+    if (found == rows.end()) return std::nullopt;
+    const std::vector<RegisterRow> registers = database_.registers(found->blockId);
+    if (registers.empty()) return std::nullopt;
+    return trueModbusAddress(registers.back().modbusId, found->dataType, found->startingAddress);
+  };
+  GroupRow added;
+  added.blockName = std::string(kNewGroupName);
+  added.startingAddress = suggestGroupAddress(state_.usedStartingAddresses, lastRegisterAddress);
+  added.dataType = kNewGroupDataType;
+  added.isOverlapping = false;
+  const std::int64_t blockId = database_.insertGroup(added);
+  updateOverlapFlags(database_);
+  refreshCounts();
+  notify(&SessionObserver::groupsChanged);
+  return blockId;
+}
+
+void DesignSession::deleteGroup(std::int64_t blockId) {
+  requireOpenDesign();
+  database_.deleteGroup(blockId);
+  updateOverlapFlags(database_);
+  refreshCounts();
+  notify(&SessionObserver::groupsChanged);
+  notify(&SessionObserver::registersChanged);
+}
+
+StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, std::string_view typed) {
+  requireOpenDesign();
+  const StartingAddressCheck check = checkStartingAddress(typed, state_.usedStartingAddresses);
+  if (!check.accepted) return check;
+  std::optional<GroupRow> row = database_.group(blockId);
+  if (!row) throw std::logic_error("no such group");
+  row->startingAddress = check.value;
+  database_.updateGroup(*row);
+  updateOverlapFlags(database_);
+  refreshCounts();
+  notify(&SessionObserver::groupsChanged);
+  // The registers' addresses follow their group's.
+  notify(&SessionObserver::registersChanged);
+  return check;
+}
+
+void DesignSession::renameGroup(std::int64_t blockId, std::string_view name) {
+  requireOpenDesign();
+  std::optional<GroupRow> row = database_.group(blockId);
+  if (!row) throw std::logic_error("no such group");
+  const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
+  if (row->blockName == kept) return;
+  row->blockName = std::string(kept);
+  database_.updateGroup(*row);
+  notify(&SessionObserver::groupsChanged);
+}
+
+void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataType) {
+  requireOpenDesign();
+  if (registerSizeText(dataType).empty()) throw std::invalid_argument("not a register size");
+  std::optional<GroupRow> row = database_.group(blockId);
+  if (!row) throw std::logic_error("no such group");
+  if (row->dataType == dataType) return;
+  row->dataType = dataType;
+  database_.inTransaction([&] {
+    renumberRegisters(database_, blockId);
+    database_.updateGroup(*row);
+  });
+  updateOverlapFlags(database_);
+  notify(&SessionObserver::groupsChanged);
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::applyDefaultUnits(std::int64_t blockId) {
+  requireOpenDesign();
+  tolvane::applyDefaultUnits(database_, blockId, registerClasses(), settings_, catalogue_.isOlderFirmware());
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::applyDefaultUnitsToAllGroups() {
+  requireOpenDesign();
+  const RegisterClasses& classes = registerClasses();
+  database_.inTransaction([&] {
+    for (const GroupRow& row : database_.groups()) {
+      tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
+    }
+  });
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::refreshOverlapFlags() {
+  requireOpenDesign();
+  updateOverlapFlags(database_);
+  notify(&SessionObserver::groupsChanged);
+}
+
+// --- Edit Registers ---
+
+DesignSession::EditTransaction DesignSession::beginEdit() {
+  requireOpenDesign();
+  return EditTransaction(*this, database_);
+}
+
+DesignSession::EditTransaction::~EditTransaction() {
+  if (!transaction_.active()) return;
+  transaction_.rollback();
+  session_->afterRegisterEdit(false);
+}
+
+void DesignSession::EditTransaction::commit() {
+  try {
+    transaction_.commit();
+  } catch (...) {
+    session_->afterRegisterEdit(false);
+    throw;
+  }
+  session_->afterRegisterEdit(true);
+}
+
+void DesignSession::afterRegisterEdit(bool committed) {
+  if (committed && state_.databaseOpen) {
+    try {
+      updateOverlapFlags(database_);
+    } catch (const std::exception&) {
+      // The rows are stored; the marks follow with the next group edit.
+    }
+  }
+  refreshCounts();
+  notify(&SessionObserver::groupsChanged);
+  notify(&SessionObserver::registersChanged);
+}
+
+// --- what the window shows ---
+
+GroupCountView DesignSession::groupCountView() const {
+  return tolvane::groupCountView(groupCount_, state_.deviceModelId);
+}
+
+TargetView DesignSession::targetView() const {
+  if (!state_.databaseOpen) return {std::string(texts::kUnknownTarget), false};
+  return {targetCaption(state_.deviceModelName, state_.firmwareVersion),
+          newerFirmwareNoteVisible(state_.deviceModelName, state_.firmwareVersion, library_)};
+}
+
+std::string DesignSession::mapTitle() const {
+  return state_.mapName.empty() ? std::string(texts::kNoMapLoaded) : state_.mapName;
+}
+
+std::string DesignSession::statusText() const {
+  return state_.databasePath.empty() ? std::string() : std::string(texts::kCurrentFilePrefix) + state_.databasePath;
+}
+
+ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId) {
+  WindowFacts facts;
+  facts.databaseOpen = state_.databaseOpen;
+  facts.groupCount = groupCount_;
+  facts.recordsUsed = state_.recordsUsed;
+  if (state_.databaseOpen && focusedBlockId) {
+    const std::vector<RegisterRow> rows = database_.registers(*focusedBlockId);
+    facts.focusedGroupRegisters = rows.size();
+    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(rows);
+  }
+  return tolvane::actionStates(facts);
+}
+
+}  // namespace tolvane

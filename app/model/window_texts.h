@@ -1,0 +1,63 @@
+#pragma once
+// Captions and messages of the main window that its rules decide or that
+// more than one command shows. The forms hold the fixed captions of their
+// widgets; the texts here are the ones code picks.
+#include <string_view>
+
+namespace tolvane::texts {
+
+// --- title, target and status ---
+inline constexpr std::string_view kWindowCaption = "Tolvane";
+inline constexpr std::string_view kNoMapLoaded = "<No Map Loaded>";
+inline constexpr std::string_view kUnknownTarget = "Target: <Unknown>";
+inline constexpr std::string_view kNewerFirmwareNote = "Note: A newer firmware version exists";
+inline constexpr std::string_view kCurrentFilePrefix = "Current File: ";
+
+// --- groups pane ---
+inline constexpr std::string_view kGroupsDefinedSuffix = " groups defined";
+// Ten leading blanks and a carriage return, as the label stores them.
+inline constexpr std::string_view kGroupSizeWarning =
+    "          Warning: \rOnly the first 100 groups will be written to Map file with this target.";
+inline constexpr std::string_view kDeleteGroupQuestion =
+    "Are you sure you wish to delete this group\nand all the associated registers?";
+
+inline constexpr std::string_view kAddressBlankEditor = "Starting Address must not be blank";
+inline constexpr std::string_view kAddressBlankBox = "Starting Address must not be blank.\nPlease enter a value > 0.";
+inline constexpr std::string_view kAddressZeroEditor = "Starting Address must be > 0";
+inline constexpr std::string_view kAddressZeroBox = "Starting Address must be > 0.\nPlease enter a value > 0.";
+// The map file holds 16-bit addresses: a larger starting address could
+// never be written.
+inline constexpr std::string_view kAddressTooLargeEditor = "Starting Address must be <= 65535";
+inline constexpr std::string_view kAddressTooLargeBox =
+    "Starting Address must be <= 65535.\nPlease enter a value <= 65535.";
+inline constexpr std::string_view kAddressNotUniqueEditor = "Starting Address must be unique";
+inline constexpr std::string_view kAddressNotUniqueBox =
+    "Starting Address must be unique.\nPlease enter a different one.";
+
+// --- file commands ---
+// "File may be in use. ..." is kFileInUseMessage of design_open.h.
+inline constexpr std::string_view kFileDoesNotExist = "File does not exist";
+inline constexpr std::string_view kRecentFileDoesNotExist = "File does not exist.";
+inline constexpr std::string_view kDatabaseCurrentlyOpen =
+    "Database is currently open in Tolvane\nand cannot be overwritten.";
+inline constexpr std::string_view kOverwriteQuestion =
+    "New database file already exists. Are you\nsure you wish to overwrite this database?";
+inline constexpr std::string_view kCopySameName =
+    "You cannot copy a Database using the same name.\nPlease enter a different database.";
+inline constexpr std::string_view kCopySourceMissing =
+    "Database does not exist.\nPlease enter an existing database.";
+inline constexpr std::string_view kDefaultUnitsQuestion =
+    "Are you sure you wish to change all registers \nwithin the selected group to default units?";
+
+// --- file dialogs ---
+inline constexpr std::string_view kDatabaseFilter = "Tolvane Database Files (*.tvd)|*.tvd";
+inline constexpr std::string_view kDatabaseExtension = "*.tvd";
+inline constexpr std::string_view kOpenDatabaseTitle = "Select Database to Open";
+inline constexpr std::string_view kCopySourceTitle = "Select Existing Database to Copy";
+inline constexpr std::string_view kSaveDatabaseTitle = "Save Database As";
+
+// --- progress ---
+inline constexpr std::string_view kProgressCaption = "Please Wait";
+inline constexpr std::string_view kProgressTitle = "Processing";
+
+}  // namespace tolvane::texts
