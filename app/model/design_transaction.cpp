@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <sqlite3.h>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 namespace tolvane {
@@ -13,11 +15,13 @@ constexpr const char* kRelease = "RELEASE SAVEPOINT design_edit";
 constexpr const char* kUndo = "ROLLBACK TO SAVEPOINT design_edit";
 }  // namespace
 
-DesignTransaction::DesignTransaction(DesignDatabase& database) : database_(&database) {
+DesignTransaction::DesignTransaction(DesignDatabase& database)
+    : database_(&database), outermost_(sqlite3_get_autocommit(database.connection().getHandle()) != 0) {
   database.connection().exec(kBegin);
 }
 
-DesignTransaction::DesignTransaction(DesignTransaction&& other) noexcept : database_(other.database_) {
+DesignTransaction::DesignTransaction(DesignTransaction&& other) noexcept
+    : database_(other.database_), outermost_(other.outermost_) {
   other.database_ = nullptr;
 }
 
@@ -45,8 +49,14 @@ void DesignTransaction::rollback() noexcept {
   database_ = nullptr;
   if (!database->isOpen()) return;
   try {
-    database->connection().exec(kUndo);
-    database->connection().exec(kRelease);
+    if (outermost_) {
+      // Ends the whole transaction and gives up its locks, which releasing
+      // the savepoint could not do while another reader holds the file.
+      database->connection().exec("ROLLBACK");
+    } else {
+      database->connection().exec(kUndo);
+      database->connection().exec(kRelease);
+    }
   } catch (...) {
     // SQLite has already left the transaction by itself (after an I/O
     // error, for instance): nothing is left to undo.

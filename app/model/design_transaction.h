@@ -29,6 +29,7 @@ class DesignTransaction {
 
  private:
   DesignDatabase* database_;
+  bool outermost_;  // no transaction was running when this one began
 };
 
 }  // namespace tolvane

@@ -1,0 +1,567 @@
+#include "app/model/design_session.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+#include "app/model/register_fields.h"
+#include "app/model/window_texts.h"
+#include "tests/app/model/catalogue/fake_catalogue.h"
+#include "tests/app/model/temp_folder.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeCatalogueLibrary;
+using testing::TempFolder;
+
+constexpr std::uint32_t kFlow = 0x20C01209u;
+constexpr std::uint32_t kPressure = 0x20C0120Au;
+
+// The fake catalogue, with a firmware whose lists cannot be read.
+class Library final : public CatalogueLibrary {
+ public:
+  explicit Library(const FakeCatalogueLibrary& lists) : lists_(lists) {}
+  std::string failingFirmware;
+
+  const char* currentFirmwareVersion() const override { return lists_.currentFirmwareVersion(); }
+  const char* currentTargetFirmwareVersion() const override { return lists_.currentTargetFirmwareVersion(); }
+  const char* supportedTargets() const override { return lists_.supportedTargets(); }
+  const char* supportedTargetFirmwareVersions(const char* t) const override {
+    return lists_.supportedTargetFirmwareVersions(t);
+  }
+  std::uint32_t modelId(const char* target) const override { return lists_.modelId(target); }
+  const void* firmwareList(CatalogueListKind kind, const char* firmware) const override {
+    check(firmware);
+    return lists_.firmwareList(kind, firmware);
+  }
+  std::uint32_t firmwareOverrideListSize(const char* firmware) const override {
+    return lists_.firmwareOverrideListSize(firmware);
+  }
+  const void* targetList(CatalogueListKind kind, const char* firmware, const char* target) const override {
+    check(firmware);
+    return lists_.targetList(kind, firmware, target);
+  }
+  std::uint32_t targetOverrideListSize(const char* firmware, const char* target) const override {
+    return lists_.targetOverrideListSize(firmware, target);
+  }
+
+ private:
+  void check(const char* firmware) const {
+    if (failingFirmware == firmware) throw std::runtime_error("the catalogue of " + failingFirmware + " is damaged");
+  }
+  const FakeCatalogueLibrary& lists_;
+};
+
+// Writes the names of the events it hears, in order.
+class EventLog final : public SessionObserver {
+ public:
+  std::vector<std::string> events;
+  void designOpened() override { events.push_back("opened"); }
+  void designClosed() override { events.push_back("closed"); }
+  void groupsChanged() override { events.push_back("groups"); }
+  void registersChanged() override { events.push_back("registers"); }
+  void catalogueReplaced() override { events.push_back("catalogue"); }
+  void designSettingsChanged() override { events.push_back("settings"); }
+  bool heard(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
+};
+
+struct GroupSpec {
+  std::int64_t startingAddress;
+  std::int32_t dataType;
+  std::vector<std::pair<std::uint32_t, std::string>> registers;  // id and tag
+};
+
+class SessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    catalogue.lists[CatalogueListKind::Config] =
+        testing::makeList({{.registerId = kFlow, .tag = "m32_FC_Flow"}, {.registerId = kPressure, .tag = "m32_FC_Press"}});
+    session = std::make_unique<DesignSession>(library, folder / "Tolvane.INI");
+    session->addObserver(log);
+  }
+
+  // A design file of the given firmware and target.
+  fs::path writeDesign(const std::string& name, const std::string& firmware, const std::string& model,
+                       const std::vector<GroupSpec>& groups, const std::string& mapName = "North") {
+    const fs::path file = folder / name;
+    DesignDatabase writer;
+    writer.create(file, {firmware, model, mapName});
+    for (const GroupSpec& spec : groups) {
+      const std::int64_t blockId = writer.insertGroup({0, "G", spec.startingAddress, spec.dataType, false});
+      std::int32_t modbusId = 0;
+      for (const auto& [id, tag] : spec.registers) {
+        RegisterRow row;
+        row.blockId = blockId;
+        row.modbusId = modbusId++;
+        row.registerId = id;
+        row.registerStr = formatRegisterStr(id);
+        row.tagIdStr = tag;
+        row.modbusFlags = 0x2;
+        writer.insertRegister(row);
+      }
+    }
+    return file;
+  }
+
+  fs::path openDesign(const std::vector<GroupSpec>& groups) {
+    const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", groups);
+    const SessionOpenResult result = session->open(file, false, true);
+    EXPECT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
+    // Tests add rows one by one; a synced write per row only slows them.
+    session->database().connection().exec("PRAGMA synchronous=OFF");
+    log.events.clear();
+    return file;
+  }
+
+  std::int64_t blockAt(std::int64_t startingAddress) {
+    for (const GroupRow& row : session->groups()) {
+      if (row.startingAddress == startingAddress) return row.blockId;
+    }
+    ADD_FAILURE() << "no group at " << startingAddress;
+    return 0;
+  }
+
+  RegisterRow registerRow(std::int64_t blockId, std::int32_t modbusId = 0) {
+    RegisterRow row;
+    row.blockId = blockId;
+    row.modbusId = modbusId;
+    row.registerId = kFlow;
+    row.registerStr = formatRegisterStr(kFlow);
+    row.tagIdStr = "m32_FC_Flow";
+    return row;
+  }
+
+  TempFolder folder;
+  FakeCatalogueLibrary catalogue;
+  Library library{catalogue};
+  std::unique_ptr<DesignSession> session;
+  EventLog log;
+};
+
+TEST_F(SessionTest, StartsWithTheCurrentFirmwareOfTheGenerationOneTarget) {
+  SettingsFile(folder / "Tolvane.INI").writeString("Recent Files", "H0", "/maps/a.tvd");
+  SettingsFile(folder / "Tolvane.INI").writeString("Recent Files", "H1", "/maps/b.tvd");
+  DesignSession fresh(library, folder / "Tolvane.INI");
+
+  EXPECT_EQ(fresh.state().firmwareVersion, "3.041");
+  EXPECT_EQ(fresh.state().deviceModelName, "TavroAG1");
+  EXPECT_EQ(fresh.state().deviceModelId, 0x31000001u);
+  EXPECT_FALSE(fresh.state().databaseOpen);
+  EXPECT_EQ(fresh.catalogue().firmwareVersion(), "3.041");
+  EXPECT_EQ(fresh.catalogue().deviceModelName(), "TavroAG1");
+  EXPECT_EQ(fresh.recentFiles(), (std::vector<std::string>{"/maps/a.tvd", "/maps/b.tvd"}));
+  EXPECT_EQ(fresh.mapTitle(), "<No Map Loaded>");
+  EXPECT_EQ(fresh.targetView().caption, "Target: <Unknown>");
+  EXPECT_FALSE(fresh.targetView().newerFirmwareNote);
+  EXPECT_EQ(fresh.statusText(), "");
+  EXPECT_EQ(fresh.groupCountView().text, "0 of 128 groups defined");
+  EXPECT_EQ(fresh.actionStates(std::nullopt), ActionStates{});
+}
+
+TEST_F(SessionTest, AnOpenTakesOverTheDesignsTargetAndReResolvesIt) {
+  // One register with a stale id, one whose tag the catalogue lacks, and
+  // two groups that overlap.
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2",
+                                    {{7000, 1, {{0x11111111u, "m32_FC_Flow"}, {kPressure, "m32_FC_Gone"}}},
+                                     {7001, 1, {}}});
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  ASSERT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
+  const DesignState& state = session->state();
+  EXPECT_TRUE(state.databaseOpen);
+  EXPECT_EQ(state.firmwareVersion, "3.538");
+  EXPECT_EQ(state.deviceModelName, "TavroCG2");
+  EXPECT_EQ(state.deviceModelId, 0x33000002u);
+  EXPECT_EQ(session->catalogue().firmwareVersion(), "3.538");
+  EXPECT_EQ(session->catalogue().deviceModelName(), "TavroCG2");
+  EXPECT_EQ(session->recentFiles().front(), file.string());
+  EXPECT_EQ(state.recordsUsed, 2u);
+  EXPECT_EQ(state.usedStartingAddresses, (UsedStartingAddresses{"7000", "7001"}));
+  EXPECT_EQ(session->groupCount(), 2u);
+
+  const std::vector<RegisterRow> rows = session->registers(blockAt(7000));
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].registerId, kFlow);
+  EXPECT_EQ(rows[1].registerStr, "0xEEEEEEEE");
+  EXPECT_EQ(session->group(blockAt(7001))->isOverlapping, std::optional<bool>(true));
+
+  EXPECT_EQ(session->mapTitle(), "North");
+  EXPECT_EQ(session->statusText(), "Current File: " + file.string());
+  EXPECT_EQ(session->targetView().caption, "Target: TavroC-G2 (Firmware 3.538)");
+  EXPECT_FALSE(session->targetView().newerFirmwareNote);
+  // No view may show a row of the old catalogue once the design is shown.
+  const auto catalogueEvent = std::find(log.events.begin(), log.events.end(), "catalogue");
+  const auto openedEvent = std::find(log.events.begin(), log.events.end(), "opened");
+  EXPECT_LT(catalogueEvent, openedEvent);
+  EXPECT_TRUE(log.heard("groups"));
+  EXPECT_TRUE(log.heard("registers"));
+}
+
+TEST_F(SessionTest, TheTargetInUseChangesOnlyOnceTheDesignsCatalogueLoaded) {
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  library.failingFirmware = "3.538";
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.message(), "Not a valid Configuration File");
+  EXPECT_FALSE(session->state().databaseOpen);
+  EXPECT_EQ(session->state().firmwareVersion, "3.041");
+  EXPECT_EQ(session->state().deviceModelName, "TavroAG1");
+  EXPECT_EQ(session->state().deviceModelId, 0x31000001u);
+  EXPECT_EQ(session->catalogue().firmwareVersion(), "3.041");
+  EXPECT_TRUE(session->recentFiles().empty());
+  EXPECT_FALSE(log.heard("catalogue"));
+  EXPECT_TRUE(log.heard("closed"));
+}
+
+TEST_F(SessionTest, WithoutRefreshTheRowsStayAsStored) {
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{0x11111111u, "m32_FC_Flow"}}}});
+
+  ASSERT_TRUE(session->open(file, false, false).succeeded());
+
+  EXPECT_EQ(session->registers(blockAt(7000)).front().registerId, 0x11111111u);
+  EXPECT_EQ(session->recentFiles().front(), file.string());
+}
+
+TEST_F(SessionTest, AnOpenFromTheRecentFilesKeepsTheEntrysPlace) {
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {});
+  session->open(writeDesign("Other.tvd", "3.538", "TavroCG2", {}), false, true);
+  session->open(file, false, true);
+  session->open(folder / "Other.tvd", false, true, RecentFileEntry::KeepPlace);
+  EXPECT_EQ(session->recentFiles(), (std::vector<std::string>{file.string(), (folder / "Other.tvd").string()}));
+
+  session->removeRecentFile(file.string());
+  session->saveRecentFiles();
+  const SettingsFile saved(folder / "Tolvane.INI");
+  EXPECT_EQ(saved.keys("Recent Files"), (std::vector<std::string>{"H0"}));
+  EXPECT_EQ(saved.readString("Recent Files", "H0", ""), (folder / "Other.tvd").string());
+}
+
+TEST_F(SessionTest, AFailedOpenLeavesNoDesignOpen) {
+  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+
+  const SessionOpenResult result = session->open(folder / "missing.tvd", false, true);
+
+  EXPECT_EQ(result.outcome.status, OpenOutcome::Status::Unavailable);
+  EXPECT_EQ(result.message(), "File may be in use. Close other\napplications and try again");
+  EXPECT_FALSE(session->state().databaseOpen);
+  EXPECT_FALSE(session->database().isOpen());
+  EXPECT_TRUE(session->state().usedStartingAddresses.empty());
+  EXPECT_EQ(session->groupCount(), 0u);
+  EXPECT_TRUE(session->groups().empty());
+  EXPECT_EQ(session->actionStates(std::nullopt), ActionStates{});
+  EXPECT_EQ(log.events.front(), "closed");
+  EXPECT_FALSE(fs::exists(folder / "missing.tvd"));
+}
+
+TEST_F(SessionTest, NewDatabaseMakesADesignOfItsOwnTarget) {
+  const fs::path file = folder / "User Modbus Map.tvd";
+
+  const SessionOpenResult result = session->create(file, {"3.538", "TavroBG2", "User Modbus Map"});
+
+  ASSERT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const SettingRow& row : session->database().settings()) rows.emplace_back(row.field, row.value);
+  EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
+                      {"Firmware", "3.538"}, {"Model", "TavroBG2"}, {"MapName", "User Modbus Map"}}));
+  EXPECT_EQ(session->database().userVersion(), 3);
+  EXPECT_EQ(session->state().deviceModelId, 0x32000002u);
+  EXPECT_EQ(session->catalogue().deviceModelName(), "TavroBG2");
+  EXPECT_EQ(session->mapTitle(), "User Modbus Map");
+  EXPECT_EQ(session->recentFiles().front(), file.string());
+}
+
+TEST_F(SessionTest, ANewDatabaseThatCannotBeMadeChangesNothingInUse) {
+  const fs::path taken = writeDesign("Taken.tvd", "3.041", "TavroAG1", {});
+  const std::string before = testing::readBytes(taken);
+
+  const SessionOpenResult result = session->create(taken, {"3.538", "TavroCG2", "South"});
+
+  EXPECT_EQ(result.message(), "Unable to create Configuration File");
+  EXPECT_EQ(session->state().firmwareVersion, "3.041");
+  EXPECT_EQ(session->state().deviceModelName, "TavroAG1");
+  EXPECT_EQ(session->state().deviceModelId, 0x31000001u);
+  EXPECT_EQ(session->catalogue().deviceModelName(), "TavroAG1");
+  EXPECT_EQ(session->mapTitle(), "<No Map Loaded>");
+  EXPECT_EQ(testing::readBytes(taken), before);
+}
+
+TEST_F(SessionTest, RoomForANewDesignClosesTheOpenOneAndRemovesTheOldFileWithItsJournal) {
+  openDesign({});
+  const fs::path old = writeDesign("Old.tvd", "3.041", "TavroAG1", {});
+  testing::writeBytes(folder / "Old.tvd-journal", "left over");
+
+  EXPECT_TRUE(session->removeFileForNewDesign(old));
+
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_FALSE(fs::exists(folder / "Old.tvd-journal"));
+  EXPECT_FALSE(session->state().databaseOpen);
+  EXPECT_TRUE(log.heard("closed"));
+
+  fs::create_directory(folder / "Folder.tvd");
+  EXPECT_FALSE(session->removeFileForNewDesign(folder / "Folder.tvd"));
+  EXPECT_TRUE(fs::exists(folder / "Folder.tvd"));
+}
+
+TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser may remove files from any folder";
+  fs::create_directory(folder / "locked");
+  const fs::path old = folder / "locked" / "Old.tvd";
+  testing::writeBytes(old, "design");
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+
+  EXPECT_FALSE(session->removeFileForNewDesign(old));
+  EXPECT_EQ(testing::readBytes(old), "design");
+  fs::permissions(folder / "locked", fs::perms::owner_all);
+}
+
+TEST_F(SessionTest, AddGroupSuggestsAddressesAndStopsAtTheLimit) {
+  openDesign({});
+
+  const std::int64_t first = session->addGroup();
+  const std::optional<GroupRow> row = session->group(first);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->blockName, "[Unnamed Group]");
+  EXPECT_EQ(row->startingAddress, 7000);
+  EXPECT_EQ(row->dataType, 1);
+  EXPECT_EQ(row->isOverlapping, std::optional<bool>(false));
+  EXPECT_EQ(session->group(session->addGroup())->startingAddress, 7100);
+  EXPECT_EQ(session->groupCountView().text, "2 of 128 groups defined");
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7100"}));
+  EXPECT_TRUE(log.heard("groups"));
+
+  while (session->groupCount() < kMaxGroups) session->addGroup();
+  EXPECT_FALSE(session->actionStates(first).addBlock);
+  EXPECT_THROW(session->addGroup(), std::logic_error);
+  session->deleteGroup(first);
+  EXPECT_TRUE(session->actionStates(std::nullopt).addBlock);
+}
+
+TEST_F(SessionTest, AddGroupFollowsTheLastRegisterOfTheLastUsedAddress) {
+  // Ten registers of a 32-bit group end at 7009.
+  std::vector<std::pair<std::uint32_t, std::string>> ten(10, {kFlow, "m32_FC_Flow"});
+  openDesign({{7000, 1, ten}});
+  EXPECT_EQ(session->group(session->addGroup())->startingAddress, 7200);
+}
+
+TEST_F(SessionTest, ARefusedStartingAddressKeepsTheGroupsAddressInUse) {
+  openDesign({{7000, 1, {}}, {7100, 1, {}}});
+  const std::int64_t second = blockAt(7100);
+
+  for (const char* typed : {"7000", "07000", "7100", "0", "", "65536"}) {
+    const StartingAddressCheck check = session->changeStartingAddress(second, typed);
+    EXPECT_FALSE(check.accepted) << typed;
+    EXPECT_EQ(session->group(second)->startingAddress, 7100) << typed;
+  }
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7100"}));
+  EXPECT_FALSE(log.heard("groups"));
+  // Add Group cannot hand the refused group's address out again.
+  EXPECT_EQ(session->group(session->addGroup())->startingAddress, 7200);
+}
+
+TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
+  std::vector<std::pair<std::uint32_t, std::string>> five(5, {kFlow, "m32_FC_Flow"});
+  openDesign({{7000, 1, five}, {7100, 1, {}}});
+  const std::int64_t second = blockAt(7100);
+
+  const StartingAddressCheck check = session->changeStartingAddress(second, "07003");
+
+  ASSERT_TRUE(check.accepted);
+  EXPECT_EQ(session->group(second)->startingAddress, 7003);
+  EXPECT_EQ(session->group(second)->isOverlapping, std::optional<bool>(true));
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7003"}));
+  EXPECT_TRUE(log.heard("groups"));
+  EXPECT_TRUE(log.heard("registers"));
+}
+
+TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
+  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}}});
+  const std::int64_t first = blockAt(7000);
+  SQLite::Database& db = session->database().connection();
+  db.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Blocks BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  EXPECT_THROW(session->deleteGroup(first), std::exception);
+  EXPECT_EQ(session->registers(first).size(), 2u);
+  EXPECT_EQ(session->groupCount(), 2u);
+
+  db.exec("DROP TRIGGER refuse");
+  session->deleteGroup(first);
+  EXPECT_TRUE(session->registers(first).empty());
+  EXPECT_FALSE(session->group(first));
+  EXPECT_EQ(session->state().recordsUsed, 1u);
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7100"}));
+  EXPECT_EQ(session->groupCountView().text, "1 of 128 groups defined");
+}
+
+TEST_F(SessionTest, AnEditLeftWithoutCommitStoresNothing) {
+  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  const std::int64_t block = blockAt(7000);
+  {
+    DesignSession::EditTransaction edit = session->beginEdit();
+    edit.database().insertRegister(registerRow(block, 1));
+    edit.database().deleteRegistersOfGroup(block);
+  }
+  EXPECT_EQ(session->registers(block).size(), 1u);
+  EXPECT_EQ(session->state().recordsUsed, 1u);
+  EXPECT_TRUE(log.heard("registers"));
+}
+
+TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
+  openDesign({{7000, 1, {}}, {7002, 1, {}}});
+  const std::int64_t block = blockAt(7000);
+  {
+    DesignSession::EditTransaction edit = session->beginEdit();
+    for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(block, i));
+    // The group editor's own services run inside the edit.
+    renumberRegisters(edit.database(), block);
+    edit.commit();
+    EXPECT_FALSE(edit.active());
+  }
+  EXPECT_EQ(session->registers(block).size(), 3u);
+  EXPECT_EQ(session->state().recordsUsed, 3u);
+  EXPECT_EQ(session->group(blockAt(7002))->isOverlapping, std::optional<bool>(true));
+  EXPECT_TRUE(session->actionStates(block).generate);
+}
+
+TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
+  const fs::path file = openDesign({{7000, 1, {}}});
+  const std::int64_t block = blockAt(7000);
+  session->database().connection().setBusyTimeout(0);
+  auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
+  for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
+  {
+    // Another program reading the design keeps the edit from being stored.
+    SQLite::Database reader(file.string(), SQLITE_OPEN_READONLY);
+    reader.exec("BEGIN");
+    SQLite::Statement read(reader, "SELECT COUNT(*) FROM Modbus");
+    ASSERT_TRUE(read.executeStep());
+    EXPECT_THROW(edit->commit(), SQLite::Exception);
+    EXPECT_FALSE(edit->active());
+  }
+  edit.reset();
+  EXPECT_TRUE(session->registers(block).empty());
+  EXPECT_EQ(session->state().recordsUsed, 0u);
+
+  // The design is still usable.
+  DesignSession::EditTransaction again = session->beginEdit();
+  again.database().insertRegister(registerRow(block));
+  again.commit();
+  EXPECT_EQ(session->state().recordsUsed, 1u);
+  // ... and what it stores reaches the file.
+  SQLite::Database check(file.string(), SQLITE_OPEN_READONLY);
+  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Modbus").getInt(), 1);
+}
+
+TEST_F(SessionTest, ANewRegisterSizeRenumbersAndMarksTheNextGroup) {
+  std::vector<std::pair<std::uint32_t, std::string>> six(6, {kFlow, "m32_FC_Flow"});
+  openDesign({{7000, 1, six}, {7010, 1, {}}});
+  const std::int64_t first = blockAt(7000);
+  EXPECT_EQ(session->group(blockAt(7010))->isOverlapping, std::optional<bool>(false));
+
+  session->changeRegisterSize(first, 0);
+
+  EXPECT_EQ(session->group(first)->dataType, 0);
+  EXPECT_EQ(session->group(blockAt(7010))->isOverlapping, std::optional<bool>(true));
+  EXPECT_THROW(session->changeRegisterSize(first, 2), std::invalid_argument);
+}
+
+TEST_F(SessionTest, GroupNamesAreCutToThirtyTwoCharacters) {
+  openDesign({{7000, 1, {}}});
+  const std::int64_t block = blockAt(7000);
+  session->renameGroup(block, "Flow Registers of the North Field Station");
+  EXPECT_EQ(session->group(block)->blockName, "Flow Registers of the North Fiel");
+  session->renameGroup(block, "Überdruck");
+  EXPECT_EQ(session->group(block)->blockName, "Überdruck");
+}
+
+TEST_F(SessionTest, ChangeTargetReplacesTheCatalogueOnlyWhenSomethingDiffers) {
+  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+
+  EXPECT_FALSE(session->retarget("3.538", "TavroCG2").ran);
+  EXPECT_TRUE(log.events.empty());
+
+  EXPECT_TRUE(session->retarget("3.025", "TavroAG1").ran);
+  EXPECT_EQ(session->state().deviceModelId, 0x31000001u);
+  EXPECT_EQ(session->catalogue().firmwareVersion(), "3.025");
+  EXPECT_EQ(session->database().setting("Firmware"), std::optional<std::string>("3.025"));
+  EXPECT_EQ(session->targetView().caption, "Target: TavroA-G1 (Firmware 3.025)");
+  EXPECT_TRUE(session->targetView().newerFirmwareNote);
+  EXPECT_TRUE(log.heard("catalogue"));
+  EXPECT_TRUE(log.heard("settings"));
+}
+
+TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
+  openDesign({});
+  session->setMapName("South Field");
+  EXPECT_EQ(session->database().setting("MapName"), std::optional<std::string>("South Field"));
+  EXPECT_EQ(session->mapTitle(), "South Field");
+  EXPECT_EQ(log.events, (std::vector<std::string>{"settings"}));
+}
+
+TEST_F(SessionTest, EditsNeedAnOpenDesign) {
+  EXPECT_THROW(session->addGroup(), std::logic_error);
+  EXPECT_THROW((void)session->beginEdit(), std::logic_error);
+  EXPECT_THROW(session->retarget("3.538", "TavroCG2"), std::logic_error);
+}
+
+TEST_F(SessionTest, TheEnableStatesFollowTheDesign) {
+  EXPECT_FALSE(session->actionStates(std::nullopt).addBlock);
+  openDesign({});
+  EXPECT_TRUE(session->actionStates(std::nullopt).addBlock);
+  EXPECT_FALSE(session->actionStates(std::nullopt).editGroup);
+
+  const std::int64_t block = session->addGroup();
+  ActionStates states = session->actionStates(block);
+  EXPECT_TRUE(states.editGroup);
+  EXPECT_FALSE(states.defaultUnits);
+  EXPECT_FALSE(states.generate);
+
+  DesignSession::EditTransaction edit = session->beginEdit();
+  RegisterRow request = registerRow(block);
+  request.registerId = kPseudoRegisterId;
+  request.modbusFlags = 440u << 20;
+  edit.database().insertRegister(request);
+  edit.commit();
+  states = session->actionStates(block);
+  EXPECT_TRUE(states.defaultUnits);
+  EXPECT_TRUE(states.generate);
+  EXPECT_FALSE(states.registerSizeEditor);
+}
+
+TEST_F(SessionTest, AnObserverRemovedWhileOthersAreToldHearsNoMore) {
+  struct Remover final : SessionObserver {
+    DesignSession* session = nullptr;
+    SessionObserver* other = nullptr;
+    void designSettingsChanged() override { session->removeObserver(*other); }
+  };
+  EventLog later;
+  Remover remover;
+  remover.session = session.get();
+  remover.other = &later;
+  session->removeObserver(log);
+  session->addObserver(remover);
+  session->addObserver(later);
+  openDesign({});
+  session->setMapName("x");
+  EXPECT_FALSE(later.heard("settings"));
+}
+
+TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
+  EXPECT_EQ(session->registerClasses().count(kFlow), 1u);
+  catalogue.lists[CatalogueListKind::Config] = testing::makeList({{.registerId = kPressure, .tag = "m32_FC_Press"}});
+  openDesign({});
+  EXPECT_EQ(session->registerClasses().count(kFlow), 0u);
+  EXPECT_EQ(session->registerClasses().count(kPressure), 1u);
+}
+
+}  // namespace
+}  // namespace tolvane
