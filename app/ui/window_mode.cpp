@@ -1,12 +1,44 @@
 #include "app/ui/window_mode.h"
 
-#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyleFactory>
+
+#include "app/model/catalogue_library.h"
+#include "app/model/command_line.h"
+#include "app/model/design_session.h"
+#include "app/model/paths.h"
+#include "app/model/settings_file.h"
+#include "app/ui/main_form.h"
 
 namespace tolvane {
 
-int runWindowMode(int, char**) {
-  std::fputs("Tolvane: the main window is not available in this build; run a job file instead.\n", stderr);
-  return 2;
+int runWindowMode(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QApplication::setApplicationName(QStringLiteral("Tolvane"));
+  try {
+    DesignSession session(tavroxRegistersLibrary(), settingsFilePath(programFilePath()));
+    ui::TMainForm mainForm(session);
+    mainForm.show();
+
+    // The design named on the command line; Qt has already taken its own
+    // options out of the arguments.
+    std::vector<std::string> arguments;
+    const QStringList given = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(given[i].toStdString());
+    if (const auto design = designFromArguments(arguments, [](const std::string& file) { return isExistingFile(file); })) {
+      mainForm.openDesignFile(QString::fromStdString(*design));
+    }
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QStringLiteral("Tolvane"), QString::fromUtf8(error.what()));
+  }
+  return 1;
 }
 
 }  // namespace tolvane

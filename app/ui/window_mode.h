@@ -2,7 +2,8 @@
 // Window mode of the program: everything that needs a display.
 namespace tolvane {
 
-// Runs the main window until it closes; returns the process exit code.
+// Shows the main window (opening the design the arguments name) and runs
+// it until it closes; returns the process exit code.
 int runWindowMode(int argc, char** argv);
 
 }  // namespace tolvane

@@ -1,0 +1,48 @@
+#include "app/ui/editor_base_form.h"
+
+#include <QGraphicsDropShadowEffect>
+
+#include "ui_editor_base_form.h"
+
+namespace tolvane::ui {
+
+TDlgEditorBaseForm::TDlgEditorBaseForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      ui_(std::make_unique<Ui::TDlgEditorBaseForm>()) {
+  ui_->setupUi(this);
+  setModal(true);
+  auto* shadow = new QGraphicsDropShadowEffect(ui_->lblTitleText);
+  shadow->setOffset(1, 1);
+  shadow->setBlurRadius(0);
+  shadow->setColor(QColor(0, 0, 0, 160));
+  ui_->lblTitleText->setGraphicsEffect(shadow);
+  // The button follows its action, as a button bound to an action does.
+  connect(ui_->btnOK, &QPushButton::clicked, ui_->actOK, &QAction::trigger);
+  connect(ui_->actOK, &QAction::changed, this, [this] { ui_->btnOK->setEnabled(ui_->actOK->isEnabled()); });
+  connect(ui_->actOK, &QAction::triggered, this, [this] { actOKExecute(); });
+  connect(ui_->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+}
+
+TDlgEditorBaseForm::~TDlgEditorBaseForm() = default;
+
+void TDlgEditorBaseForm::setTitleText(const QString& text) { ui_->lblTitleText->setText(text); }
+QString TDlgEditorBaseForm::titleText() const { return ui_->lblTitleText->text(); }
+QFrame* TDlgEditorBaseForm::contentFrame() const { return ui_->pnlFrame; }
+QAction* TDlgEditorBaseForm::okAction() const { return ui_->actOK; }
+QPushButton* TDlgEditorBaseForm::okButton() const { return ui_->btnOK; }
+QPushButton* TDlgEditorBaseForm::cancelButton() const { return ui_->btnCancel; }
+
+void TDlgEditorBaseForm::setClientSize(QSize size) {
+  // A larger font than the one the size was chosen for still fits.
+  resize(size.expandedTo(minimumSizeHint()));
+}
+
+void TDlgEditorBaseForm::reject() { btnCancelClick(); }
+
+void TDlgEditorBaseForm::actOKExecute() {
+  if (ui_->actOK->isEnabled()) done(Ok);
+}
+
+void TDlgEditorBaseForm::btnCancelClick() { done(Cancel); }
+
+}  // namespace tolvane::ui

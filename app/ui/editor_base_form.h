@@ -1,0 +1,63 @@
+#pragma once
+// The common frame of the editing dialogs: a title band, the content area
+// pnlFrame that each dialog fills with its own form, and the OK and Cancel
+// bar. A dialog returns 1 for OK and 2 for Cancel (closing it or pressing
+// Escape counts as Cancel).
+//
+// A dialog of this kind derives from TDlgEditorBaseForm and sets up its
+// own Designer form inside contentFrame():
+//
+//   TdlgSomething::TdlgSomething(QWidget* parent) : TDlgEditorBaseForm(parent) {
+//     content_.setupUi(contentFrame());    // Ui::TdlgSomething from something.ui
+//     setWindowTitle(...); setTitleText(...); setContentSize({w, h});
+//   }
+#include <memory>
+
+#include <QDialog>
+
+class QAction;
+class QFrame;
+class QPushButton;
+
+namespace Ui {
+class TDlgEditorBaseForm;
+}
+
+namespace tolvane::ui {
+
+class TDlgEditorBaseForm : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The results a dialog of this kind gives.
+  enum Result : int { Ok = 1, Cancel = 2 };
+
+  explicit TDlgEditorBaseForm(QWidget* parent = nullptr);
+  ~TDlgEditorBaseForm() override;
+
+  // The text of the title band.
+  void setTitleText(const QString& text);
+  [[nodiscard]] QString titleText() const;
+  // Where a dialog puts its content.
+  [[nodiscard]] QFrame* contentFrame() const;
+  // OK is bound to this action: disabling it disables the button.
+  [[nodiscard]] QAction* okAction() const;
+  [[nodiscard]] QPushButton* okButton() const;
+  [[nodiscard]] QPushButton* cancelButton() const;
+  // Sizes the dialog so that its whole client area has this size (or what
+  // its content needs, when that is more).
+  void setClientSize(QSize size);
+
+  void reject() override;
+
+ protected:
+  // OK: result 1. A dialog that checks its values first overrides it.
+  virtual void actOKExecute();
+  // Cancel: result 2.
+  virtual void btnCancelClick();
+
+ private:
+  std::unique_ptr<Ui::TDlgEditorBaseForm> ui_;
+};
+
+}  // namespace tolvane::ui

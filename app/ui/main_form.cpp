@@ -1,0 +1,408 @@
+#include "app/ui/main_form.h"
+
+#include <algorithm>
+#include <exception>
+#include <span>
+#include <utility>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+
+#include "app/model/group_rules.h"
+#include "app/model/window_texts.h"
+#include "app/ui/models/groups_model.h"
+#include "app/ui/models/qt_text.h"
+#include "app/ui/models/registers_model.h"
+#include "app/ui/please_wait_form.h"
+#include "app/ui/prompts.h"
+#include "app/ui/window_progress.h"
+#include "ui_main_form.h"
+
+namespace tolvane::ui {
+
+namespace {
+
+// Column widths of the grids at 96 dots per inch.
+constexpr int kGroupColumnWidths[] = {55, 195, 53};
+constexpr int kRegisterColumnWidths[] = {55, 339, 312, 64, 60, 76, 32};
+constexpr int kHintColumnWidths[] = {50, 130};
+
+QString colourStyle(const Rgb& colour) {
+  return QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red).arg(colour.green).arg(colour.blue);
+}
+
+// The wait cursor while a design opens.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Columns the user can neither move, sort nor resize. Each is at least as
+// wide as its caption; the stretching one takes the width left over.
+void fixColumns(QHeaderView& header, std::span<const int> widths, int stretching) {
+  header.setSectionsMovable(false);
+  header.setSectionsClickable(false);
+  header.setStretchLastSection(false);
+  header.setSectionResizeMode(QHeaderView::Fixed);
+  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+    header.resizeSection(column, std::max(widths[static_cast<std::size_t>(column)], header.sectionSizeHint(column)));
+  }
+  header.setSectionResizeMode(stretching, QHeaderView::Stretch);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(DesignSession& session, QWidget* parent)
+    : QMainWindow(parent), session_(session), ui_(std::make_unique<Ui::TMainForm>()) {
+  ui_->setupUi(this);
+  messageBoxes_ = std::make_unique<MessageBoxPrompts>(this);
+  prompts_ = messageBoxes_.get();
+  pleaseWaitForm_ = new TdlgPleaseWaitForm(this);
+  progress_ = std::make_unique<WindowProgress>(*this, *pleaseWaitForm_);
+  progress_->setFinished([this] { refreshActionStates(); });
+  session_.setProgress(progress_.get());
+
+  groupsModel_ = new GroupsModel(session_, this);
+  registersModel_ = new RegistersModel(session_, this);
+  setUpViews();
+  // Registered after the models, so that they have read the rows before
+  // the window restores its focus.
+  session_.addObserver(*this);
+
+  refreshCaptions();
+  refreshRecentFiles();
+  restoreGroupFocus();
+  refreshActionStates();
+}
+
+TMainForm::~TMainForm() {
+  session_.removeObserver(*this);
+  session_.setProgress(nullptr);
+}
+
+void TMainForm::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+
+void TMainForm::setUpViews() {
+  Ui::TMainForm& ui = *ui_;
+
+  // Buttons show their commands.
+  const std::pair<QToolButton*, QAction*> buttons[] = {
+      {ui.btnAddBlock, ui.actAddBlock},         {ui.btnDeleteBlock, ui.actDeleteBlock},
+      {ui.btnUpgradeVersion, ui.actEditFirmwareVersion}, {ui.btnLoadFile, ui.actEditGroup},
+      {ui.btnDefaultUnits, ui.actDefaultUnits}, {ui.btnGenerateManual, ui.actCreateManual},
+      {ui.btnGenerate, ui.actGenerate},         {ui.btnExit, ui.actFileExit},
+  };
+  for (const auto& [button, action] : buttons) button->setDefaultAction(action);
+  ui.btnExit->setText(QStringLiteral("Exit"));
+
+  ui.grdTVBlocks->setModel(groupsModel_);
+  fixColumns(*ui.grdTVBlocks->horizontalHeader(), kGroupColumnWidths, GroupsModel::BlockName);
+  ui.grdTVRegisters->setModel(registersModel_);
+  fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
+  for (QTableView* grid : {ui.grdTVBlocks, ui.grdTVRegisters}) {
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
+  }
+
+  for (const SuggestedGroup& hint : kSuggestedEnronGroups) {
+    auto* item = new QTreeWidgetItem(ui.lstBlockHint, {QString::number(hint.address), qtText(hint.name)});
+    item->setFlags(Qt::ItemIsEnabled);
+  }
+  fixColumns(*ui.lstBlockHint->header(), kHintColumnWidths, 1);
+  ui.lstBlockHint->setFixedHeight(ui.lstBlockHint->header()->sizeHint().height() +
+                                  static_cast<int>(std::size(kSuggestedEnronGroups)) *
+                                      ui.lstBlockHint->sizeHintForRow(0) +
+                                  2 * ui.lstBlockHint->frameWidth());
+
+  for (const std::string_view size : kRegisterSizeTexts) ui.cbDataType->addItem(qtText(size));
+  ui.medtStartingAddress->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), ui.medtStartingAddress));
+
+  // The stored caption breaks its line with a carriage return, which a
+  // label does not: it is shown as the two lines it means.
+  QString warning = qtText(texts::kGroupSizeWarning);
+  warning.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  ui.lblGroupSizeWarning->setText(warning);
+  ui.lblGroupSizeWarning->setStyleSheet(colourStyle(kMaroon));
+
+  auto* fileName = new QLabel(this);
+  fileName->setObjectName(QStringLiteral("rzstspnFileName"));
+  fileName->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(fileName, 1);
+
+  ui.splMain->setStretchFactor(0, 3);
+  ui.splMain->setStretchFactor(1, 2);
+
+  connect(ui.grdTVBlocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this] { groupFocusChanged(); });
+  connect(ui.actAddBlock, &QAction::triggered, this, [this] { actAddBlockExecute(); });
+  connect(ui.actDeleteBlock, &QAction::triggered, this, [this] { actDeleteBlockExecute(); });
+  connect(ui.medtStartingAddress, &QLineEdit::editingFinished, this, [this] { medtStartingAddressValidate(); });
+  connect(ui.dbedtRegisterName, &QLineEdit::textEdited, this,
+          [this](const QString& text) { dbedtRegisterNameChanged(text); });
+  connect(ui.cbDataType, &QComboBox::activated, this, [this](int index) { cbDataTypeChosen(index); });
+  connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
+  connect(ui.actFileExit, &QAction::triggered, this, &QWidget::close);
+}
+
+bool TMainForm::openDesignFile(const QString& path, RecentFileEntry recent) {
+  SessionOpenResult result;
+  try {
+    const WaitCursor wait;
+    result = session_.open(std::filesystem::path(coreText(path)), false, true, recent);
+  } catch (const std::exception& error) {
+    result.outcome.message = std::string(kFileInUseMessage);
+    result.outcome.detail = error.what();
+  }
+  if (!result.succeeded()) prompts_->showError(qtText(result.message()));
+  return result.succeeded();
+}
+
+// --- focus ---
+
+void TMainForm::focusGroup(std::int64_t blockId) {
+  const int row = groupsModel_->rowOf(blockId);
+  if (row < 0) return;
+  ui_->grdTVBlocks->setCurrentIndex(groupsModel_->index(row, 0));
+  ui_->grdTVBlocks->scrollTo(groupsModel_->index(row, 0));
+}
+
+void TMainForm::restoreGroupFocus() {
+  restoringFocus_ = true;
+  int row = focusedGroup_ ? groupsModel_->rowOf(*focusedGroup_) : -1;
+  if (row < 0 && groupsModel_->rowCount() > 0) row = 0;
+  if (row >= 0) {
+    ui_->grdTVBlocks->setCurrentIndex(groupsModel_->index(row, 0));
+    ui_->grdTVBlocks->scrollTo(groupsModel_->index(row, 0));
+  }
+  restoringFocus_ = false;
+  groupFocusChanged();
+}
+
+void TMainForm::groupFocusChanged() {
+  if (restoringFocus_) return;
+  const QModelIndex current = ui_->grdTVBlocks->currentIndex();
+  const std::optional<std::int64_t> focused =
+      current.isValid() ? groupsModel_->blockIdAt(current.row()) : std::optional<std::int64_t>();
+  if (focused != focusedGroup_) clearAddressError();
+  focusedGroup_ = focused;
+  if (registersModel_->group() != focused) {
+    registersModel_->setGroup(focused);
+  }
+  refreshGroupEditors();
+  refreshActionStates();
+}
+
+// --- session events ---
+
+void TMainForm::designOpened() {
+  // A design opens on its first group.
+  focusedGroup_.reset();
+  restoreGroupFocus();
+  refreshCaptions();
+  refreshRecentFiles();
+}
+
+void TMainForm::designClosed() {
+  focusedGroup_.reset();
+  restoreGroupFocus();
+  refreshCaptions();
+}
+
+void TMainForm::groupsChanged() {
+  restoreGroupFocus();
+  refreshCaptions();
+}
+
+void TMainForm::registersChanged() {
+  refreshGroupEditors();
+  refreshActionStates();
+}
+
+void TMainForm::designSettingsChanged() {
+  refreshCaptions();
+  refreshRecentFiles();
+}
+
+// --- what the window shows ---
+
+void TMainForm::refreshCaptions() {
+  Ui::TMainForm& ui = *ui_;
+  ui.pnlMainTop->setText(qtText(session_.mapTitle()));
+  const TargetView target = session_.targetView();
+  ui.pnlFirmwareVersion->setText(qtText(target.caption));
+  ui.pnlFirmwareWarning->setVisible(target.newerFirmwareNote);
+  const GroupCountView count = session_.groupCountView();
+  ui.lblRecordsUsed->setText(qtText(count.text));
+  ui.lblRecordsUsed->setStyleSheet(colourStyle(count.colour));
+  ui.lblGroupSizeWarning->setVisible(count.warningVisible);
+  if (auto* fileName = findChild<QLabel*>(QStringLiteral("rzstspnFileName"))) {
+    fileName->setText(qtText(session_.statusText()));
+  }
+}
+
+void TMainForm::refreshGroupEditors() {
+  Ui::TMainForm& ui = *ui_;
+  const QModelIndex current = ui.grdTVBlocks->currentIndex();
+  const GroupRow* group = current.isValid() ? groupsModel_->groupAt(current.row()) : nullptr;
+  const QSignalBlocker quietAddress(ui.medtStartingAddress);
+  const QSignalBlocker quietName(ui.dbedtRegisterName);
+  const QSignalBlocker quietSize(ui.cbDataType);
+  if (group == nullptr) {
+    ui.medtStartingAddress->clear();
+    ui.dbedtRegisterName->clear();
+    ui.cbDataType->setCurrentIndex(-1);
+    return;
+  }
+  // An address the user is still correcting stays as typed.
+  if (addressError_ == nullptr) ui.medtStartingAddress->setText(QString::number(group->startingAddress));
+  const QString name = qtText(group->blockName);
+  // Typing goes to the design at once; the text being typed is left alone.
+  if (ui.dbedtRegisterName->text() != name) ui.dbedtRegisterName->setText(name);
+  ui.cbDataType->setCurrentIndex(registerSizeText(group->dataType).empty() ? -1 : group->dataType);
+}
+
+void TMainForm::refreshRecentFiles() {
+  Ui::TMainForm& ui = *ui_;
+  for (QAction* entry : ui.MRUListFiles->actions()) {
+    ui.dxbrsbtmFile->removeAction(entry);
+    ui.MRUListFiles->removeAction(entry);
+    entry->deleteLater();
+  }
+  for (const std::string& path : session_.recentFiles()) {
+    QString text = qtText(path);
+    auto* entry = new QAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")), ui.MRUListFiles);
+    entry->setData(qtText(path));
+    ui.dxbrsbtmFile->insertAction(ui.actFileExit, entry);
+  }
+}
+
+void TMainForm::refreshActionStates() {
+  // A running walk keeps every command disabled until it ends.
+  if (progress_->busy()) return;
+  ActionStates states;
+  try {
+    states = session_.actionStates(focusedGroup_);
+  } catch (const std::exception&) {
+    // The design cannot be read: only what needs no design stays enabled.
+    states = ActionStates{};
+  }
+  Ui::TMainForm& ui = *ui_;
+  const std::pair<QAction*, bool> actions[] = {
+      {ui.actOpenFile, states.openFile},
+      {ui.actCreateFile, states.createFile},
+      {ui.actOpenCopy, states.openCopy},
+      {ui.actExtractDB, states.extractDatabase},
+      {ui.actGeneralOptions, states.generalOptions},
+      {ui.actHelpManual, states.helpManual},
+      {ui.actHelpAbout, states.helpAbout},
+      {ui.actFileExit, states.fileExit},
+      {ui.actEditMapName, states.editMapName},
+      {ui.actEditFirmwareVersion, states.editFirmwareVersion},
+      {ui.actAddBlock, states.addBlock},
+      {ui.actDeleteBlock, states.deleteBlock},
+      {ui.actEditGroup, states.editGroup},
+      {ui.actDefaultUnits, states.defaultUnits},
+      {ui.actGenerate, states.generate},
+      {ui.actCreateManual, states.createManual},
+  };
+  for (const auto& [action, enabled] : actions) action->setEnabled(enabled);
+  ui.medtStartingAddress->setEnabled(states.startingAddressEditor);
+  ui.dbedtRegisterName->setEnabled(states.groupNameEditor);
+  ui.cbDataType->setEnabled(states.registerSizeEditor);
+}
+
+// --- the groups pane ---
+
+template <typename Change>
+void TMainForm::attempt(Change&& change) {
+  try {
+    std::forward<Change>(change)();
+  } catch (const std::exception& error) {
+    prompts_->showError(QString::fromUtf8(error.what()));
+  }
+}
+
+void TMainForm::actAddBlockExecute() {
+  attempt([this] {
+    const std::int64_t added = session_.addGroup();
+    focusGroup(added);
+  });
+}
+
+void TMainForm::actDeleteBlockExecute() {
+  if (!focusedGroup_) return;
+  if (!prompts_->confirm(qtText(texts::kDeleteGroupQuestion))) return;
+  const std::int64_t doomed = *focusedGroup_;
+  attempt([&] { session_.deleteGroup(doomed); });
+}
+
+void TMainForm::medtStartingAddressValidate() {
+  QLineEdit& editor = *ui_->medtStartingAddress;
+  // Only what the user typed is checked, once.
+  if (!editor.isModified() || !focusedGroup_) return;
+  editor.setModified(false);
+  const std::int64_t group = *focusedGroup_;
+  attempt([&] {
+    const StartingAddressCheck check = session_.changeStartingAddress(group, coreText(editor.text()));
+    if (check.accepted) {
+      clearAddressError();
+      refreshGroupEditors();
+      return;
+    }
+    showAddressError(qtText(check.editorText));
+    prompts_->showError(qtText(check.boxText));
+  });
+}
+
+void TMainForm::showAddressError(const QString& editorText) {
+  if (addressError_ == nullptr) {
+    addressError_ = ui_->medtStartingAddress->addAction(style()->standardIcon(QStyle::SP_MessageBoxCritical),
+                                                        QLineEdit::TrailingPosition);
+  }
+  addressError_->setToolTip(editorText);
+}
+
+void TMainForm::clearAddressError() {
+  if (addressError_ == nullptr) return;
+  ui_->medtStartingAddress->removeAction(addressError_);
+  addressError_->deleteLater();
+  addressError_ = nullptr;
+}
+
+void TMainForm::dbedtRegisterNameChanged(const QString& text) {
+  if (!focusedGroup_) return;
+  const std::int64_t group = *focusedGroup_;
+  attempt([&] { session_.renameGroup(group, coreText(text)); });
+}
+
+void TMainForm::cbDataTypeChosen(int index) {
+  if (!focusedGroup_ || index < 0) return;
+  const std::int64_t group = *focusedGroup_;
+  attempt([&] { session_.changeRegisterSize(group, index); });
+}
+
+// --- closing ---
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  // A running walk ends first.
+  if (progress_->busy()) {
+    event->ignore();
+    return;
+  }
+  try {
+    session_.saveRecentFiles();
+  } catch (const std::exception& error) {
+    prompts_->showError(QString::fromUtf8(error.what()));
+  }
+  event->accept();
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,104 @@
+#pragma once
+// The main window: the groups pane (grid, group editors, suggested Enron
+// groups, group count), the registers pane of the focused group, the
+// target caption, the menus and the bottom bar. Everything it shows and
+// every enable state comes from the design session; the window only wires
+// the session to its widgets.
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include <QMainWindow>
+
+#include "app/model/design_session.h"
+#include "app/model/session_observer.h"
+
+class QAction;
+
+namespace Ui {
+class TMainForm;
+}
+
+namespace tolvane::ui {
+
+class GroupsModel;
+class Prompts;
+class RegistersModel;
+class TdlgPleaseWaitForm;
+class WindowProgress;
+
+class TMainForm final : public QMainWindow, private SessionObserver {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(DesignSession& session, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  [[nodiscard]] DesignSession& session() noexcept { return session_; }
+  // The widgets and actions of the form, by their object names.
+  [[nodiscard]] Ui::TMainForm& form() noexcept { return *ui_; }
+  [[nodiscard]] GroupsModel& groupsModel() noexcept { return *groupsModel_; }
+  [[nodiscard]] RegistersModel& registersModel() noexcept { return *registersModel_; }
+  [[nodiscard]] TdlgPleaseWaitForm& pleaseWaitForm() noexcept { return *pleaseWaitForm_; }
+  [[nodiscard]] WindowProgress& progress() noexcept { return *progress_; }
+
+  // Where questions and messages go (message boxes unless replaced; the
+  // window does not own a replacement).
+  [[nodiscard]] Prompts& prompts() noexcept { return *prompts_; }
+  void setPrompts(Prompts* prompts);
+
+  // Opens a design as every open of the window does (recent files,
+  // re-resolution, overlap marks) and shows why when it fails.
+  bool openDesignFile(const QString& path, RecentFileEntry recent = RecentFileEntry::MoveToTop);
+
+  // The focused group of the groups grid.
+  [[nodiscard]] std::optional<std::int64_t> focusedGroup() const noexcept { return focusedGroup_; }
+  void focusGroup(std::int64_t blockId);
+
+  // Sets the enable state of every command and editor from the session.
+  void refreshActionStates();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  // Handlers of the groups pane.
+  void actAddBlockExecute();
+  void actDeleteBlockExecute();
+  void medtStartingAddressValidate();
+  void dbedtRegisterNameChanged(const QString& text);
+  void cbDataTypeChosen(int index);
+
+  // Session events.
+  void designOpened() override;
+  void designClosed() override;
+  void groupsChanged() override;
+  void registersChanged() override;
+  void designSettingsChanged() override;
+
+  void setUpViews();
+  void groupFocusChanged();
+  void restoreGroupFocus();
+  void refreshGroupEditors();
+  void refreshCaptions();
+  void refreshRecentFiles();
+  void clearAddressError();
+  void showAddressError(const QString& editorText);
+  // Runs a change of the session and shows an error it raises.
+  template <typename Change>
+  void attempt(Change&& change);
+
+  DesignSession& session_;
+  std::unique_ptr<Ui::TMainForm> ui_;
+  GroupsModel* groupsModel_ = nullptr;
+  RegistersModel* registersModel_ = nullptr;
+  TdlgPleaseWaitForm* pleaseWaitForm_ = nullptr;
+  std::unique_ptr<WindowProgress> progress_;
+  std::unique_ptr<Prompts> messageBoxes_;
+  Prompts* prompts_ = nullptr;
+  QAction* addressError_ = nullptr;
+  std::optional<std::int64_t> focusedGroup_;
+  bool restoringFocus_ = false;
+};
+
+}  // namespace tolvane::ui

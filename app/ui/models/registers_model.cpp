@@ -1,0 +1,112 @@
+#include "app/ui/models/registers_model.h"
+
+#include <QColor>
+#include <QFont>
+
+#include "app/model/design_session.h"
+#include "app/model/group_rules.h"
+#include "app/ui/models/model_roles.h"
+#include "app/ui/models/qt_text.h"
+
+namespace tolvane::ui {
+
+RegistersModel::RegistersModel(DesignSession& session, QObject* parent)
+    : QAbstractTableModel(parent), session_(session) {
+  session_.addObserver(*this);
+}
+
+RegistersModel::~RegistersModel() { session_.removeObserver(*this); }
+
+void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
+  blockId_ = blockId;
+  reload();
+}
+
+void RegistersModel::reload() {
+  beginResetModel();
+  rows_.clear();
+  if (blockId_) {
+    if (const std::optional<GroupRow> group = session_.group(*blockId_)) {
+      for (RegisterRow& stored : session_.registers(*blockId_)) {
+        RegisterDisplayFields shown = registerDisplayFields(stored, *group);
+        rows_.push_back({std::move(stored), std::move(shown)});
+      }
+    } else {
+      blockId_.reset();
+    }
+  }
+  endResetModel();
+}
+
+int RegistersModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int RegistersModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+const RegisterRow* RegistersModel::registerAt(int row) const {
+  if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
+  return &rows_[static_cast<std::size_t>(row)].stored;
+}
+
+QVariant RegistersModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.parent().isValid()) return {};
+  if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
+  const Row& row = rows_[static_cast<std::size_t>(index.row())];
+  const bool invalid = isInvalidRegisterRow(row.stored);
+  switch (role) {
+    case Qt::DisplayRole:
+      switch (index.column()) {
+        case Address:
+          return QString::number(row.shown.trueModbusId);
+        case TagId:
+          return qtText(row.stored.tagIdStr);
+        case RegisterName:
+          return qtText(row.shown.realRegisterName);
+        case DataType:
+          return qtText(row.shown.dataTypeStr);
+        case Category:
+          return qtText(row.shown.categoryStr);
+        case Units:
+          return qtText(row.stored.unitStr);
+        case Access:
+          return qtText(row.shown.rwStr);
+        default:
+          return {};
+      }
+    case Qt::ToolTipRole:
+      // Tags are often wider than their column.
+      return index.column() == TagId ? qtText(row.stored.tagIdStr) : QVariant();
+    case Qt::ForegroundRole:
+      return invalid ? QColor(Qt::red) : QColor(Qt::black);
+    case Qt::BackgroundRole:
+      return QColor(Qt::white);
+    case Qt::FontRole: {
+      if (!invalid) return {};
+      QFont font;
+      font.setItalic(true);
+      return font;
+    }
+    case RowKeyRole:
+      return QVariant::fromValue<qint64>(row.stored.rowId);
+    case InvalidRowRole:
+      return invalid;
+    default:
+      return {};
+  }
+}
+
+QVariant RegistersModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  static const char* const kHeaders[ColumnCount] = {"Address", "Tag ID",   "Register Name", "Data Type",
+                                                    "Category", "Units", "R/W"};
+  if (section < 0 || section >= ColumnCount) return {};
+  return QString::fromLatin1(kHeaders[section]);
+}
+
+Qt::ItemFlags RegistersModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,63 @@
+#pragma once
+// The registers of one group of the open design, in their order: what the
+// registers grid shows. The texts are the calculated fields of each row
+// (address, data type, category, access, name shown); rows that re-
+// resolution did not find show in the invalid style. The model follows
+// the session by itself; the window tells it which group is focused.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QAbstractTableModel>
+
+#include "app/model/design_database.h"
+#include "app/model/register_fields.h"
+#include "app/model/session_observer.h"
+
+namespace tolvane {
+class DesignSession;
+}
+
+namespace tolvane::ui {
+
+class RegistersModel final : public QAbstractTableModel, private SessionObserver {
+  Q_OBJECT
+
+ public:
+  enum Column : int { Address, TagId, RegisterName, DataType, Category, Units, Access, ColumnCount };
+
+  explicit RegistersModel(DesignSession& session, QObject* parent = nullptr);
+  ~RegistersModel() override;
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  // Shows the registers of a group; no value: none.
+  void setGroup(std::optional<std::int64_t> blockId);
+  [[nodiscard]] std::optional<std::int64_t> group() const noexcept { return blockId_; }
+  [[nodiscard]] const RegisterRow* registerAt(int row) const;
+
+  // Reads the group's registers again.
+  void reload();
+
+ private:
+  struct Row {
+    RegisterRow stored;
+    RegisterDisplayFields shown;
+  };
+
+  void designOpened() override { setGroup(std::nullopt); }
+  void designClosed() override { setGroup(std::nullopt); }
+  // A group's address or register size moves its registers' addresses.
+  void groupsChanged() override { reload(); }
+  void registersChanged() override { reload(); }
+
+  DesignSession& session_;
+  std::optional<std::int64_t> blockId_;
+  std::vector<Row> rows_;
+};
+
+}  // namespace tolvane::ui

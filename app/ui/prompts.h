@@ -1,0 +1,31 @@
+#pragma once
+// The window's questions and messages to the user. The commands ask
+// through this interface, so that tests can answer in place of a user and
+// see the exact texts; the program answers with modal message boxes.
+#include <QString>
+
+class QWidget;
+
+namespace tolvane::ui {
+
+class Prompts {
+ public:
+  virtual ~Prompts() = default;
+  // An error message with one OK button.
+  virtual void showError(const QString& text) = 0;
+  // A question with Yes and No; true for Yes.
+  virtual bool confirm(const QString& question) = 0;
+};
+
+// Modal message boxes over a parent window.
+class MessageBoxPrompts final : public Prompts {
+ public:
+  explicit MessageBoxPrompts(QWidget* parent) : parent_(parent) {}
+  void showError(const QString& text) override;
+  bool confirm(const QString& question) override;
+
+ private:
+  QWidget* parent_;
+};
+
+}  // namespace tolvane::ui

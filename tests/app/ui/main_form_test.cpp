@@ -1,0 +1,280 @@
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/model/window_texts.h"
+#include "app/ui/models/groups_model.h"
+#include "app/ui/models/registers_model.h"
+#include "examples/example_design.h"
+#include "tests/app/ui/window_fixture.h"
+#include "ui_main_form.h"
+
+namespace tolvane {
+namespace {
+
+using testing::saveScreenshot;
+using testing::WindowTest;
+
+template <typename T>
+T* child(QObject& parent, const char* name) {
+  T* found = parent.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+QStringList menuTexts(QMenu& menu) {
+  QStringList texts;
+  for (QAction* action : menu.actions()) texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return texts;
+}
+
+class MainFormTest : public WindowTest {
+ protected:
+  // The example design: a dozen groups of both register sizes.
+  std::filesystem::path openExample() {
+    const std::filesystem::path file = folder / "NorthField.tvd";
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    EXPECT_TRUE(window->openDesignFile(QString::fromStdString(file.string())));
+    return file;
+  }
+
+  QTableView& groupsGrid() { return *child<QTableView>(*window, "grdTVBlocks"); }
+  QTableView& registersGrid() { return *child<QTableView>(*window, "grdTVRegisters"); }
+  QString cell(QTableView& grid, int row, int column) {
+    return grid.model()->index(row, column).data().toString();
+  }
+  // Types into the starting-address editor and leaves it as the user would.
+  void typeAddress(const QString& text) {
+    QLineEdit& editor = *child<QLineEdit>(*window, "medtStartingAddress");
+    editor.setFocus();
+    editor.selectAll();
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QTest::keyClicks(&editor, text);
+    QTest::keyClick(&editor, Qt::Key_Return);
+  }
+};
+
+TEST_F(MainFormTest, CarriesTheComponentsAndCaptionsOfTheWindow) {
+  EXPECT_EQ(window->windowTitle(), "Tolvane");
+  for (const char* name :
+       {"grdTVBlocks", "grdTVRegisters", "medtStartingAddress", "dbedtRegisterName", "cbDataType", "btnAddBlock",
+        "btnDeleteBlock", "lstBlockHint", "lblRecordsUsed", "lblGroupSizeWarning", "pnlMainTop", "pnlFirmwareVersion",
+        "pnlFirmwareWarning", "rzstspnFileName", "btnUpgradeVersion", "btnLoadFile", "btnDefaultUnits",
+        "btnGenerateManual", "btnGenerate", "dlgPleaseWaitForm"}) {
+    EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+  }
+  const std::pair<const char*, const char*> actions[] = {
+      {"actOpenFile", "Open Database"},
+      {"actCreateFile", "New Database"},
+      {"actOpenCopy", "New from Existing"},
+      {"actExtractDB", "Extract from Generated Map"},
+      {"actEditMapName", "Change Map Name"},
+      {"actEditFirmwareVersion", "Change Target"},
+      {"actGeneralOptions", "General Options"},
+      {"actEditGroup", "Edit Registers"},
+      {"actDefaultUnits", "Default Units"},
+      {"actGenerate", "Create Map && Manual"},
+      {"actCreateManual", "Create Manual Only"},
+      {"actHelpManual", "&Manual"},
+      {"actHelpAbout", "&About"},
+      {"actFileExit", "E&xit"},
+      {"actAddBlock", "Add Group"},
+      {"actDeleteBlock", "Delete Group"},
+  };
+  for (const auto& [name, text] : actions) {
+    if (QAction* action = child<QAction>(*window, name)) {
+      EXPECT_EQ(action->text(), text) << name;
+    }
+  }
+  EXPECT_EQ(child<QAction>(*window, "actAddBlock")->toolTip(), "Add Group");
+  EXPECT_EQ(child<QAction>(*window, "actDeleteBlock")->toolTip(), "Delete Group");
+  EXPECT_NE(window->findChild<QActionGroup*>(QStringLiteral("MRUListFiles")), nullptr);
+
+  EXPECT_EQ(menuTexts(*child<QMenu>(*window, "dxbrsbtmFile")),
+            (QStringList{"New Database", "Open Database", "New from Existing", "Extract from Generated Map", "-",
+                         "E&xit"}));
+  EXPECT_EQ(menuTexts(*child<QMenu>(*window, "dxbrsbtmOptions")),
+            (QStringList{"General Options", "-", "Change Map Name", "Change Target"}));
+  EXPECT_EQ(menuTexts(*child<QMenu>(*window, "dxbrsbtmHelpMenu")), (QStringList{"&About", "&Manual"}));
+  EXPECT_EQ(child<QMenu>(*window, "dxbrsbtmFile")->title(), "&File");
+  EXPECT_EQ(child<QMenu>(*window, "dxbrsbtmOptions")->title(), "&Options");
+  EXPECT_EQ(child<QMenu>(*window, "dxbrsbtmHelpMenu")->title(), "&Help");
+  for (QToolBar* bar : window->findChildren<QToolBar*>()) EXPECT_TRUE(bar->isHidden());
+  EXPECT_TRUE(child<QToolButton>(*window, "btnDefaultUnits")->isHidden());
+
+  // The fixed list of suggested Enron groups.
+  QTreeWidget& hints = *child<QTreeWidget>(*window, "lstBlockHint");
+  EXPECT_FALSE(hints.isEnabled());
+  EXPECT_EQ(hints.headerItem()->text(0), "Address");
+  EXPECT_EQ(hints.headerItem()->text(1), "Suggested Enron Groups");
+  ASSERT_EQ(hints.topLevelItemCount(), 5);
+  EXPECT_EQ(hints.topLevelItem(1)->text(0), "701");
+  EXPECT_EQ(hints.topLevelItem(1)->text(1), "Archive Registers");
+  EXPECT_EQ(hints.topLevelItem(4)->text(1), "Float (32-bit) Registers");
+
+  QTableView& registers = registersGrid();
+  QStringList headers;
+  for (int c = 0; c < registers.model()->columnCount(); ++c) {
+    headers << registers.model()->headerData(c, Qt::Horizontal).toString();
+  }
+  EXPECT_EQ(headers, (QStringList{"Address", "Tag ID", "Register Name", "Data Type", "Category", "Units", "R/W"}));
+  EXPECT_EQ(registers.horizontalHeader()->sectionSize(1), 339);
+  EXPECT_GE(groupsGrid().horizontalHeader()->sectionSize(1), 195);
+  EXPECT_EQ(groupsGrid().model()->headerData(1, Qt::Horizontal).toString(), "Group Name");
+  EXPECT_EQ(groupsGrid().model()->headerData(2, Qt::Horizontal).toString(), "Register Size");
+}
+
+TEST_F(MainFormTest, WithoutADesignOnlyTheFileCommandsAreEnabled) {
+  EXPECT_EQ(child<QLabel>(*window, "pnlMainTop")->text(), "<No Map Loaded>");
+  EXPECT_EQ(child<QLabel>(*window, "pnlFirmwareVersion")->text(), "Target: <Unknown>");
+  EXPECT_TRUE(child<QLabel>(*window, "pnlFirmwareWarning")->isHidden());
+  EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(), "0 of 128 groups defined");
+  EXPECT_TRUE(child<QLabel>(*window, "lblGroupSizeWarning")->isHidden());
+  for (const char* name : {"actOpenFile", "actCreateFile", "actOpenCopy", "actExtractDB", "actGeneralOptions",
+                           "actHelpManual", "actHelpAbout", "actFileExit"}) {
+    EXPECT_TRUE(child<QAction>(*window, name)->isEnabled()) << name;
+  }
+  for (const char* name : {"actEditMapName", "actEditFirmwareVersion", "actAddBlock", "actDeleteBlock",
+                           "actEditGroup", "actDefaultUnits", "actGenerate", "actCreateManual"}) {
+    EXPECT_FALSE(child<QAction>(*window, name)->isEnabled()) << name;
+  }
+  for (const char* name : {"medtStartingAddress", "dbedtRegisterName", "cbDataType"}) {
+    EXPECT_FALSE(child<QWidget>(*window, name)->isEnabled()) << name;
+  }
+  EXPECT_FALSE(saveScreenshot(*window, "main-window-no-design").isEmpty());
+}
+
+TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
+  const std::filesystem::path file = openExample();
+
+  EXPECT_EQ(child<QLabel>(*window, "pnlFirmwareVersion")->text(), "Target: TavroC-G2 (Firmware 3.538)");
+  EXPECT_TRUE(child<QLabel>(*window, "pnlFirmwareWarning")->isHidden());
+  EXPECT_EQ(child<QLabel>(*window, "rzstspnFileName")->text(), QString::fromStdString("Current File: " + file.string()));
+  const std::vector<GroupRow> groups = session->groups();
+  ASSERT_FALSE(groups.empty());
+  EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(),
+            QString::number(groups.size()) + " of 128 groups defined");
+  EXPECT_EQ(child<QLabel>(*window, "pnlMainTop")->text(), QString::fromStdString(session->state().mapName));
+
+  // The first group is focused, its editors and registers shown.
+  QTableView& grid = groupsGrid();
+  ASSERT_EQ(grid.model()->rowCount(), static_cast<int>(groups.size()));
+  EXPECT_EQ(grid.currentIndex().row(), 0);
+  EXPECT_EQ(window->focusedGroup(), std::optional<std::int64_t>(groups.front().blockId));
+  EXPECT_EQ(cell(grid, 0, 0), QString::number(groups.front().startingAddress));
+  EXPECT_EQ(cell(grid, 0, 1), QString::fromStdString(groups.front().blockName));
+  EXPECT_EQ(child<QLineEdit>(*window, "medtStartingAddress")->text(), QString::number(groups.front().startingAddress));
+  EXPECT_EQ(child<QLineEdit>(*window, "dbedtRegisterName")->text(), QString::fromStdString(groups.front().blockName));
+  EXPECT_EQ(child<QComboBox>(*window, "cbDataType")->currentText(), groups.front().dataType == 0 ? "16-Bit" : "32-Bit");
+  EXPECT_EQ(registersGrid().model()->rowCount(),
+            static_cast<int>(session->registers(groups.front().blockId).size()));
+
+  for (const char* name : {"actEditMapName", "actEditFirmwareVersion", "actAddBlock", "actDeleteBlock",
+                           "actEditGroup", "actGenerate", "actCreateManual"}) {
+    EXPECT_TRUE(child<QAction>(*window, name)->isEnabled()) << name;
+  }
+  // The design became the first recent file, shown in the File menu above Exit.
+  const QStringList file_menu = menuTexts(*child<QMenu>(*window, "dxbrsbtmFile"));
+  EXPECT_EQ(file_menu.at(file_menu.size() - 2), QString::fromStdString(file.string()));
+
+  // Another group focused shows its registers.
+  grid.setCurrentIndex(grid.model()->index(1, 0));
+  EXPECT_EQ(registersGrid().model()->rowCount(), static_cast<int>(session->registers(groups[1].blockId).size()));
+  grid.setCurrentIndex(grid.model()->index(0, 0));
+  EXPECT_FALSE(saveScreenshot(*window, "main-window-with-design").isEmpty());
+}
+
+TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {
+  session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
+  EXPECT_EQ(child<QLabel>(*window, "pnlMainTop")->text(), "User Modbus Map");
+  EXPECT_FALSE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
+
+  child<QAction>(*window, "actAddBlock")->trigger();
+
+  QTableView& grid = groupsGrid();
+  ASSERT_EQ(grid.model()->rowCount(), 1);
+  EXPECT_EQ(cell(grid, 0, 0), "7000");
+  EXPECT_EQ(cell(grid, 0, 1), "[Unnamed Group]");
+  EXPECT_EQ(cell(grid, 0, 2), "32-Bit");
+  EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(), "1 of 128 groups defined");
+  EXPECT_TRUE(child<QWidget>(*window, "medtStartingAddress")->isEnabled());
+  EXPECT_TRUE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
+  EXPECT_FALSE(child<QAction>(*window, "actGenerate")->isEnabled());
+
+  child<QAction>(*window, "actAddBlock")->trigger();
+  EXPECT_EQ(cell(grid, grid.currentIndex().row(), 0), "7100");
+  EXPECT_TRUE(prompts.errors.empty());
+}
+
+TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
+  session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
+  child<QAction>(*window, "actAddBlock")->trigger();
+  child<QAction>(*window, "actAddBlock")->trigger();  // 7100, focused
+
+  typeAddress("07000");
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(prompts.errors[0], "Starting Address must be unique.\nPlease enter a different one.");
+  QLineEdit& editor = *child<QLineEdit>(*window, "medtStartingAddress");
+  ASSERT_EQ(editor.actions().size(), 1);
+  EXPECT_EQ(editor.actions()[0]->toolTip(), "Starting Address must be unique");
+  EXPECT_EQ(editor.text(), "07000");
+  EXPECT_EQ(cell(groupsGrid(), 1, 0), "7100");
+
+  typeAddress("7200");
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(editor.actions().isEmpty());
+  EXPECT_EQ(cell(groupsGrid(), 1, 0), "7200");
+  EXPECT_EQ(editor.text(), "7200");
+}
+
+TEST_F(MainFormTest, DeleteGroupAsksFirst) {
+  session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
+  child<QAction>(*window, "actAddBlock")->trigger();
+
+  prompts.answers = {false};
+  child<QAction>(*window, "actDeleteBlock")->trigger();
+  ASSERT_EQ(prompts.questions.size(), 1u);
+  EXPECT_EQ(prompts.questions[0], "Are you sure you wish to delete this group\nand all the associated registers?");
+  EXPECT_EQ(groupsGrid().model()->rowCount(), 1);
+
+  prompts.answers = {true};
+  child<QAction>(*window, "actDeleteBlock")->trigger();
+  EXPECT_EQ(groupsGrid().model()->rowCount(), 0);
+  EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(), "0 of 128 groups defined");
+  EXPECT_FALSE(child<QWidget>(*window, "medtStartingAddress")->isEnabled());
+}
+
+TEST_F(MainFormTest, AFailedOpenSaysWhyAndLeavesNoDesign) {
+  openExample();
+  testing::writeBytes(folder / "Notes.tvd", "not a design\n");
+
+  EXPECT_FALSE(window->openDesignFile(QString::fromStdString((folder / "Notes.tvd").string())));
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(prompts.errors[0], "Not a valid Configuration File");
+  EXPECT_EQ(groupsGrid().model()->rowCount(), 0);
+  EXPECT_EQ(registersGrid().model()->rowCount(), 0);
+  EXPECT_EQ(child<QLabel>(*window, "pnlFirmwareVersion")->text(), "Target: <Unknown>");
+  EXPECT_FALSE(child<QAction>(*window, "actAddBlock")->isEnabled());
+}
+
+TEST_F(MainFormTest, ClosingTheWindowSavesTheRecentFiles) {
+  const std::filesystem::path file = openExample();
+  window->close();
+  const SettingsFile saved(folder / "Tolvane.INI");
+  EXPECT_EQ(saved.readString("Recent Files", "H0", ""), file.string());
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,128 @@
+#include <QAbstractItemModelTester>
+#include <QColor>
+#include <QFont>
+
+#include "app/model/register_fields.h"
+#include "app/model/retarget.h"
+#include "app/ui/models/groups_model.h"
+#include "app/ui/models/model_roles.h"
+#include "app/ui/models/registers_model.h"
+#include "tests/app/ui/window_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using ui::GroupsModel;
+using ui::RegistersModel;
+
+class ModelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Tolvane.INI");
+    ASSERT_TRUE(session->create(folder / "Plant.tvd", {"3.538", "TavroCG2", "Plant"}).succeeded());
+  }
+
+  // Registers of the catalogue, stored as the group editor stores them.
+  void addRegisters(std::int64_t blockId, int count, bool lastInvalid = false) {
+    DesignSession::EditTransaction edit = session->beginEdit();
+    const auto rows = session->catalogue().registerRows();
+    for (int i = 0; i < count; ++i) {
+      const CatalogueRow& source = rows[static_cast<std::size_t>(i)];
+      RegisterRow row;
+      row.blockId = blockId;
+      row.modbusId = i;
+      row.registerId = source.registerId;
+      row.registerStr = formatRegisterStr(source.registerId);
+      row.tagIdStr = std::string(source.tagId);
+      row.registerName = std::string(source.registerName);
+      row.attributes = source.attributes;
+      row.modbusFlags = source.modbusFlags;
+      row.rw = 1;
+      if (lastInvalid && i == count - 1) {
+        row.registerId = 0xEEEEEEEEu;
+        row.registerStr = "0xEEEEEEEE";
+      }
+      edit.database().insertRegister(row);
+    }
+    edit.commit();
+  }
+
+  testing::TempFolder folder;
+  std::unique_ptr<DesignSession> session;
+};
+
+TEST_F(ModelsTest, TheGroupsModelFollowsTheDesign) {
+  GroupsModel model(*session);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(model.rowCount(), 0);
+
+  const std::int64_t first = session->addGroup();
+  const std::int64_t second = session->addGroup();
+  ASSERT_EQ(model.rowCount(), 2);
+  EXPECT_EQ(model.columnCount(), 3);
+  EXPECT_EQ(model.index(0, GroupsModel::StartingAddress).data().toString(), "7000");
+  EXPECT_EQ(model.index(0, GroupsModel::BlockName).data().toString(), "[Unnamed Group]");
+  EXPECT_EQ(model.index(0, GroupsModel::DataType).data().toString(), "32-Bit");
+  EXPECT_EQ(model.index(1, 0).data(ui::RowKeyRole).toLongLong(), second);
+  EXPECT_EQ(model.rowOf(first), 0);
+  EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+
+  // A group inside the one before it shows in red italics.
+  addRegisters(first, 3);
+  ASSERT_TRUE(session->changeStartingAddress(second, "7001").accepted);
+  EXPECT_TRUE(model.index(1, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_EQ(model.index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_TRUE(model.index(1, 0).data(Qt::FontRole).value<QFont>().italic());
+  EXPECT_FALSE(model.index(0, 0).data(ui::InvalidRowRole).toBool());
+
+  // Moving a group past another re-sorts the rows.
+  ASSERT_TRUE(session->changeStartingAddress(second, "6999").accepted);
+  session->changeRegisterSize(second, 0);
+  EXPECT_EQ(model.rowOf(second), 0);
+  EXPECT_EQ(model.index(0, 0).data().toString(), "6999");
+  EXPECT_EQ(model.index(0, 2).data().toString(), "16-Bit");
+  EXPECT_FALSE(model.index(0, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_FALSE(model.index(1, 0).data(ui::InvalidRowRole).toBool());
+
+  session->deleteGroup(second);
+  EXPECT_EQ(model.rowCount(), 1);
+  session->closeDesign();
+  EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(ModelsTest, TheRegistersModelShowsTheCalculatedFieldsOfTheFocusedGroup) {
+  const std::int64_t group = session->addGroup();
+  session->changeRegisterSize(group, 0);
+  addRegisters(group, 4, true);
+  RegistersModel model(*session);
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  EXPECT_EQ(model.rowCount(), 0);
+
+  model.setGroup(group);
+  ASSERT_EQ(model.rowCount(), 4);
+  EXPECT_EQ(model.columnCount(), 7);
+  const std::vector<RegisterRow> rows = session->registers(group);
+  const RegisterDisplayFields shown = registerDisplayFields(rows[1], *session->group(group));
+  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(), "7002");  // two addresses per 16-bit register
+  EXPECT_EQ(model.index(1, RegistersModel::TagId).data().toString(), QString::fromStdString(rows[1].tagIdStr));
+  EXPECT_EQ(model.index(1, RegistersModel::RegisterName).data().toString(),
+            QString::fromStdString(shown.realRegisterName));
+  EXPECT_EQ(model.index(1, RegistersModel::DataType).data().toString(), QString::fromStdString(shown.dataTypeStr));
+  EXPECT_EQ(model.index(1, RegistersModel::Category).data().toString(), QString::fromStdString(shown.categoryStr));
+  EXPECT_EQ(model.index(1, RegistersModel::Access).data().toString(), "R/W");
+  EXPECT_FALSE(model.index(1, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_TRUE(model.index(3, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_TRUE(model.index(3, 0).data(Qt::FontRole).value<QFont>().italic());
+
+  // The group's new address moves its registers' addresses.
+  ASSERT_TRUE(session->changeStartingAddress(group, "100").accepted);
+  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(), "102");
+
+  // A deleted group leaves nothing to show.
+  session->deleteGroup(group);
+  EXPECT_EQ(model.rowCount(), 0);
+  EXPECT_EQ(model.group(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvane
