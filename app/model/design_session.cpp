@@ -183,13 +183,14 @@ void DesignSession::closeDesign() {
 }
 
 bool DesignSession::removeFileForNewDesign(const fs::path& file) {
-  closeDesign();
   std::error_code error;
   if (fs::is_directory(file, error)) return false;
   fs::remove(file, error);
+  // The open design stays open when the old file cannot go: nothing is lost.
   if (fs::exists(fs::symlink_status(file, error))) return false;
   // A journal left beside the old file would be played into the new one.
   for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix), error);
+  closeDesign();
   return true;
 }
 

@@ -105,9 +105,10 @@ class DesignSession {
   SessionOpenResult create(const std::filesystem::path& file, const NewDesignSettings& design, bool refresh = true);
   // Closes the open design (nothing when none is open).
   void closeDesign();
-  // Makes room for a new design over an existing file: closes the open
-  // design and removes the file. Returns false when the file is still
-  // there afterwards (in use, no permission): nothing may be created then.
+  // Makes room for a new design over an existing file (never the open
+  // design's own): removes the file, then closes the open design. Returns
+  // false when the file cannot be removed (a folder, no permission); the
+  // open design then stays open and nothing may be created.
   [[nodiscard]] bool removeFileForNewDesign(const std::filesystem::path& file);
 
   // --- recent files and folders ---

@@ -307,9 +307,11 @@ TEST_F(SessionTest, RoomForANewDesignClosesTheOpenOneAndRemovesTheOldFileWithIts
   EXPECT_FALSE(session->state().databaseOpen);
   EXPECT_TRUE(log.heard("closed"));
 
+  ASSERT_TRUE(session->open(folder / "Plant.tvd", false, false).succeeded());
   fs::create_directory(folder / "Folder.tvd");
   EXPECT_FALSE(session->removeFileForNewDesign(folder / "Folder.tvd"));
   EXPECT_TRUE(fs::exists(folder / "Folder.tvd"));
+  EXPECT_TRUE(session->state().databaseOpen);
 }
 
 TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
@@ -318,9 +320,11 @@ TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
   const fs::path old = folder / "locked" / "Old.tvd";
   testing::writeBytes(old, "design");
   fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  openDesign({});
 
   EXPECT_FALSE(session->removeFileForNewDesign(old));
   EXPECT_EQ(testing::readBytes(old), "design");
+  EXPECT_TRUE(session->state().databaseOpen);
   fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
