@@ -1,7 +1,7 @@
 #include "app/ui/editor_base_form.h"
 
-#include <QGraphicsDropShadowEffect>
 
+#include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 
 namespace tolvane::ui {
@@ -11,11 +11,7 @@ TDlgEditorBaseForm::TDlgEditorBaseForm(QWidget* parent)
       ui_(std::make_unique<Ui::TDlgEditorBaseForm>()) {
   ui_->setupUi(this);
   setModal(true);
-  auto* shadow = new QGraphicsDropShadowEffect(ui_->lblTitleText);
-  shadow->setOffset(1, 1);
-  shadow->setBlurRadius(0);
-  shadow->setColor(QColor(0, 0, 0, 160));
-  ui_->lblTitleText->setGraphicsEffect(shadow);
+  addTitleShadow(*ui_->lblTitleText);
   // The button follows its action, as a button bound to an action does.
   connect(ui_->btnOK, &QPushButton::clicked, ui_->actOK, &QAction::trigger);
   connect(ui_->actOK, &QAction::changed, this, [this] { ui_->btnOK->setEnabled(ui_->actOK->isEnabled()); });

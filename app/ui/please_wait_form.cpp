@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include <QGraphicsDropShadowEffect>
 
+#include "app/ui/title_shadow.h"
 #include "ui_please_wait_form.h"
 
 namespace tolvane::ui {
@@ -24,11 +24,7 @@ TdlgPleaseWaitForm::TdlgPleaseWaitForm(QWidget* parent)
       ui_(std::make_unique<Ui::TdlgPleaseWaitForm>()) {
   ui_->setupUi(this);
   setModal(false);
-  auto* shadow = new QGraphicsDropShadowEffect(ui_->lblTitle);
-  shadow->setOffset(1, 1);
-  shadow->setBlurRadius(0);
-  shadow->setColor(QColor(0, 0, 0, 160));
-  ui_->lblTitle->setGraphicsEffect(shadow);
+  addTitleShadow(*ui_->lblTitle);
 }
 
 TdlgPleaseWaitForm::~TdlgPleaseWaitForm() = default;

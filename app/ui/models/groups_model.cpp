@@ -1,12 +1,10 @@
 #include "app/ui/models/groups_model.h"
 
-#include <QColor>
-#include <QFont>
-
 #include "app/model/design_session.h"
 #include "app/model/group_rules.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
+#include "app/ui/models/row_style.h"
 
 namespace tolvane::ui {
 
@@ -51,6 +49,7 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const {
   const GroupRow* group = groupAt(index.row());
   if (group == nullptr) return {};
   const bool invalid = isInvalidGroupRow(*group);
+  if (isRowStyleRole(role)) return rowStyle(role, invalid);
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
@@ -63,16 +62,6 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const {
         default:
           return {};
       }
-    case Qt::ForegroundRole:
-      return invalid ? QColor(Qt::red) : QColor(Qt::black);
-    case Qt::BackgroundRole:
-      return QColor(Qt::white);
-    case Qt::FontRole: {
-      if (!invalid) return {};
-      QFont font;
-      font.setItalic(true);
-      return font;
-    }
     case RowKeyRole:
       return QVariant::fromValue<qint64>(group->blockId);
     case InvalidRowRole:

@@ -1,12 +1,10 @@
 #include "app/ui/models/registers_model.h"
 
-#include <QColor>
-#include <QFont>
-
 #include "app/model/design_session.h"
 #include "app/model/group_rules.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
+#include "app/ui/models/row_style.h"
 
 namespace tolvane::ui {
 
@@ -54,6 +52,7 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
   if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
   const bool invalid = isInvalidRegisterRow(row.stored);
+  if (isRowStyleRole(role)) return rowStyle(role, invalid);
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
@@ -77,16 +76,6 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
       // Tags are often wider than their column.
       return index.column() == TagId ? qtText(row.stored.tagIdStr) : QVariant();
-    case Qt::ForegroundRole:
-      return invalid ? QColor(Qt::red) : QColor(Qt::black);
-    case Qt::BackgroundRole:
-      return QColor(Qt::white);
-    case Qt::FontRole: {
-      if (!invalid) return {};
-      QFont font;
-      font.setItalic(true);
-      return font;
-    }
     case RowKeyRole:
       return QVariant::fromValue<qint64>(row.stored.rowId);
     case InvalidRowRole:

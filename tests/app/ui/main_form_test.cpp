@@ -238,6 +238,30 @@ TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
   EXPECT_EQ(editor.text(), "7200");
 }
 
+TEST_F(MainFormTest, NameAndRegisterSizeGoToTheDesignAtOnce) {
+  session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
+  child<QAction>(*window, "actAddBlock")->trigger();
+  window->show();
+  const std::int64_t group = *window->focusedGroup();
+
+  QLineEdit& name = *child<QLineEdit>(*window, "dbedtRegisterName");
+  name.setFocus();
+  name.selectAll();
+  QTest::keyClicks(&name, "Flow Rates");
+  EXPECT_EQ(session->group(group)->blockName, "Flow Rates");
+  EXPECT_EQ(name.text(), "Flow Rates");
+  EXPECT_EQ(cell(groupsGrid(), 0, 1), "Flow Rates");
+  EXPECT_EQ(name.maxLength(), 32);
+
+  QComboBox& size = *child<QComboBox>(*window, "cbDataType");
+  EXPECT_EQ(size.currentText(), "32-Bit");
+  size.setFocus();
+  QTest::keyClick(&size, Qt::Key_Up);
+  EXPECT_EQ(session->group(group)->dataType, 0);
+  EXPECT_EQ(cell(groupsGrid(), 0, 2), "16-Bit");
+  EXPECT_TRUE(prompts.errors.empty());
+}
+
 TEST_F(MainFormTest, DeleteGroupAsksFirst) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
   child<QAction>(*window, "actAddBlock")->trigger();

@@ -3,7 +3,7 @@
 #include <QFont>
 
 #include "app/model/register_fields.h"
-#include "app/model/retarget.h"
+#include "examples/example_design.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/registers_model.h"
@@ -22,26 +22,13 @@ class ModelsTest : public ::testing::Test {
     ASSERT_TRUE(session->create(folder / "Plant.tvd", {"3.538", "TavroCG2", "Plant"}).succeeded());
   }
 
-  // Registers of the catalogue, stored as the group editor stores them.
-  void addRegisters(std::int64_t blockId, int count, bool lastInvalid = false) {
+  // Rows that only take room in a group.
+  void addRegisters(std::int64_t blockId, int count) {
     DesignSession::EditTransaction edit = session->beginEdit();
-    const auto rows = session->catalogue().registerRows();
     for (int i = 0; i < count; ++i) {
-      const CatalogueRow& source = rows[static_cast<std::size_t>(i)];
       RegisterRow row;
       row.blockId = blockId;
       row.modbusId = i;
-      row.registerId = source.registerId;
-      row.registerStr = formatRegisterStr(source.registerId);
-      row.tagIdStr = std::string(source.tagId);
-      row.registerName = std::string(source.registerName);
-      row.attributes = source.attributes;
-      row.modbusFlags = source.modbusFlags;
-      row.rw = 1;
-      if (lastInvalid && i == count - 1) {
-        row.registerId = 0xEEEEEEEEu;
-        row.registerStr = "0xEEEEEEEE";
-      }
       edit.database().insertRegister(row);
     }
     edit.commit();
@@ -91,35 +78,55 @@ TEST_F(ModelsTest, TheGroupsModelFollowsTheDesign) {
 }
 
 TEST_F(ModelsTest, TheRegistersModelShowsTheCalculatedFieldsOfTheFocusedGroup) {
-  const std::int64_t group = session->addGroup();
-  session->changeRegisterSize(group, 0);
-  addRegisters(group, 4, true);
+  const std::filesystem::path file = folder / "NorthField.tvd";
+  example::createExampleDesign(file, "3.538", "TavroCG2");
+  ASSERT_TRUE(session->open(file, false, true).succeeded());
+  // A 16-bit group with a few registers, the last of which is marked as not
+  // found by re-resolution.
+  std::optional<GroupRow> group;
+  for (const GroupRow& candidate : session->groups()) {
+    if (candidate.dataType == 0 && session->registers(candidate.blockId).size() >= 3) group = candidate;
+  }
+  ASSERT_TRUE(group);
+  {
+    DesignSession::EditTransaction edit = session->beginEdit();
+    RegisterRow last = session->registers(group->blockId).back();
+    last.registerId = 0xEEEEEEEEu;
+    last.registerStr = "0xEEEEEEEE";
+    edit.database().updateRegister(last);
+    edit.commit();
+  }
   RegistersModel model(*session);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   EXPECT_EQ(model.rowCount(), 0);
 
-  model.setGroup(group);
-  ASSERT_EQ(model.rowCount(), 4);
+  model.setGroup(group->blockId);
+  const std::vector<RegisterRow> rows = session->registers(group->blockId);
+  ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()));
   EXPECT_EQ(model.columnCount(), 7);
-  const std::vector<RegisterRow> rows = session->registers(group);
-  const RegisterDisplayFields shown = registerDisplayFields(rows[1], *session->group(group));
-  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(), "7002");  // two addresses per 16-bit register
+  const RegisterDisplayFields shown = registerDisplayFields(rows[1], *group);
+  // Two addresses per register of a 16-bit group.
+  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(),
+            QString::number(group->startingAddress + 2 * rows[1].modbusId));
   EXPECT_EQ(model.index(1, RegistersModel::TagId).data().toString(), QString::fromStdString(rows[1].tagIdStr));
   EXPECT_EQ(model.index(1, RegistersModel::RegisterName).data().toString(),
             QString::fromStdString(shown.realRegisterName));
   EXPECT_EQ(model.index(1, RegistersModel::DataType).data().toString(), QString::fromStdString(shown.dataTypeStr));
   EXPECT_EQ(model.index(1, RegistersModel::Category).data().toString(), QString::fromStdString(shown.categoryStr));
-  EXPECT_EQ(model.index(1, RegistersModel::Access).data().toString(), "R/W");
+  EXPECT_EQ(model.index(1, RegistersModel::Units).data().toString(), QString::fromStdString(rows[1].unitStr));
+  EXPECT_EQ(model.index(1, RegistersModel::Access).data().toString(), QString::fromStdString(shown.rwStr));
   EXPECT_FALSE(model.index(1, 0).data(ui::InvalidRowRole).toBool());
-  EXPECT_TRUE(model.index(3, 0).data(ui::InvalidRowRole).toBool());
-  EXPECT_TRUE(model.index(3, 0).data(Qt::FontRole).value<QFont>().italic());
+  const int last = model.rowCount() - 1;
+  EXPECT_TRUE(model.index(last, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_EQ(model.index(last, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_TRUE(model.index(last, 0).data(Qt::FontRole).value<QFont>().italic());
 
   // The group's new address moves its registers' addresses.
-  ASSERT_TRUE(session->changeStartingAddress(group, "100").accepted);
-  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(), "102");
+  ASSERT_TRUE(session->changeStartingAddress(group->blockId, "100").accepted);
+  EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(), QString::number(100 + 2 * rows[1].modbusId));
 
   // A deleted group leaves nothing to show.
-  session->deleteGroup(group);
+  session->deleteGroup(group->blockId);
   EXPECT_EQ(model.rowCount(), 0);
   EXPECT_EQ(model.group(), std::nullopt);
 }
