@@ -131,7 +131,7 @@ SessionOpenResult DesignSession::openWith(const fs::path& file, bool create, boo
   };
 
   SessionOpenResult result;
-  result.outcome = openDesign(state_, database_, file, create, reload);
+  result.outcome = openDesign(state_, database_, file, create, reload, console_);
   registerClasses_.reset();
   if (loaded) {
     replaceCatalogue(std::move(*loaded));
@@ -214,10 +214,10 @@ void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
 
 // --- the design's settings ---
 
-RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model) {
+RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model, bool force) {
   requireOpenDesign();
   RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
-  const RetargetOutcome outcome = retargetDesign(context, firmware, model, false);
+  const RetargetOutcome outcome = retargetDesign(context, firmware, model, force);
   if (!outcome.ran) return outcome;
   registerClasses_.reset();
   notify(&SessionObserver::catalogueReplaced);

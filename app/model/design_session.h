@@ -18,6 +18,7 @@
 
 #include "app/model/action_states.h"
 #include "app/model/catalogue_table.h"
+#include "app/model/console.h"
 #include "app/model/design_database.h"
 #include "app/model/design_open.h"
 #include "app/model/design_services.h"
@@ -68,6 +69,11 @@ class DesignSession {
   DesignSession& operator=(const DesignSession&) = delete;
 
   [[nodiscard]] const DesignState& state() const noexcept { return state_; }
+  // The state for the writers and the batch mode, which keep the manual's
+  // page string, the map's size cap, the model id of a job and the batch
+  // flag in it. The open design, its firmware and target change only
+  // through the session's own operations.
+  [[nodiscard]] DesignState& writableState() noexcept { return state_; }
   // The open design. Writers and services read it freely; whoever changes
   // rows directly must do so inside an EditTransaction so that the views
   // hear of it.
@@ -80,6 +86,10 @@ class DesignSession {
   [[nodiscard]] const RegisterClasses& registerClasses();
   // [Debug] Access of the settings.
   [[nodiscard]] int debugAccess() const;
+
+  // Where a failed open is reported in batch mode (state().commandLineMode);
+  // null for nowhere. The window shows outcomes itself.
+  void setConsole(ConsoleSink* console) noexcept { console_ = console; }
 
   // Where long walks report their progress; null for none.
   void setProgress(ProgressSink* progress) noexcept { progress_ = progress; }
@@ -125,8 +135,8 @@ class DesignSession {
   // --- the design's settings ---
 
   // Change Target: re-resolves the design against another firmware or
-  // target (nothing when both are the ones in use).
-  RetargetOutcome retarget(const std::string& firmware, const std::string& model);
+  // target (nothing when both are the ones in use, unless forced).
+  RetargetOutcome retarget(const std::string& firmware, const std::string& model, bool force = false);
   // Change Map Name: stores the map name (Settings row MapName).
   void setMapName(const std::string& mapName);
 
@@ -209,6 +219,7 @@ class DesignSession {
   CatalogueTable catalogue_;
   std::optional<RegisterClasses> registerClasses_;
   ProgressSink* progress_ = nullptr;
+  ConsoleSink* console_ = nullptr;
   NullProgress noProgress_;
   std::size_t groupCount_ = 0;
   std::vector<SessionObserver*> observers_;

@@ -503,6 +503,29 @@ TEST_F(SessionTest, ChangeTargetReplacesTheCatalogueOnlyWhenSomethingDiffers) {
   EXPECT_TRUE(log.heard("settings"));
 }
 
+TEST_F(SessionTest, AForcedRetargetRunsOnTheTargetInUse) {
+  openDesign({{7000, 1, {{0x11111111u, "m32_FC_Flow"}}}});
+  const std::int64_t block = blockAt(7000);
+  DesignSession::EditTransaction edit = session->beginEdit();
+  RegisterRow stale = session->registers(block).front();
+  stale.registerId = 0x11111111u;
+  edit.database().updateRegister(stale);
+  edit.commit();
+
+  EXPECT_TRUE(session->retarget("3.538", "TavroCG2", true).ran);
+  EXPECT_EQ(session->registers(block).front().registerId, kFlow);
+}
+
+TEST_F(SessionTest, InBatchModeAFailedOpenIsWrittenToTheConsole) {
+  CapturingConsole console;
+  session->setConsole(&console);
+  session->writableState().commandLineMode = true;
+  testing::writeBytes(folder / "Notes.tvd", "not a design\n");
+
+  EXPECT_FALSE(session->open(folder / "Notes.tvd", false, false).succeeded());
+  EXPECT_EQ(console.text(), "Not a valid Configuration File\n");
+}
+
 TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
   openDesign({});
   session->setMapName("South Field");
