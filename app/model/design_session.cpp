@@ -92,10 +92,6 @@ void DesignSession::refreshCounts() {
 
 // --- opening and closing ---
 
-SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
-  return openWith(file, create, refresh, recent);
-}
-
 SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSettings& design, bool refresh) {
   // The new design's catalogue comes first, so that the firmware and
   // target in use never name a catalogue that is not loaded.
@@ -110,7 +106,7 @@ SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSet
   state_.deviceModelName = design.model;
   state_.updateModelId();
   state_.mapName = design.mapName;
-  SessionOpenResult result = openWith(file, true, refresh, RecentFileEntry::MoveToTop);
+  SessionOpenResult result = open(file, true, refresh, RecentFileEntry::MoveToTop);
   if (!result.outcome.opened()) {
     // Nothing was created: the firmware, target and map name in use stay.
     state_.firmwareVersion = before.firmwareVersion;
@@ -123,7 +119,7 @@ SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSet
   return result;
 }
 
-SessionOpenResult DesignSession::openWith(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
+SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
   const DesignState before = state_;
   std::optional<CatalogueTable> loaded;
   const CatalogueReload reload = [&](const std::string& firmware, const std::string& model) {

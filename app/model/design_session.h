@@ -203,10 +203,8 @@ class DesignSession {
   [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
 
  private:
-  struct Notice;
   void notify(void (SessionObserver::*event)());
   void requireOpenDesign() const;
-  SessionOpenResult openWith(const std::filesystem::path& file, bool create, bool refresh, RecentFileEntry recent);
   void replaceCatalogue(CatalogueTable&& catalogue);
   // Re-reads the counts and the used addresses from the design.
   void refreshCounts();
