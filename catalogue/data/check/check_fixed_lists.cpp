@@ -4,7 +4,7 @@
 // and compares them with the expectations below, which are kept apart from
 // the description so that data and expectations cannot drift together.
 //
-//   check_fixed_lists <table folder>
+//   (run by tavrox_check_fixed_lists on the sets folder)
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
@@ -594,17 +594,8 @@ void checkLegalIdsAgainstRecords(BuiltinSet set, const Table& ref, const Table& 
 }
 
 }  // namespace
-}  // namespace tavrox::check
 
-int main(int argc, char** argv) {
-  using namespace tavrox;
-  using namespace tavrox::check;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <table folder>\n", argv[0]);
-    return 2;
-  }
-  const std::filesystem::path dir = argv[1];
-  Findings f;
+void checkFixedLists(const std::filesystem::path& dir, Findings& f) {
   Table command[2], slave[2], overrideTable[2], legal[2];
   for (BuiltinSet set : kSets) {
     const std::size_t i = index(set);
@@ -643,10 +634,7 @@ int main(int argc, char** argv) {
                   calibrBuilt ? "yes" : "no");
   }
 
-  checkEventLists(dir, f);
-  if (f.failures() != 0) {
-    std::fprintf(stderr, "check_fixed_lists: %d rule(s) broken\n", f.failures());
-    return 1;
-  }
-  return 0;
 }
+
+}  // namespace tavrox::check
+

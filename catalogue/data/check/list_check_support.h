@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/data/set_files.h"
 #include "catalogue/list_kind.h"
 #include "common/packed_field.h"
 
@@ -55,15 +56,13 @@ struct Table {
   std::size_t size() const { return readable ? count : 0; }
 };
 
-inline Table loadTable(const std::filesystem::path& dir, BuiltinSet set, ListKind kind, Findings& findings) {
-  static constexpr std::string_view kNames[] = {"Command", "SlaveStructure", "Override", "Config",
-                                                "Calibr", "Collection", "Ref", "TolvaneAddition",
-                                                "Event", "EventFlag", "NotLegalRelevantCollection"};
+// Reads the table of a kind of the named set from the sets folder.
+inline Table loadTable(const std::filesystem::path& setsDir, std::string_view set, ListKind kind, Findings& findings) {
   const ListKindInfo& info = listKindInfo(kind);
-  const std::string name = std::string(setName(set)) + "_" + std::string(kNames[static_cast<std::size_t>(kind)]);
+  const std::string name = std::string(set) + "/" + std::string(data::kindFileName(kind));
   Table table;
   table.entryBytes = info.entryBytes;
-  std::ifstream in(dir / (name + ".bin"), std::ios::binary);
+  std::ifstream in(data::setTableFile(setsDir, set, kind), std::ios::binary);
   if (!findings.require(static_cast<bool>(in), name + ": table file cannot be read")) return table;
   table.bytes.assign(std::istreambuf_iterator<char>(in), {});
   if (!findings.require(table.bytes.size() >= 4, name + ": no count word")) return table;
@@ -84,6 +83,10 @@ inline Table loadTable(const std::filesystem::path& dir, BuiltinSet set, ListKin
   return table;
 }
 
+inline Table loadTable(const std::filesystem::path& setsDir, BuiltinSet set, ListKind kind, Findings& findings) {
+  return loadTable(setsDir, setName(set), kind, findings);
+}
+
 // A text field as every reader expects it: printable ASCII, ended by a NUL
 // inside the field, NUL to the end of the field, and not empty unless allowed.
 inline bool cleanText(const void* entry, std::size_t offset, std::size_t width, bool allowEmpty = false) {
@@ -99,6 +102,8 @@ inline bool cleanText(const void* entry, std::size_t offset, std::size_t width, 
   return true;
 }
 
-void checkEventLists(const std::filesystem::path& dir, Findings& findings);
+// The two checks of the small lists, on the sets folder.
+void checkFixedLists(const std::filesystem::path& setsDir, Findings& findings);
+void checkEventLists(const std::filesystem::path& setsDir, Findings& findings);
 
 }  // namespace tavrox::check

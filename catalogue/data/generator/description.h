@@ -4,41 +4,68 @@
 // per-set and per-instance properties attached where the text gives them.
 //
 // The text format, one statement per line ('#' starts a comment):
-//   set <name> [base=<set>] [archive-image=none] [label-word=<word>]
-//   manager <number> <code> "<Manager text>"
-//   class <number> <code> "<Class text>" [props]
-//   category <number> "<Map text>" config|ref [props]
-//   r <word> ["<Register text>"] [props] [@<set>]   a register of the category
-//   repeat <first>..<last> ... end                  repeats the lines between, {#} = the number
-//   labels [props] / l "<Map text>" [props]         texts of a label class
+//   set <name> [base=<set>] [set props]
+//   manager <number> <code> "<Manager text>" [image=network|archive]
+//   class <number> <code> "<Class text>" [props] [selectors]
+//   category <number> "<Map text>" config|ref [props] [selectors]
+//   r <word> ["<Register text>"] [props] [selectors]  a register of the category
+//   repeat <first>..<last> ... end                     repeats the lines between, {#} = the number
+//   labels [label props] / l "<Map text>" [label props]  texts of a label class
 //   calibration <first offset> <stride> <class code>:<category>,...
-//   addition "<Class text>" <first>..<last> <register numbers> "<Manager text>" <flags>
-// A property is key=value, key[<lo>-<hi>]=value (instances lo..hi only) or
-// either with a trailing @<set> (that set only); the last match wins and a
-// register's own properties win over its category's and class's.
+//   addition-source <class code>:<category>
+//   addition "<Class text>" <first>..<last> <register numbers> "<Manager text>" <flags> [blocks=<a>..<b>@<set>]
+//
+// Sets. Every set after the first names its base and holds everything its
+// base holds; the description states only where it differs. A selector
+// "@<set>" puts a class, category or register into that set and the sets
+// derived from it only; "!<set>" takes it out of them (set_tree.h has the
+// rule where several apply). A register keeps the GroupID its base set gives
+// its tag, so a register is the same register in every set that holds it.
+//
+// Properties are key=value, key[<lo>-<hi>]=value (instances lo..hi only), or
+// either with a trailing @<set> (that set and the sets derived from it). The
+// property of the nearest set wins, an unqualified one being the farthest;
+// among equally near ones the last; and a register's own properties win over
+// its category's, its category's over its class's.
 // {a..b} in a word or text makes one register per number; $<class code>
 // in a range stands for that class's instance count in the set. A numeric
 // property written {x..y} follows the register's range (x, x+1, ...).
 //
-// Properties:
-//   instances=<n>|none   class: instance count ("none": the Manager Class)
+// Register properties (on a class, category or register):
 //   a= flags= sm= aux=   Attributes, ModbusFlags, SlaveMapping, AuxiliaryFlags
 //   lim=<d>,<min>,<max>  DefaultValue, MinimumValue, MaximumValue
-//   word=<text>          category: its TagID word where it is not Map without blanks
 //   gclass= gcat=        class or category field of the GroupID
 //   grot=<a>..<b>        GroupID register numbers: a becomes b, a+1..b move down one
 //   grotr=<a>..<b>       GroupID register numbers: b becomes a, a..b-1 move up one
-//   greg= gid=           register: GroupID register number, or the whole GroupID
-//   from=<word>          register: keeps the base set's GroupID of the tag with that word
-//   bytes= step=         labels: text length, RegisterID step between texts
-// A register of a set with a base keeps the GroupID the base set gives its
-// tag; one that only the set has and whose GroupID a kept register already
-// carries takes the highest free register number of its group.
+// Class only:   instances=<n>|none   instance count ("none": the Manager Class)
+// Category only: word=<text>  its TagID word where it is not Map without blanks
+//                defaults=none  its default blocks carry no default values
+//                               (they are zero-filled in a default image)
+// Register only: greg= gid=   GroupID register number, or the whole GroupID
+//                             (the whole GroupID wins over the one the base set gives)
+//                from=<word>  keeps the base set's GroupID of the tag with that
+//                             word, for a register whose tag the base set lacks
+// Labels:  bytes= step=      text length, RegisterID step between texts
+//          flags=            ModbusFlags
+//          defaults=entries|names  how a default image holds the class's texts:
+//                            as counted default entries, or as ranges of numbered
+//                            default names built from one base name
+//          default=<text>    a text's default (the base name of a names class)
+// Set properties (inherited by the sets derived from the set):
+//   archive-image=none  the Archive Manager's values lie in the system record image
+//   label-word=<word>   register word ending the tags of label texts
+//   lists=<Kind>,...    the list kinds the set has (default: all eleven)
+//   target=<text> build=<n>  the module's target family text and firmware build
+//   region-bases=<system>,<archive>,<network>  device addresses of the record
+//                       images' data in the set's default layout
+// Keys, set names and from= words the description does not know are faults.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "catalogue/data/generator/set_tree.h"
 
 namespace tavrox::gen {
 
@@ -53,8 +80,8 @@ struct Property {
 class Properties {
  public:
   void add(Property p) { items_.push_back(std::move(p)); }
-  // The value the last matching property gives, if any.
-  [[nodiscard]] std::optional<std::string> find(const std::string& key, const std::string& set,
+  // The value of the matching property of the nearest set, if any.
+  [[nodiscard]] std::optional<std::string> find(const std::string& key, const SetTree& tree, const std::string& set,
                                                 std::uint32_t instance) const;
   [[nodiscard]] const std::vector<Property>& items() const { return items_; }
 
@@ -66,7 +93,7 @@ struct RegisterTemplate {
   std::string word;     // may hold {a..b} and {#}
   std::string text;     // empty: derived from the word
   Properties props;
-  std::string onlySet;  // empty: in every set
+  SetSelector sets;
   int line = 0;
 };
 
@@ -81,6 +108,7 @@ struct CategoryDef {
   std::string map;
   bool config = false;
   Properties props;
+  SetSelector sets;
   std::vector<RegisterTemplate> registers;
 };
 
@@ -89,6 +117,7 @@ struct ClassDef {
   std::string code;
   std::string text;
   Properties props;  // instances=, gclass=, ...
+  SetSelector sets;
   std::vector<CategoryDef> categories;
   bool isLabelClass = false;
   Properties labelProps;
@@ -99,16 +128,14 @@ struct ManagerDef {
   std::uint32_t number = 0;
   std::string code;
   std::string text;
+  std::string image;  // record image of its Config values: "system", "network" or "archive"
   std::vector<ClassDef> classes;
 };
 
 struct SetDef {
   std::string name;
-  std::string base;  // the set whose GroupIDs registers keep, if any
-  // Older builds keep the Archive Manager's values in the system record
-  // image, and end the tags of their label texts with a register word ("0").
-  bool archiveImage = true;
-  std::string labelWord;
+  std::string base;  // empty for the first set
+  Properties props;  // unqualified; a set inherits its base's
 };
 
 struct CalibrationBlockDef {
@@ -126,6 +153,7 @@ struct AdditionDef {
   std::string classText;
   std::uint32_t firstBlock = 0;
   std::uint32_t lastBlock = 0;
+  Properties props;  // blocks=<first>..<last>@<set>
   std::vector<std::uint32_t> registers;
   std::string managerText;
   std::uint32_t modbusFlags = 0;
@@ -133,15 +161,24 @@ struct AdditionDef {
 
 struct Description {
   std::vector<SetDef> sets;
+  SetTree tree;
   std::vector<ManagerDef> managers;
   CalibrationDef calibration;
   std::vector<AdditionDef> additions;
   std::string additionSource;  // "<class code>:<category number>"
+
+  // A set property as the set or its nearest base gives it.
+  [[nodiscard]] std::optional<std::string> setProperty(const std::string& set, const std::string& key) const;
+  // Throws when the description has no such set.
+  void requireSet(const std::string& set) const;
 };
 
 // Reads every "*.cat" file of the folder in name order. Throws with file and
 // line on any fault of the text.
 Description readDescription(const std::filesystem::path& folder);
+
+// The description of the folder, read once per process.
+const Description& cachedDescription(const std::filesystem::path& folder);
 
 // Numbers as the description writes them: decimal or 0x-hexadecimal.
 std::uint32_t parseNumber(const std::string& text);

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/data/generator/description.h"
 #include "catalogue/data/generator/quoted_fields.h"
+#include "catalogue/data/generator/selected_line.h"
 #include "common/catalogue_entries.h"
 
 namespace tavrox::gen {
@@ -52,39 +54,14 @@ std::string replaceAll(std::string text, std::string_view placeholder, std::stri
   return text;
 }
 
-// A line with its set selector taken off: a leading "@firmware" or "@target".
-struct SelectedLine {
-  FieldLine line;
-  bool inFirmware = true;
-  bool inTarget = true;
-
-  bool in(BuiltinSet set) const { return set == BuiltinSet::Firmware ? inFirmware : inTarget; }
-};
-
-SelectedLine select(FieldLine line) {
-  SelectedLine selected{std::move(line)};
-  const std::vector<quoted::Field>& fields = selected.line.fields;
-  if (!fields.empty() && !fields[0].quoted && fields[0].text.starts_with("@")) {
-    if (fields[0].text == "@firmware")
-      selected.inTarget = false;
-    else if (fields[0].text == "@target")
-      selected.inFirmware = false;
-    else
-      selected.line.fail("unknown set selector \"" + fields[0].text + "\"");
-    selected.line.fields.erase(selected.line.fields.begin());
-    if (selected.line.fields.empty()) selected.line.fail("a set selector needs a line to select");
-  }
-  return selected;
-}
-
 class EventReader {
  public:
-  explicit EventReader(BuiltinSet set) : set_(set) {}
+  EventReader(const SetTree& tree, std::string set) : tree_(tree), set_(std::move(set)) {}
 
   std::vector<Event> read(const std::filesystem::path& file) {
     std::vector<FieldLine> lines = quoted::readFieldLines(file);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      SelectedLine selected = select(std::move(lines[i]));
+      SelectedLine selected = takeSelectors(std::move(lines[i]), tree_);
       const FieldLine& line = selected.line;
       const std::string& keyword = line.word(0);
       if (keyword == "template") {
@@ -100,7 +77,7 @@ class EventReader {
         continue;
       }
       if (!inEvent_) line.fail("\"" + keyword + "\" must follow an event line");
-      if (!currentInSet_ || !selected.in(set_)) continue;
+      if (!currentInSet_ || !in(selected)) continue;
       readFlagSource(line, events_.back());
     }
     for (const Event& event : events_)
@@ -111,11 +88,11 @@ class EventReader {
  private:
   std::size_t readTemplate(std::vector<FieldLine>& lines, std::size_t at, const SelectedLine& head) {
     head.line.expectFieldCount(2);
-    if (!head.inFirmware || !head.inTarget) head.line.fail("a template serves both sets");
+    if (!head.sets.empty()) head.line.fail("a template serves every set; its lines may select sets");
     std::vector<SelectedLine>& body = templates_[head.line.word(1)];
     if (!body.empty()) head.line.fail("template " + head.line.word(1) + " is defined twice");
     for (std::size_t i = at + 1; i < lines.size(); ++i) {
-      SelectedLine selected = select(std::move(lines[i]));
+      SelectedLine selected = takeSelectors(std::move(lines[i]), tree_);
       const std::string& keyword = selected.line.word(0);
       if (keyword == "end") {
         if (body.empty()) selected.line.fail("empty template");
@@ -131,7 +108,7 @@ class EventReader {
   void readGroup(const SelectedLine& selected) {
     const FieldLine& line = selected.line;
     line.expectFieldCount(5);
-    if (!selected.inFirmware || !selected.inTarget) line.fail("groups are the same in both sets");
+    if (!selected.sets.empty()) line.fail("groups are the same in every set");
     const std::string& kind = line.word(1);
     if (kind != "Events" && kind != "Alarms") line.fail("the class is \"Events\" or \"Alarms\"");
     const std::uint32_t number = line.number32(2, 31);
@@ -141,12 +118,33 @@ class EventReader {
     inEvent_ = false;
   }
 
+  // The code field: one code for every set, or "<code>,<code>@<set>,...":
+  // the first code, and other codes for the named sets and the sets derived
+  // from them, the nearest set's winning.
   std::uint32_t eventCode(const FieldLine& line) const {
     const std::string& word = line.word(1);
-    const std::size_t slash = word.find('/');
-    std::string chosen = word;
-    if (slash != std::string::npos)
-      chosen = set_ == BuiltinSet::Firmware ? word.substr(0, slash) : word.substr(slash + 1);
+    std::string chosen;
+    std::size_t nearest = static_cast<std::size_t>(-1);
+    std::size_t start = 0;
+    while (start <= word.size()) {
+      const std::size_t comma = std::min(word.find(',', start), word.size());
+      const std::string item = word.substr(start, comma - start);
+      const std::size_t at = item.find('@');
+      if (start == 0) {
+        if (at != std::string::npos) line.fail("the first code of \"" + word + "\" serves every set and names none");
+        chosen = item;
+      } else {
+        if (at == std::string::npos) line.fail("every further code of \"" + word + "\" names its set after '@'");
+        const std::string set = item.substr(at + 1);
+        if (!tree_.has(set)) line.fail("no set named " + set);
+        const auto d = tree_.distance(set_, set);
+        if (d && *d <= nearest) {
+          nearest = *d;
+          chosen = item.substr(0, at);
+        }
+      }
+      start = comma + 1;
+    }
     std::uint32_t code = 0;
     if (!quoted::parseNumber(chosen, code)) line.fail("\"" + word + "\" is not an event code");
     if (code > 0xFFFF || (code & 0x1F) != 0) line.fail(hex(code) + " is not an event code: bits 0-4 and 16-31 are zero");
@@ -158,7 +156,7 @@ class EventReader {
     if (line.fields.size() != 5 && line.fields.size() != 9)
       line.fail("an event line holds code, Identifier, Name, Description and optionally four parameter fields");
     inEvent_ = true;
-    currentInSet_ = selected.in(set_);
+    currentInSet_ = in(selected);
     if (!currentInSet_) return;
 
     Event event;
@@ -234,7 +232,7 @@ class EventReader {
       if (found == templates_.end()) line.fail("no template " + line.word(1));
       const std::string word = line.fields.size() == 3 ? line.text(2) : std::string();
       for (const SelectedLine& body : found->second)
-        if (body.in(set_)) readFlagLine(body.line, event, word);
+        if (in(body)) readFlagLine(body.line, event, word);
     } else if (keyword == "copy") {
       line.expectFieldCount(2);
       const auto source = std::find_if(events_.begin(), events_.end() - 1,
@@ -247,7 +245,10 @@ class EventReader {
     }
   }
 
-  BuiltinSet set_;
+  bool in(const SelectedLine& line) const { return line.sets.selects(tree_, set_); }
+
+  const SetTree& tree_;
+  std::string set_;
   std::map<std::uint32_t, Group> groups_;  // by the code bits of class and group
   std::map<std::string, std::vector<SelectedLine>> templates_;
   std::vector<Event> events_;
@@ -255,8 +256,10 @@ class EventReader {
   bool currentInSet_ = false;  // the event being read belongs to the set built
 };
 
-std::vector<Event> readEvents(BuiltinSet set, const std::filesystem::path& descriptionDir) {
-  return EventReader(set).read(descriptionDir / "events" / "events.txt");
+std::vector<Event> readEvents(const std::string& set, const std::filesystem::path& descriptionDir) {
+  const Description& d = cachedDescription(descriptionDir);
+  d.requireSet(set);
+  return EventReader(d.tree, set).read(descriptionDir / "events" / "events.txt");
 }
 
 template <typename Entry>
@@ -269,7 +272,7 @@ void append(TableBytes& table, const Entry& entry) {
 
 }  // namespace
 
-TableBytes buildEventList(BuiltinSet set, const std::filesystem::path& descriptionDir) {
+TableBytes buildEventList(const std::string& set, const std::filesystem::path& descriptionDir) {
   TableBytes table;
   for (const Event& event : readEvents(set, descriptionDir)) {
     EventEntry entry{};
@@ -289,7 +292,7 @@ TableBytes buildEventList(BuiltinSet set, const std::filesystem::path& descripti
   return table;
 }
 
-TableBytes buildEventFlagList(BuiltinSet set, const std::filesystem::path& descriptionDir) {
+TableBytes buildEventFlagList(const std::string& set, const std::filesystem::path& descriptionDir) {
   TableBytes table;
   for (const Event& event : readEvents(set, descriptionDir)) {
     for (const Flag& flag : event.flags) {

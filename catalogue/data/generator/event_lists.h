@@ -1,5 +1,5 @@
 #pragma once
-// Builders of the Event and EventFlag lists of the built-in sets, read from
+// Builders of the Event and EventFlag lists of a set, read from
 // the hand-kept description <descriptionDir>/events/events.txt. The EventFlag
 // list is the concatenation of every event's flag run in Event-list order, so
 // both lists come from one reading of the description. A description that
@@ -7,13 +7,13 @@
 // used twice in one event, a text too long for its field, events out of code
 // order) makes them throw.
 #include <filesystem>
+#include <string>
 
 #include "catalogue/data/generator/table_bytes.h"
-#include "catalogue/list_kind.h"
 
 namespace tavrox::gen {
 
-TableBytes buildEventList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildEventFlagList(BuiltinSet set, const std::filesystem::path& descriptionDir);
+TableBytes buildEventList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildEventFlagList(const std::string& set, const std::filesystem::path& descriptionDir);
 
 }  // namespace tavrox::gen

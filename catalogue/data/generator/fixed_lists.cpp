@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/data/generator/description.h"
 #include "catalogue/data/generator/quoted_fields.h"
+#include "catalogue/data/generator/selected_line.h"
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
 
@@ -16,8 +18,21 @@ namespace {
 using quoted::FieldLine;
 using quoted::readFieldLines;
 
-std::filesystem::path fixedFile(const std::filesystem::path& descriptionDir, const char* name) {
+std::filesystem::path fixedFile(const std::filesystem::path& descriptionDir, const std::string& name) {
   return descriptionDir / "fixed" / name;
+}
+
+// The lines of a fixed list's file that belong to the set, selectors taken off.
+std::vector<FieldLine> linesOfSet(const std::filesystem::path& file, const std::string& set,
+                                  const std::filesystem::path& descriptionDir) {
+  const Description& d = cachedDescription(descriptionDir);
+  d.requireSet(set);
+  std::vector<FieldLine> lines;
+  for (FieldLine& line : readFieldLines(file)) {
+    SelectedLine selected = takeSelectors(std::move(line), d.tree);
+    if (selected.sets.selects(d.tree, set)) lines.push_back(std::move(selected.line));
+  }
+  return lines;
 }
 
 // Packs one entry per row; every entry starts zero-filled, so text fields are
@@ -44,9 +59,9 @@ struct Command {
   std::string name;
 };
 
-std::vector<Command> readTargetCommands(const std::filesystem::path& descriptionDir) {
+std::vector<Command> readCommands(const std::filesystem::path& file) {
   std::vector<Command> commands;
-  for (const FieldLine& line : readFieldLines(fixedFile(descriptionDir, "commands_target.txt"))) {
+  for (const FieldLine& line : readFieldLines(file)) {
     line.expectFieldCount(2);
     commands.push_back({static_cast<std::uint16_t>(line.number32(0, 0xFFFF)), line.fieldText(1, kCommandNameWidth)});
   }
@@ -60,35 +75,60 @@ bool changeSide(const FieldLine& line, std::size_t index, std::string& name) {
   return true;
 }
 
-// The firmware list is the target list with the listed codes added, renamed
-// or removed. The target column of every change must agree with the target
-// list, so that the two files cannot drift apart unnoticed.
-void applyFirmwareChanges(std::vector<Command>& commands, const std::filesystem::path& descriptionDir) {
-  for (const FieldLine& line : readFieldLines(fixedFile(descriptionDir, "commands_firmware_changes.txt"))) {
+// A set's list is its base set's list with the listed codes added, renamed
+// or removed. The base column of every change must agree with the base
+// set's list, so that the files cannot drift apart unnoticed.
+void applyChanges(std::vector<Command>& commands, const std::filesystem::path& file) {
+  for (const FieldLine& line : readFieldLines(file)) {
     line.expectFieldCount(3);
     const auto code = static_cast<std::uint16_t>(line.number32(0, 0xFFFF));
-    if (code == 0 || code == 0xFFFF) line.fail("the code-0 entries and the last entry are the same in both sets");
-    std::string targetName, firmwareName;
-    const bool inTarget = changeSide(line, 1, targetName);
-    const bool inFirmware = changeSide(line, 2, firmwareName);
-    if (!inTarget && !inFirmware) line.fail("a change needs an entry in at least one set");
-    if (inTarget && inFirmware && targetName == firmwareName) line.fail("both sets carry the same name");
+    if (code == 0 || code == 0xFFFF) line.fail("the code-0 entries and the last entry are the same in every set");
+    std::string baseName, ownName;
+    const bool inBase = changeSide(line, 1, baseName);
+    const bool inOwn = changeSide(line, 2, ownName);
+    if (!inBase && !inOwn) line.fail("a change needs an entry in at least one set");
+    if (inBase && inOwn && baseName == ownName) line.fail("both sets carry the same name");
 
     const auto found = std::find_if(commands.begin() + 1, commands.end(),
                                     [code](const Command& c) { return c.code == code; });
-    if (!inTarget) {
-      if (found != commands.end()) line.fail("the target list already has this code");
+    if (!inBase) {
+      if (found != commands.end()) line.fail("the base set's list already has this code");
       const auto next = std::find_if(commands.begin() + 1, commands.end(),
                                      [code](const Command& c) { return c.code > code; });
-      commands.insert(next, {code, firmwareName});
+      commands.insert(next, {code, ownName});
       continue;
     }
-    if (found == commands.end()) line.fail("the target list has no entry with this code");
-    if (found->name != targetName) line.fail("the target list names this code \"" + found->name + "\"");
-    if (inFirmware)
-      found->name = firmwareName;
+    if (found == commands.end()) line.fail("the base set's list has no entry with this code");
+    if (found->name != baseName) line.fail("the base set's list names this code \"" + found->name + "\"");
+    if (inOwn)
+      found->name = ownName;
     else
       commands.erase(found);
+  }
+}
+
+std::vector<Command> commandsOf(const std::string& set, const std::filesystem::path& descriptionDir) {
+  const Description& d = cachedDescription(descriptionDir);
+  d.requireSet(set);
+  const std::string& base = d.tree.baseOf(set);
+  if (base.empty()) return readCommands(fixedFile(descriptionDir, "commands.txt"));
+  std::vector<Command> commands = commandsOf(base, descriptionDir);
+  const std::filesystem::path changes = fixedFile(descriptionDir, "command_changes_" + set + ".txt");
+  if (std::filesystem::exists(changes)) applyChanges(commands, changes);
+  return commands;
+}
+
+// A changes file must name a set of the description.
+void requireChangeFilesOfKnownSets(const std::filesystem::path& descriptionDir) {
+  const Description& d = cachedDescription(descriptionDir);
+  for (const auto& entry : std::filesystem::directory_iterator(descriptionDir / "fixed")) {
+    const std::string name = entry.path().filename().string();
+    const std::string head = "command_changes_";
+    if (name.starts_with(head) && name.ends_with(".txt")) {
+      const std::string set = name.substr(head.size(), name.size() - head.size() - 4);
+      if (!d.tree.has(set)) throw std::runtime_error(entry.path().string() + ": no set named " + set);
+      if (d.tree.baseOf(set).empty()) throw std::runtime_error(entry.path().string() + ": the first set's list is commands.txt");
+    }
   }
 }
 
@@ -99,16 +139,9 @@ struct Override {
   std::string name;
 };
 
-bool overrideInSet(const FieldLine& line, BuiltinSet set) {
-  const std::string& sets = line.word(0);
-  if (sets == "both") return true;
-  if (sets == "target") return set == BuiltinSet::Target;
-  line.fail("sets must be \"both\" or \"target\", not \"" + sets + "\"");
-}
-
 std::vector<std::uint32_t> groupIds(const FieldLine& line) {
   std::vector<std::uint32_t> ids;
-  const std::string& list = line.word(1);
+  const std::string& list = line.word(0);
   std::size_t start = 0;
   while (start <= list.size()) {
     const std::size_t comma = std::min(list.find(',', start), list.size());
@@ -123,19 +156,19 @@ std::vector<std::uint32_t> groupIds(const FieldLine& line) {
 
 }  // namespace
 
-TableBytes buildCommandList(BuiltinSet set, const std::filesystem::path& descriptionDir) {
-  std::vector<Command> commands = readTargetCommands(descriptionDir);
-  if (set == BuiltinSet::Firmware) applyFirmwareChanges(commands, descriptionDir);
+TableBytes buildCommandList(const std::string& set, const std::filesystem::path& descriptionDir) {
+  requireChangeFilesOfKnownSets(descriptionDir);
+  const std::vector<Command> commands = commandsOf(set, descriptionDir);
   return pack<CommandEntry>(commands, [](CommandEntry& e, const Command& c) {
     e.setCode(c.code);
     e.setName(c.name);
   });
 }
 
-TableBytes buildSlaveStructureList(BuiltinSet, const std::filesystem::path& descriptionDir) {
+TableBytes buildSlaveStructureList(const std::string& set, const std::filesystem::path& descriptionDir) {
   constexpr std::size_t kNameWidth = sizeof(SlaveStructureEntry::Name);
   constexpr std::size_t kClassWidth = sizeof(SlaveStructureEntry::StructureClass);
-  const std::vector<FieldLine> lines = readFieldLines(fixedFile(descriptionDir, "slave_structures.txt"));
+  const std::vector<FieldLine> lines = linesOfSet(fixedFile(descriptionDir, "slave_structures.txt"), set, descriptionDir);
   for (const FieldLine& line : lines) {
     line.expectFieldCount(3);
     line.number32(0, 0xFFFF);
@@ -149,16 +182,13 @@ TableBytes buildSlaveStructureList(BuiltinSet, const std::filesystem::path& desc
   });
 }
 
-TableBytes buildOverrideList(BuiltinSet set, const std::filesystem::path& descriptionDir) {
+TableBytes buildOverrideList(const std::string& set, const std::filesystem::path& descriptionDir) {
   std::vector<Override> overrides;
-  for (const FieldLine& line : readFieldLines(fixedFile(descriptionDir, "overrides.txt"))) {
-    line.expectFieldCount(3);
-    const std::string& name = line.fieldText(2, sizeof(OverrideEntry::Name));
-    const std::vector<std::uint32_t> ids = groupIds(line);
-    if (!overrideInSet(line, set)) continue;
-    for (std::uint32_t id : ids) {
-      if (std::any_of(overrides.begin(), overrides.end(), [id](const Override& o) { return o.groupId == id; }))
-        {
+  for (const FieldLine& line : linesOfSet(fixedFile(descriptionDir, "overrides.txt"), set, descriptionDir)) {
+    line.expectFieldCount(2);
+    const std::string& name = line.fieldText(1, sizeof(OverrideEntry::Name));
+    for (std::uint32_t id : groupIds(line)) {
+      if (std::any_of(overrides.begin(), overrides.end(), [id](const Override& o) { return o.groupId == id; })) {
         char hex[16];
         std::snprintf(hex, sizeof hex, "0x%08X", static_cast<unsigned>(id));
         line.fail(std::string("GroupID ") + hex + " is listed twice");
@@ -175,9 +205,9 @@ TableBytes buildOverrideList(BuiltinSet set, const std::filesystem::path& descri
   });
 }
 
-TableBytes buildNotLegalRelevantCollection(BuiltinSet, const std::filesystem::path& descriptionDir) {
+TableBytes buildNotLegalRelevantCollection(const std::string& set, const std::filesystem::path& descriptionDir) {
   std::vector<std::uint32_t> ids;
-  for (const FieldLine& line : readFieldLines(fixedFile(descriptionDir, "not_legal_relevant.txt"))) {
+  for (const FieldLine& line : linesOfSet(fixedFile(descriptionDir, "not_legal_relevant.txt"), set, descriptionDir)) {
     line.expectFieldCount(4);
     const std::uint32_t id = line.number32(0);
     if (instanceOf(id) != 0 || registerOf(id) != 0) line.fail("an id names a class or a category, never an instance or a register");
@@ -186,6 +216,7 @@ TableBytes buildNotLegalRelevantCollection(BuiltinSet, const std::filesystem::pa
     if (line.fields[3].quoted) line.fieldText(3, sizeof(CatalogRecord::Map));
     else if (line.fields[3].text != "-") line.fail("the category is a quoted text or \"-\"");
     if ((categoryOf(id) == 0) != !line.fields[3].quoted) line.fail("the category text must match the id's category bits");
+    if (!ids.empty() && ids.back() >= id) line.fail("ids must stand in ascending order");
     ids.push_back(id);
   }
   TableBytes table;

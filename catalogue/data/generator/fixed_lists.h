@@ -1,20 +1,24 @@
 #pragma once
-// Builders of the four small fixed lists of the built-in sets: Command,
-// SlaveStructure, Override and NotLegalRelevantCollection. Each reads its
-// hand-kept description under <descriptionDir>/fixed/ and returns the counted
-// entries packed in their entry format. A description that breaks a rule the
-// entries depend on (a text too long for its field, a duplicate GroupID, a
-// firmware change that does not match the target list) makes it throw.
+// Builders of the four small fixed lists of a set: Command, SlaveStructure,
+// Override and NotLegalRelevantCollection. Each reads its hand-kept
+// description under <descriptionDir>/fixed/ and returns the counted entries
+// packed in their entry format. A line may begin with set selectors
+// (set_tree.h) and then belongs to the sets they select only. The Command
+// list of the first set is given in full (commands.txt); every other set's is
+// its base set's list with the changes of command_changes_<set>.txt, where
+// that file exists. A description that breaks a rule the entries depend on (a
+// text too long for its field, a duplicate GroupID, a change that does not
+// match the base set's list, an unknown set) makes the builders throw.
 #include <filesystem>
+#include <string>
 
 #include "catalogue/data/generator/table_bytes.h"
-#include "catalogue/list_kind.h"
 
 namespace tavrox::gen {
 
-TableBytes buildCommandList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildSlaveStructureList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildOverrideList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildNotLegalRelevantCollection(BuiltinSet set, const std::filesystem::path& descriptionDir);
+TableBytes buildCommandList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildSlaveStructureList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildOverrideList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildNotLegalRelevantCollection(const std::string& set, const std::filesystem::path& descriptionDir);
 
 }  // namespace tavrox::gen

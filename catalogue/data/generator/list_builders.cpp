@@ -1,14 +1,18 @@
 #include "catalogue/data/generator/list_builders.h"
+
+#include <array>
+#include <stdexcept>
+
+#include "catalogue/data/generator/description.h"
 #include "catalogue/data/generator/event_lists.h"
 #include "catalogue/data/generator/fixed_lists.h"
 #include "catalogue/data/generator/record_lists.h"
-
-#include <array>
+#include "catalogue/data/set_files.h"
 
 namespace tavrox::gen {
 namespace {
 
-// One builder per kind, called once per built-in set.
+// One builder per kind, called once per set.
 // ---- list builder table ----
 constexpr std::array<ListBuilder, kListKindCount> kBuilders{
     /* Command */ &buildCommandList,
@@ -28,5 +32,21 @@ constexpr std::array<ListBuilder, kListKindCount> kBuilders{
 }  // namespace
 
 ListBuilder listBuilder(ListKind kind) { return kBuilders[static_cast<std::size_t>(kind)]; }
+
+std::vector<ListKind> setListKinds(const std::string& set, const std::filesystem::path& descriptionDir) {
+  const auto lists = cachedDescription(descriptionDir).setProperty(set, "lists");
+  std::vector<ListKind> kinds;
+  if (!lists) {
+    for (const ListKindInfo& info : kListKinds) kinds.push_back(info.kind);
+    return kinds;
+  }
+  const std::string text = *lists + ",";
+  for (std::size_t at = 0, comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1) {
+    const auto kind = data::kindByFileName(text.substr(at, comma - at));
+    if (!kind) throw std::runtime_error("set " + set + ": lists= names no list kind '" + text.substr(at, comma - at) + "'");
+    kinds.push_back(*kind);
+  }
+  return kinds;
+}
 
 }  // namespace tavrox::gen

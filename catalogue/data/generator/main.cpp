@@ -1,30 +1,41 @@
-// Host tool of the build: expands the hand-kept description of the built-in
-// catalogue sets into the 22 table files that the catalogue library embeds.
+// Host tool of the build: expands the hand-kept description of the
+// catalogue into the table files of the named sets, the files that the
+// catalogue library and the firmware register modules embed.
 //
-//   tavrox_data_generator <description folder> <output folder>
+//   tavrox_data_generator <description folder> <sets folder> <set>...
+//
+// Each set's tables go to <sets folder>/<set>/<Kind>.bin, with its layout
+// facts beside them (catalogue/data/set_files.h). A file whose content is
+// unchanged is not rewritten, so that nothing that embeds it is rebuilt.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "catalogue/data/generator/layout_facts.h"
 #include "catalogue/data/generator/list_builders.h"
 #include "catalogue/data/generator/table_image.h"
-#include "catalogue/data/generator/table_names.h"
+#include "catalogue/data/set_files.h"
 
 int main(int argc, char** argv) {
   using namespace tavrox;
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <description folder> <output folder>\n", argv[0]);
+  if (argc < 4) {
+    std::fprintf(stderr, "usage: %s <description folder> <sets folder> <set>...\n", argv[0]);
     return 2;
   }
   const std::filesystem::path descriptionDir = argv[1];
-  const std::filesystem::path outDir = argv[2];
+  const std::filesystem::path setsDir = argv[2];
   try {
-    std::filesystem::create_directories(outDir);
-    for (BuiltinSet set : gen::kBuiltinSets) {
-      for (const ListKindInfo& info : kListKinds) {
-        const gen::TableBytes table = gen::listBuilder(info.kind)(set, descriptionDir);
-        gen::writeIfChanged(outDir / gen::tableFileName(set, info.kind), gen::tableImage(info.kind, table));
+    for (int i = 3; i < argc; ++i) {
+      const std::string set = argv[i];
+      std::filesystem::create_directories(setsDir / set);
+      for (ListKind kind : gen::setListKinds(set, descriptionDir)) {
+        const gen::TableBytes table = gen::listBuilder(kind)(set, descriptionDir);
+        gen::writeIfChanged(data::setTableFile(setsDir, set, kind), gen::tableImage(kind, table));
       }
+      const std::string facts = gen::layoutFacts(set, descriptionDir);
+      gen::writeIfChanged(data::setLayoutFile(setsDir, set), std::vector<std::uint8_t>(facts.begin(), facts.end()));
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "tavrox_data_generator: %s\n", e.what());

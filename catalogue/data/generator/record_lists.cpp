@@ -5,7 +5,6 @@
 #include <string>
 
 #include "catalogue/data/generator/register_model.h"
-#include "catalogue/data/generator/table_names.h"
 #include "common/catalog_record.h"
 
 namespace tavrox::gen {
@@ -64,20 +63,20 @@ TableBytes buildRecordList(const std::string& set, ListKind kind, const std::fil
   }
 }
 
-TableBytes buildConfigList(BuiltinSet set, const std::filesystem::path& dir) {
-  return buildRecordList(std::string(setName(set)), ListKind::Config, dir);
+TableBytes buildConfigList(const std::string& set, const std::filesystem::path& dir) {
+  return buildRecordList(set, ListKind::Config, dir);
 }
-TableBytes buildRefList(BuiltinSet set, const std::filesystem::path& dir) {
-  return buildRecordList(std::string(setName(set)), ListKind::Ref, dir);
+TableBytes buildRefList(const std::string& set, const std::filesystem::path& dir) {
+  return buildRecordList(set, ListKind::Ref, dir);
 }
-TableBytes buildCalibrList(BuiltinSet set, const std::filesystem::path& dir) {
-  return buildRecordList(std::string(setName(set)), ListKind::Calibr, dir);
+TableBytes buildCalibrList(const std::string& set, const std::filesystem::path& dir) {
+  return buildRecordList(set, ListKind::Calibr, dir);
 }
-TableBytes buildCollectionList(BuiltinSet set, const std::filesystem::path& dir) {
-  return buildRecordList(std::string(setName(set)), ListKind::Collection, dir);
+TableBytes buildCollectionList(const std::string& set, const std::filesystem::path& dir) {
+  return buildRecordList(set, ListKind::Collection, dir);
 }
-TableBytes buildTolvaneAdditionList(BuiltinSet set, const std::filesystem::path& dir) {
-  return buildRecordList(std::string(setName(set)), ListKind::TolvaneAddition, dir);
+TableBytes buildTolvaneAdditionList(const std::string& set, const std::filesystem::path& dir) {
+  return buildRecordList(set, ListKind::TolvaneAddition, dir);
 }
 
 }  // namespace tavrox::gen

@@ -8,14 +8,13 @@
 
 namespace tavrox::gen {
 
-TableBytes buildConfigList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildRefList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildCalibrList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildCollectionList(BuiltinSet set, const std::filesystem::path& descriptionDir);
-TableBytes buildTolvaneAdditionList(BuiltinSet set, const std::filesystem::path& descriptionDir);
+TableBytes buildConfigList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildRefList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildCalibrList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildCollectionList(const std::string& set, const std::filesystem::path& descriptionDir);
+TableBytes buildTolvaneAdditionList(const std::string& set, const std::filesystem::path& descriptionDir);
 
-// The same for any set of the description by name (a firmware module's own
-// set, for instance). `kind` is one of the five CatalogRecord kinds.
-TableBytes buildRecordList(const std::string& setName, ListKind kind, const std::filesystem::path& descriptionDir);
+// `kind` is one of the five CatalogRecord kinds.
+TableBytes buildRecordList(const std::string& set, ListKind kind, const std::filesystem::path& descriptionDir);
 
 }  // namespace tavrox::gen

@@ -55,25 +55,31 @@ float parseFloat(const std::string& s) {
 
 class Builder {
  public:
-  Builder(const Description& d, const SetDef& set, const SetModel* base)
-      : d_(d), set_(set.name), setDef_(set), base_(base) {
+  Builder(const Description& d, const std::string& set, const SetModel* base)
+      : d_(d), set_(set), base_(base), archiveImage_(!d.setProperty(set, "archive-image")),
+        labelWord_(d.setProperty(set, "label-word").value_or("")) {
     if (base_) {
       for (const auto* list : {&base_->config, &base_->ref})
-        for (const ModelRecord& r : *list) baseGroupByTag_[r.tagId] = r.groupId;
+        for (const ModelRecord& r : *list) {
+          baseGroupByTag_[r.tagId] = r.groupId;
+          baseTagPrefixes_.insert(r.tagPrefix);
+        }
     }
   }
 
   SetModel build() {
     SetModel m;
     m.name = set_;
-    m.labelWord = setDef_.labelWord;
+    m.labelWord = labelWord_;
     for (const ManagerDef& mgr : d_.managers)
       for (const ClassDef& cls : mgr.classes) {
-        if (cls.isLabelClass) continue;
+        if (cls.isLabelClass || !cls.sets.selects(d_.tree, set_)) continue;
         const std::uint32_t count = instanceCount(cls);
-        for (const CategoryDef& cat : cls.categories)
+        for (const CategoryDef& cat : cls.categories) {
+          if (!cat.sets.selects(d_.tree, set_)) continue;
           for (std::uint32_t inst = 1; inst <= std::max<std::uint32_t>(count, 1); ++inst)
             expandGroup(mgr, cls, cat, count == 0 ? 0 : inst, cat.config ? m.config : m.ref);
+        }
       }
     const auto byKey = [](const ModelRecord& a, const ModelRecord& b) {
       return std::tie(a.managerNumber, a.classNumber, a.category, a.instanceNumber, a.registerNumber) <
@@ -82,7 +88,7 @@ class Builder {
     std::stable_sort(m.config.begin(), m.config.end(), byKey);
     std::stable_sort(m.ref.begin(), m.ref.end(), byKey);
     if (base_) moveClashingNewGroups(m);
-    layOutConfigImages(m.config, setDef_.archiveImage);
+    layOutConfigImages(m.config);
     buildCollection(m);
     buildCalibr(m);
     buildAddition(m);
@@ -91,7 +97,7 @@ class Builder {
 
  private:
   std::uint32_t instanceCount(const ClassDef& cls) const {
-    const auto v = cls.props.find("instances", set_, 0);
+    const auto v = cls.props.find("instances", d_.tree, set_, 0);
     if (!v) throw std::runtime_error("class " + cls.text + " has no instances=");
     return *v == "none" ? 0 : parseNumber(*v);
   }
@@ -143,7 +149,7 @@ class Builder {
   std::optional<std::string> lookup(const Scope& s, const std::string& key, std::uint32_t inst) const {
     for (const Properties* p : {s.reg, s.cat, s.cls})
       if (p)
-        if (auto v = p->find(key, set_, inst)) return v;
+        if (auto v = p->find(key, d_.tree, set_, inst)) return v;
     return std::nullopt;
   }
 
@@ -166,13 +172,13 @@ class Builder {
   void expandGroup(const ManagerDef& mgr, const ClassDef& cls, const CategoryDef& cat, std::uint32_t inst,
                    std::vector<ModelRecord>& out) {
     const std::uint32_t idInstance = inst == 0 ? 1 : inst;
-    const std::string categoryWord = cat.props.find("word", set_, 0).value_or(withoutBlanks(cat.map));
+    const std::string categoryWord = cat.props.find("word", d_.tree, set_, 0).value_or(withoutBlanks(cat.map));
     std::string tagPrefix = "m32_" + mgr.code + "_" + cls.code;
     if (inst != 0) tagPrefix += "_" + std::to_string(inst);
     tagPrefix += "_" + categoryWord + "_";
     std::uint32_t registerNumber = 0;
     for (const RegisterTemplate& t : cat.registers) {
-      if (!t.onlySet.empty() && t.onlySet != set_) continue;
+      if (!t.sets.selects(d_.tree, set_)) continue;
       rangeIndex_ = 0;
       for (auto& [word, text] : expandRange(t.word, t.text)) {
         const Scope scope{&t.props, &cat.props, &cls.props};
@@ -188,6 +194,7 @@ class Builder {
                                          static_cast<std::uint8_t>(idInstance), static_cast<std::uint8_t>(cat.number),
                                          static_cast<std::uint8_t>(r.registerNumber));
         r.tagId = tagPrefix + word;
+        r.tagPrefix = tagPrefix;
         r.manager = mgr.text;
         r.className = cls.text;
         r.instance = inst;
@@ -201,6 +208,7 @@ class Builder {
         r.groupId = groupId(scope, r, tagPrefix, inst);
         r.inheritedGroup = inheritedGroup_;
         r.explicitGroup = lookup({&t.props, nullptr, nullptr}, "gid", inst).has_value();
+        if (const auto defaults = lookup({nullptr, &cat.props, nullptr}, "defaults", inst)) r.withoutDefaults = *defaults == "none";
         out.push_back(std::move(r));
         ++rangeIndex_;
       }
@@ -216,20 +224,32 @@ class Builder {
     r.maximumValue = parseFloat(lim.substr(c2 + 1));
   }
 
-  // A register keeps the GroupID its base set gives its tag (or the tag it was
-  // renamed from); otherwise it gets its own id, remapped where the class,
-  // category or register carries the remapping.
+  // A GroupID the description gives wins; otherwise a register keeps the
+  // GroupID its base set gives its tag (or, for a tag the base set lacks, the
+  // tag named by from=); otherwise it gets its own id, remapped where the
+  // class, category or register carries the remapping.
   std::uint32_t groupId(const Scope& s, const ModelRecord& r, const std::string& tagPrefix, std::uint32_t inst) const {
+    inheritedGroup_ = false;
+    const Scope own{s.reg, nullptr, nullptr};
+    if (lookup(own, "gid", inst)) return number(own, "gid", inst, 0);
+    const auto from = lookup(own, "from", inst);
     if (base_) {
-      std::string tag = r.tagId;
-      if (const auto from = lookup({s.reg, nullptr, nullptr}, "from", inst)) tag = tagPrefix + *from;
-      if (const auto it = baseGroupByTag_.find(tag); it != baseGroupByTag_.end()) {
+      if (const auto it = baseGroupByTag_.find(r.tagId); it != baseGroupByTag_.end()) {
         inheritedGroup_ = true;
         return it->second;
       }
+      // from= names a register of the same group in the base set; a group
+      // the base set does not have (a new instance) has nothing to keep
+      if (from && baseTagPrefixes_.count(tagPrefix)) {
+        const auto it = baseGroupByTag_.find(tagPrefix + *from);
+        if (it == baseGroupByTag_.end())
+          throw std::runtime_error(r.tagId + ": from=" + *from + " names no tag of set " + base_->name);
+        inheritedGroup_ = true;
+        return it->second;
+      }
+    } else if (from) {
+      throw std::runtime_error(r.tagId + ": from=" + *from + " in set " + set_ + ", which has no base set");
     }
-    inheritedGroup_ = false;
-    if (lookup({s.reg, nullptr, nullptr}, "gid", inst)) return number({s.reg, nullptr, nullptr}, "gid", inst, 0);
     const std::uint32_t cls = number(s, "gclass", inst, r.classNumber);
     const std::uint32_t cat = number(s, "gcat", inst, r.category);
     std::uint32_t reg = r.registerNumber;
@@ -279,9 +299,10 @@ class Builder {
   }
 
   // Three record images: the Network Manager's, the Archive Manager's and the
-  // system image of every other manager. Groups lie in list order from byte
-  // 80, four bytes per register, 20 bytes between groups.
-  static void layOutConfigImages(std::vector<ModelRecord>& config, bool archiveImage) {
+  // system image of every other manager (the description names each
+  // manager's image). Groups lie in list order from byte 80, four bytes per
+  // register, 20 bytes between groups.
+  void layOutConfigImages(std::vector<ModelRecord>& config) const {
     struct Image {
       std::uint32_t next = 80;
       std::uint32_t groupKey = 0xFFFFFFFF;
@@ -289,7 +310,7 @@ class Builder {
     };
     std::map<std::string, Image> images;
     for (ModelRecord& r : config) {
-      Image& image = images[imageOf(r, archiveImage)];
+      Image& image = images[imageOf(r.managerNumber)];
       const std::uint32_t groupKey = r.registerId & 0xFFFFFF00u;
       if (image.started && groupKey != image.groupKey) image.next += 20;
       image.started = true;
@@ -299,16 +320,16 @@ class Builder {
     }
   }
 
-  static std::string imageOf(const ModelRecord& r, bool archiveImage) {
-    if (r.manager == "Network Manager") return "network";
-    if (r.manager == "Archive Manager" && archiveImage) return "archive";
+  std::string imageOf(std::uint32_t managerNumber) const {
+    for (const ManagerDef& m : d_.managers)
+      if (m.number == managerNumber) return m.image == "archive" && !archiveImage_ ? "system" : m.image;
     return "system";
   }
 
   void buildCollection(SetModel& m) const {
     std::uint32_t lastSystemOffset = 0;
     for (const ModelRecord& r : m.config)
-      if (imageOf(r, setDef_.archiveImage) == "system") lastSystemOffset = std::max(lastSystemOffset, r.valueOffset);
+      if (imageOf(r.managerNumber) == "system") lastSystemOffset = std::max(lastSystemOffset, r.valueOffset);
     std::uint32_t offset = lastSystemOffset + 8;
     std::unordered_map<std::string, std::uint32_t> baseIdByTag;
     std::map<std::uint32_t, std::uint32_t> nextNewGroupByClass;
@@ -324,7 +345,7 @@ class Builder {
     for (const ManagerDef& mgr : d_.managers)
       for (const ClassDef& cls : mgr.classes) {
         if (!cls.isLabelClass) continue;
-        const std::uint32_t step = cls.labelProps.find("step", set_, 0) ? parseNumber(*cls.labelProps.find("step", set_, 0)) : 0x100;
+        const std::uint32_t step = number({nullptr, &cls.labelProps, nullptr}, "step", 0, 0x100);
         std::uint32_t index = 0;
         for (const LabelTemplate& l : cls.labels)
           for (auto& [map, unused] : expandRange(l.map, "")) {
@@ -337,7 +358,7 @@ class Builder {
             r.registerId = composeRegisterId(static_cast<std::uint8_t>(mgr.number), static_cast<std::uint8_t>(cls.number), 0, 0, 0) +
                            step * index++;
             const std::string textKey = "m32_" + mgr.code + "_" + cls.code + "_" + withoutBlanks(map);
-            r.tagId = setDef_.labelWord.empty() ? textKey : textKey + "_" + setDef_.labelWord;
+            r.tagId = labelWord_.empty() ? textKey : textKey + "_" + labelWord_;
             r.manager = mgr.text;
             r.className = cls.text;
             r.map = map;
@@ -347,6 +368,7 @@ class Builder {
               throw std::runtime_error("label " + map + " needs bytes= of at most 255 or 2048 plus at most 255");
             r.attributes = kTextKind | (bytes & 0xFF) | (bytes >= 2048 ? 0x800u : 0u);
             r.modbusFlags = number(scope, "flags", 0, 0);
+            r.defaultText = lookup(scope, "default", 0).value_or("");
             r.valueOffset = offset;
             offset += bytes;
             if (!base_) {
@@ -394,8 +416,14 @@ class Builder {
       if (r.managerNumber == 2 && r.classCode == code && r.category == category)
         source[{r.instanceNumber, r.registerNumber}] = &r;
     if (source.empty()) return;  // the self-check reports the missing list
-    for (const AdditionDef& a : d_.additions)
-      for (std::uint32_t blockNumber = a.firstBlock; blockNumber <= a.lastBlock; ++blockNumber)
+    for (const AdditionDef& a : d_.additions) {
+      std::uint32_t firstBlock = a.firstBlock, lastBlock = a.lastBlock;
+      if (const auto blocks = a.props.find("blocks", d_.tree, set_, 0)) {
+        const std::size_t dots = blocks->find("..");
+        firstBlock = parseNumber(blocks->substr(0, dots));
+        lastBlock = parseNumber(blocks->substr(dots + 2));
+      }
+      for (std::uint32_t blockNumber = firstBlock; blockNumber <= lastBlock; ++blockNumber)
         for (std::uint32_t reg : a.registers) {
           const auto it = source.find({blockNumber, reg});
           if (it == source.end())
@@ -404,48 +432,37 @@ class Builder {
           ModelRecord r = *it->second;
           r.manager = a.managerText;
           r.className = a.classText;
-          r.instance = blockNumber - a.firstBlock + 1;
+          r.instance = blockNumber - firstBlock + 1;
           r.modbusFlags = a.modbusFlags;
           m.addition.push_back(std::move(r));
         }
+    }
   }
 
   const Description& d_;
   std::string set_;
-  const SetDef& setDef_;
   const SetModel* base_;
+  bool archiveImage_;
+  std::string labelWord_;
   std::uint32_t rangeIndex_ = 0;
   mutable bool inheritedGroup_ = false;  // set by groupId() for the register it names
   std::unordered_map<std::string, std::uint32_t> baseGroupByTag_;
+  std::set<std::string> baseTagPrefixes_;
 };
-
-struct Cache {
-  std::filesystem::path dir;
-  std::unique_ptr<Description> description;
-  std::map<std::string, std::unique_ptr<SetModel>> models;
-};
-
-Cache& cache() {
-  static Cache c;
-  return c;
-}
 
 }  // namespace
 
 const SetModel& setModel(const std::filesystem::path& descriptionDir, const std::string& setName) {
-  Cache& c = cache();
-  if (!c.description || c.dir != descriptionDir) {
-    c.description = std::make_unique<Description>(readDescription(descriptionDir));
-    c.dir = descriptionDir;
-    c.models.clear();
+  static std::map<std::pair<std::filesystem::path, std::string>, std::unique_ptr<SetModel>> models;
+  const Description& d = cachedDescription(descriptionDir);
+  d.requireSet(setName);
+  auto& slot = models[{descriptionDir, setName}];
+  if (!slot) {
+    const std::string& base = d.tree.baseOf(setName);
+    const SetModel* baseModel = base.empty() ? nullptr : &setModel(descriptionDir, base);
+    slot = std::make_unique<SetModel>(Builder(d, setName, baseModel).build());
   }
-  if (auto it = c.models.find(setName); it != c.models.end()) return *it->second;
-  const auto setDef = std::find_if(c.description->sets.begin(), c.description->sets.end(),
-                                   [&](const SetDef& s) { return s.name == setName; });
-  if (setDef == c.description->sets.end()) throw std::runtime_error("the description has no set " + setName);
-  const SetModel* base = setDef->base.empty() ? nullptr : &setModel(descriptionDir, setDef->base);
-  auto model = std::make_unique<SetModel>(Builder(*c.description, *setDef, base).build());
-  return *c.models.emplace(setName, std::move(model)).first->second;
+  return *slot;
 }
 
 }  // namespace tavrox::gen

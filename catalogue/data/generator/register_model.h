@@ -30,8 +30,11 @@ struct ModelRecord {
   // list order key: manager, class, category, instance, register
   std::uint32_t managerNumber = 0, classNumber = 0, category = 0, instanceNumber = 0, registerNumber = 0;
   std::string classCode;
+  std::string tagPrefix;        // the TagID up to its register word
   bool inheritedGroup = false;  // GroupID kept from the base set
   bool explicitGroup = false;   // GroupID given by the description
+  bool withoutDefaults = false; // its category carries no default values (defaults=none)
+  std::string defaultText;      // label texts: the default the description gives, if any
 };
 
 struct SetModel {
@@ -45,7 +48,8 @@ struct SetModel {
 };
 
 // The model of the named set, built once per process from the description in
-// the folder. Throws on any fault of the description.
+// the folder (with the models of its bases). Throws on any fault of the
+// description.
 const SetModel& setModel(const std::filesystem::path& descriptionDir, const std::string& setName);
 
 }  // namespace tavrox::gen

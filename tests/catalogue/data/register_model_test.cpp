@@ -1,6 +1,7 @@
 // The generator's description reader and register model, driven by small
 // descriptions written by the tests: expansion, numbering, record images,
-// GroupID remapping and inheritance, and the messages for faulty text.
+// GroupID remapping, sets that derive from sets, and the messages for faulty
+// text.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -58,7 +59,7 @@ category 0 "Config" config flags=0x20 flags[2-3]=0 grot=1..3
   r Extra @target
 category 1 "Holding" ref flags=0x80000020
   r Index
-  r OldName @firmware
+  r OldName !target
   r NewName from=OldName @target
   r Added @target
 )";
@@ -134,7 +135,7 @@ manager 4 PM "Protocol Manager"
 class 1 MC "Manager Class" instances=none
 category 1 "Port Config" config
   r Mode
-manager 6 AM "Archive Manager"
+manager 6 AM "Archive Manager" image=archive
 class 3 FlowArchive "Flow Archive" instances=1
 category 1 "Config" config
   r Index
@@ -151,6 +152,128 @@ labels bytes=16 flags=0x80000002
   EXPECT_EQ(old.collection[0].groupId, current.collection[0].groupId);
   EXPECT_EQ(old.collection[0].valueOffset, 80u + 4u + 20u + 8u);
 }
+
+// A set derived from a derived set holds what both bases hold, with the
+// nearest set's properties, and states only its own differences.
+constexpr const char* kFamily = R"(set firmware
+set target base=firmware
+set module base=target
+set other base=firmware
+manager 2 FC "Flow Computer"
+class 4 IN "Input Block" instances=2 instances=3@target instances=4@module
+category 0 "Config" config flags=0x20 flags=0x40@target lim=1,0,9 lim[1-1]=2,0,9@module
+  r Index
+  r Shared
+  r TargetOnly @target
+  r NotInModule !module
+  r ModuleOnly @module
+  r Renamed !target
+  r NewName from=Renamed @target
+  r Pinned gid=0x20401055@other
+category 1 "Extra" config @module flags=0x1
+  r Index
+class 5 GS "Gas Stream Block" instances=1 !other
+category 0 "Config" config
+  r Index
+)";
+
+TEST(SetFamily, ADerivedSetHoldsItsBasesRecordsAndItsOwnDifferences) {
+  DescriptionFolder d(kFamily);
+  const auto& tg = setModel(d.path(), "target");
+  const auto& module = setModel(d.path(), "module");
+  const auto& other = setModel(d.path(), "other");
+  // instance counts: the nearest set's
+  EXPECT_NE(byTag(module.config, "m32_FC_IN_4_Config_Index"), nullptr);
+  EXPECT_EQ(byTag(tg.config, "m32_FC_IN_4_Config_Index"), nullptr);
+  // registers of the base's base, of the base, and of the set itself
+  EXPECT_NE(byTag(module.config, "m32_FC_IN_1_Config_TargetOnly"), nullptr);
+  EXPECT_NE(byTag(module.config, "m32_FC_IN_1_Config_NewName"), nullptr);
+  EXPECT_NE(byTag(module.config, "m32_FC_IN_1_Config_ModuleOnly"), nullptr);
+  EXPECT_EQ(byTag(module.config, "m32_FC_IN_1_Config_NotInModule"), nullptr);
+  EXPECT_NE(byTag(tg.config, "m32_FC_IN_1_Config_NotInModule"), nullptr);
+  EXPECT_EQ(byTag(tg.config, "m32_FC_IN_1_Config_ModuleOnly"), nullptr);
+  EXPECT_EQ(byTag(other.config, "m32_FC_IN_1_Config_TargetOnly"), nullptr);
+  // a category and a class selected by set
+  EXPECT_NE(byTag(module.config, "m32_FC_IN_1_Extra_Index"), nullptr);
+  EXPECT_EQ(byTag(tg.config, "m32_FC_IN_1_Extra_Index"), nullptr);
+  EXPECT_EQ(byTag(other.config, "m32_FC_GS_1_Config_Index"), nullptr);
+  EXPECT_NE(byTag(module.config, "m32_FC_GS_1_Config_Index"), nullptr);
+  // the nearest set's property wins over an unqualified or farther one
+  EXPECT_EQ(byTag(module.config, "m32_FC_IN_1_Config_Shared")->modbusFlags, 0x40u);
+  EXPECT_EQ(byTag(other.config, "m32_FC_IN_1_Config_Shared")->modbusFlags, 0x20u);
+  EXPECT_EQ(byTag(module.config, "m32_FC_IN_1_Config_Shared")->defaultValue, 2.0f);
+  EXPECT_EQ(byTag(module.config, "m32_FC_IN_2_Config_Shared")->defaultValue, 1.0f);
+}
+
+TEST(SetFamily, RegistersKeepTheirGroupIdDownTheFamilyUnlessTheDescriptionGivesOne) {
+  DescriptionFolder d(kFamily);
+  const auto& fw = setModel(d.path(), "firmware");
+  const auto& module = setModel(d.path(), "module");
+  const auto& other = setModel(d.path(), "other");
+  // renamed in target, kept by name in module, whose base holds the new name
+  EXPECT_EQ(byTag(module.config, "m32_FC_IN_1_Config_NewName")->groupId,
+            byTag(fw.config, "m32_FC_IN_1_Config_Renamed")->groupId);
+  // in `other` the register has moved (ModuleOnly and TargetOnly are absent)
+  // but keeps its GroupID; the given one wins and may repeat another's
+  EXPECT_EQ(byTag(other.config, "m32_FC_IN_1_Config_Pinned")->groupId, 0x20401055u);
+  EXPECT_EQ(byTag(fw.config, "m32_FC_IN_1_Config_Pinned")->groupId,
+            byTag(fw.config, "m32_FC_IN_1_Config_Pinned")->registerId);
+}
+
+TEST(SetFamily, AdditionsTakeTheirSetsBlockRange) {
+  DescriptionFolder d(R"(set firmware
+set wide base=firmware
+set wider base=wide
+addition-source CB:1
+addition "Selections" 2..3 1 "Archive Selections" 0x80000002 blocks=2..5@wide
+manager 2 FC "Flow Computer"
+class 7 CB "Calculation Block" instances=6
+category 1 "Holding" ref flags=0x1
+  r Index
+  r Value
+)");
+  EXPECT_EQ(setModel(d.path(), "firmware").addition.size(), 2u);
+  const auto& wider = setModel(d.path(), "wider");
+  ASSERT_EQ(wider.addition.size(), 4u);
+  EXPECT_EQ(wider.addition.back().tagId, "m32_FC_CB_5_Holding_Value");
+  EXPECT_EQ(wider.addition.back().instance, 4u);
+}
+
+struct ModelFaultCase {
+  const char* name;
+  const char* text;
+  const char* set;
+  const char* message;
+};
+
+class ModelFault : public ::testing::TestWithParam<ModelFaultCase> {};
+
+// Faults that show only when a set is built: each is reported, never skipped.
+TEST_P(ModelFault, IsReported) {
+  DescriptionFolder d(GetParam().text);
+  try {
+    (void)setModel(d.path(), GetParam().set);
+    FAIL() << "no error reported";
+  } catch (const std::exception& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ModelFault,
+    ::testing::Values(
+        ModelFaultCase{"FromNamesNoTag",
+                       "set firmware\nset target base=firmware\nmanager 1 MM \"Mail Manager\"\n"
+                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
+                       "  r Old\n  r New from=Olb @target\n",
+                       "target", "from=Olb names no tag of set firmware"},
+        ModelFaultCase{"FromInTheFirstSet",
+                       "set firmware\nmanager 1 MM \"Mail Manager\"\n"
+                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
+                       "  r New from=Old\n",
+                       "firmware", "which has no base set"},
+        ModelFaultCase{"UnknownSet", "set firmware\n", "target", "the description has no set target"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {
   const char* name;
@@ -177,7 +300,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 "10-test.cat:2: register outside a category"},
                       FaultCase{"BadNumber", "manager 0xZZ MM \"Mail Manager\"\n", "not a number"},
                       FaultCase{"UnterminatedText", "manager 1 MM \"Mail Manager\n", "unterminated text"},
-                      FaultCase{"RepeatWithoutEnd", "repeat 1..2\n", "repeat without end"}),
+                      FaultCase{"RepeatWithoutEnd", "repeat 1..2\n", "repeat without end"},
+                      FaultCase{"MisspelledKey",
+                                "set firmware\nmanager 1 MM \"Mail Manager\"\nclass 1 MC \"Manager Class\" instances=none\n"
+                                "category 1 \"Category Config\" config\n  r Units lmi=0,0,3\n",
+                                "10-test.cat:5: unknown register property 'lmi'"},
+                      FaultCase{"KeyOfAnotherStatement",
+                                "set firmware\nmanager 1 MM \"Mail Manager\"\nclass 1 MC \"Manager Class\" instances=none\n"
+                                "category 1 \"Category Config\" config instances=2\n",
+                                "10-test.cat:4: unknown category property 'instances'"},
+                      FaultCase{"UnknownSetInSelector",
+                                "set firmware\nmanager 1 MM \"Mail Manager\"\nclass 1 MC \"Manager Class\" instances=none\n"
+                                "category 1 \"Category Config\" config\n  r Units @targte\n",
+                                "10-test.cat:5: no set named targte"},
+                      FaultCase{"UnknownSetInProperty",
+                                "set firmware\nmanager 1 MM \"Mail Manager\"\nclass 1 MC \"Manager Class\" instances=none\n"
+                                "category 1 \"Category Config\" config flags=0x1@targte\n",
+                                "10-test.cat:4: no set named targte"},
+                      FaultCase{"BaseNotDeclared", "set target base=firmware\n", "base set firmware is not declared"},
+                      FaultCase{"SecondSetWithoutBase", "set firmware\nset other\n", "set other needs a base"},
+                      FaultCase{"UnknownSetProperty", "set firmware archive=none\n", "unknown set property 'archive'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptionFault, AFolderWithoutDescriptionFilesIsReported) {

@@ -1,12 +1,13 @@
-// Build-time self-check of the built-in catalogue tables: reads every table
-// file back on its own terms and fails on any broken rule or count.
+// Build-time self-check of the register lists of the built-in sets: reads
+// every table file back on its own terms and fails on any broken rule or count.
 //
-//   tavrox_check_tables <table folder>
+//   tavrox_check_builtin_sets <sets folder>
 #include <cstdio>
 #include <string>
 
 #include "catalogue/data/check/tables/record_rules.h"
 #include "catalogue/data/check/tables/table_file.h"
+#include "catalogue/data/set_files.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ SetLists readSet(const std::filesystem::path& dir, const SetExpectation& e, Repo
   SetLists s;
   s.expect = &e;
   for (const ListKindInfo& info : kListKinds) {
-    const auto file = dir / (std::string(e.name) + "_" + std::string(info.listText.substr(0, info.listText.size() - (info.kind == ListKind::NotLegalRelevantCollection ? 0 : 4))) + ".bin");
+    const auto file = data::setTableFile(dir, e.name, info.kind);
     const TableFile t = readTableFile(file, info.entryBytes, info.hasEndEntry, rep);
-    rep.equal(file.filename().string(), "count", t.count, e.counts[static_cast<std::size_t>(info.kind)]);
+    rep.equal(std::string(e.name) + "/" + file.filename().string(), "count", t.count, e.counts[static_cast<std::size_t>(info.kind)]);
     std::vector<CatalogRecord>* target = nullptr;
     switch (info.kind) {
       case ListKind::Config: target = &s.config; break;
@@ -31,7 +32,7 @@ SetLists readSet(const std::filesystem::path& dir, const SetExpectation& e, Repo
     }
     if (target) {
       *target = catalogRecords(t);
-      checkRecordFields(file.filename().string(), info.kind, *target, rep);
+      checkRecordFields(std::string(e.name) + "/" + file.filename().string(), info.kind, *target, rep);
     }
   }
   return s;
@@ -41,7 +42,7 @@ SetLists readSet(const std::filesystem::path& dir, const SetExpectation& e, Repo
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: %s <table folder>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <sets folder>\n", argv[0]);
     return 2;
   }
   Report rep;
