@@ -20,18 +20,25 @@ namespace tavrox::check {
 
 class Findings {
  public:
+  // Findings made quiet are kept to themselves (for tests that break tables on purpose).
+  explicit Findings(bool quiet = false) : quiet_(quiet) {}
+
   // Records a broken rule; returns `ok` so that callers can skip dependent checks.
   bool require(bool ok, const std::string& rule) {
     if (!ok) {
-      std::fprintf(stderr, "check_fixed_lists: %s\n", rule.c_str());
+      if (!quiet_) std::fprintf(stderr, "check_fixed_lists: %s\n", rule.c_str());
+      if (messages_.size() < 1000) messages_.push_back(rule);
       ++failures_;
     }
     return ok;
   }
   int failures() const { return failures_; }
+  const std::vector<std::string>& messages() const { return messages_; }
 
  private:
+  bool quiet_ = false;
   int failures_ = 0;
+  std::vector<std::string> messages_;
 };
 
 inline std::string hex(std::uint32_t value, int digits = 4) {

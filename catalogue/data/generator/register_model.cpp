@@ -335,10 +335,10 @@ class Builder {
     std::map<std::uint32_t, std::uint32_t> nextNewGroupByClass;
     if (base_)
       for (const ModelRecord& r : base_->collection) {
-        // a text keeps its identity whatever word its tag ends with
+        // a text keeps its identity (the GroupID its base gives it) whatever word its tag ends with
         std::string key = r.tagId;
         if (!base_->labelWord.empty()) key.resize(key.size() - base_->labelWord.size() - 1);
-        baseIdByTag[key] = r.registerId;
+        baseIdByTag[key] = r.groupId;
         auto& next = nextNewGroupByClass[r.classNumber];
         next = std::max(next, r.groupId);
       }

@@ -48,8 +48,8 @@ std::string calibrationName(std::uint32_t reg, bool verification) {
 }
 
 void checkCalibr(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " Calibr";
-  const bool target = s.expect->name == "target";
+  const std::string where = s.name() + " Calibr";
+  const bool target = s.shape.targetFamily;
   std::unordered_map<std::uint32_t, const CatalogRecord*> refById;
   std::uint32_t refInCategories = 0;
   for (const auto& r : s.ref) {
@@ -60,9 +60,9 @@ void checkCalibr(const SetLists& s, Report& rep) {
   rep.equal(where, "records", s.calibr.size(), std::size_t{refInCategories});
   // expected block order: input calibration 1..n, flow run calibration 1..2, input verification 1..n
   std::vector<std::uint32_t> blocks;
-  for (std::uint32_t i = 1; i <= s.expect->inputBlocks; ++i) blocks.push_back(0x20400200u | (i << 12));
+  for (std::uint32_t i = 1; i <= s.shape.inputBlocks; ++i) blocks.push_back(0x20400200u | (i << 12));
   for (std::uint32_t i = 1; i <= 2; ++i) blocks.push_back(0x20800600u | (i << 12));
-  for (std::uint32_t i = 1; i <= s.expect->inputBlocks; ++i) blocks.push_back(0x20400300u | (i << 12));
+  for (std::uint32_t i = 1; i <= s.shape.inputBlocks; ++i) blocks.push_back(0x20400300u | (i << 12));
   rep.equal(where, "records", s.calibr.size(), blocks.size() * 58);
   std::uint32_t falls = 0;
   int faults = 0;
@@ -99,15 +99,23 @@ void checkCalibr(const SetLists& s, Report& rep) {
   rep.equal(where, "RegisterID falls", falls, 1u);
 }
 
-void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " Collection";
+// The tag of a label text without the register word some builds end it with.
+std::string textKey(const CatalogRecord& r, const std::string& labelWord) {
+  std::string tag = str(r.tagId());
+  if (!labelWord.empty() && tag.size() > labelWord.size() + 1 && tag.ends_with("_" + labelWord))
+    tag.resize(tag.size() - labelWord.size() - 1);
+  return tag;
+}
+
+CollectionLayout checkCollection(const SetLists& s, const SetLists* base, Report& rep) {
+  const std::string where = s.name() + " Collection";
   struct LabelClass {
     std::uint32_t number;
     std::string code, text;
     std::uint32_t bytes, attributes, step;
     std::vector<std::pair<std::string, std::uint32_t>> texts;  // Map, ModbusFlags
   };
-  const std::uint32_t n = s.expect->inputBlocks;
+  const std::uint32_t n = s.shape.inputBlocks;
   std::vector<LabelClass> classes{{6, "FClabels", "Flow Computer Labels", 16, 0x410, 0x100, {}},
                                   {7, "MDprefix", "Master Data Prefixes", 2048, 0xC00, 0x8000, {}},
                                   {8, "Mlabels", "Meter Labels", 24, 0x418, 0x100, {}},
@@ -119,7 +127,7 @@ void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
   for (std::uint32_t i = 1; i <= 2; ++i) fc.push_back({"FR " + std::to_string(i), 0x80000002});
   for (std::uint32_t i = 1; i <= 8; ++i) fc.push_back({"GS " + std::to_string(i), 0x80000002});
   for (std::uint32_t i = 1; i <= 8; ++i) fc.push_back({"CR " + std::to_string(i), 0x80000002});
-  for (std::uint32_t i = 1; i <= 12; ++i) fc.push_back({"CN " + std::to_string(i), 0});
+  for (std::uint32_t i = 1; i <= s.shape.controlBlocks; ++i) fc.push_back({"CN " + std::to_string(i), 0});
   for (std::uint32_t i = 1; i <= 6; ++i) classes[1].texts.push_back({"P " + std::to_string(i), 0x80000002});
   auto& ml = classes[2].texts;
   for (std::uint32_t i = 1; i <= n; ++i) ml.push_back({"IN " + std::to_string(i) + " Model", 0x80000020});
@@ -131,16 +139,21 @@ void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
   for (const char* t : {"Company Name", "Site Name", "Field Name", "Location Name", "Legal Description"})
     classes[4].texts.push_back({t, 0x80000002});
 
+  // the texts begin 8 bytes after the last value of the system record
   std::uint32_t lastSystem = 0;
-  for (const auto& r : s.config)
-    if (managerOf(r.registerId()) != 5 && managerOf(r.registerId()) != 6) lastSystem = std::max(lastSystem, r.valueOffset());
-  rep.equal(where, "first text offset rule", lastSystem + 8, s.expect->collectionFirstOffset);
+  for (const auto& r : s.config) {
+    const std::uint32_t m = managerOf(r.registerId());
+    if (m != 5 && (m != 6 || !s.shape.archiveImage)) lastSystem = std::max(lastSystem, r.valueOffset());
+  }
+  CollectionLayout layout;
+  layout.firstOffset = lastSystem + 8;
 
-  std::unordered_map<std::string, std::uint32_t> firmwareIds;
+  // a text keeps the GroupID its base set gives it; a new one takes the next of its class
+  std::unordered_map<std::string, std::uint32_t> baseGroups;
   std::map<std::uint32_t, std::uint32_t> nextNew;
-  if (firmware)
-    for (const auto& r : firmware->collection) {
-      firmwareIds[str(r.tagId())] = r.registerId();
+  if (base)
+    for (const auto& r : base->collection) {
+      baseGroups[textKey(r, base->shape.labelWord)] = r.groupId();
       nextNew[classOf(r.registerId())] = std::max(nextNew[classOf(r.registerId())], r.groupId());
     }
   std::unordered_set<std::uint32_t> otherIds, otherGroups;
@@ -152,7 +165,7 @@ void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
       otherTags.insert(str(r.tagId()));
     }
   std::size_t i = 0;
-  std::uint32_t offset = s.expect->collectionFirstOffset, equalIds = 0;
+  std::uint32_t offset = layout.firstOffset, equalIds = 0;
   int faults = 0;
   const auto bad = [&](const CatalogRecord& r, const std::string& what) {
     if (++faults <= 20) rep.fail(where, label(r) + ": " + what);
@@ -168,7 +181,9 @@ void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
       for (char ch : map)
         if (ch != ' ') word += ch;
       const std::uint32_t id = 0x60000000u | (c.number << 20);
-      if (r.tagId() != "m32_AM_" + c.code + "_" + word || r.map() != map) bad(r, "expected the text " + map + " here");
+      const std::string tag = "m32_AM_" + c.code + "_" + word;
+      if (r.tagId() != (s.shape.labelWord.empty() ? tag : tag + "_" + s.shape.labelWord) || r.map() != map)
+        bad(r, "expected the text " + map + " here");
       if (r.registerId() != id + c.step * t) bad(r, "RegisterID off its class numbering");
       if (r.manager() != "Archive Manager" || r.className() != c.text || r.instance() != 0 || r.registerName() != "0")
         bad(r, "texts of a label record");
@@ -176,21 +191,22 @@ void checkCollection(const SetLists& s, const SetLists* firmware, Report& rep) {
       if (r.valueOffset() != offset) bad(r, "ValueOffset " + std::to_string(r.valueOffset()) + ", packed at " + std::to_string(offset));
       offset += c.bytes;
       std::uint32_t wantGroup = r.registerId();
-      if (firmware) {
-        const auto it = firmwareIds.find(str(r.tagId()));
-        wantGroup = it != firmwareIds.end() ? it->second : (nextNew[c.number] += c.step);
+      if (base) {
+        const auto it = baseGroups.find(tag);
+        wantGroup = it != baseGroups.end() ? it->second : (nextNew[c.number] += c.step);
       }
       if (r.groupId() != wantGroup) bad(r, "GroupID " + hex(r.groupId()) + ", expected " + hex(wantGroup));
       equalIds += r.groupId() == r.registerId();
       if (otherIds.count(r.registerId()) || otherGroups.count(r.groupId()) || otherTags.count(str(r.tagId())))
         bad(r, "id or tag also in the Config or Ref list");
     }
-  rep.equal(where, "end of the texts", offset, s.expect->collectionEnd);
-  rep.equal(where, "records with GroupID equal to RegisterID", equalIds, s.expect->collectionGroupIdEqual);
+  layout.end = offset;
+  layout.groupIdEqual = equalIds;
+  return layout;
 }
 
 void checkAddition(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " TolvaneAddition";
+  const std::string where = s.name() + " TolvaneAddition";
   std::unordered_map<std::string, const CatalogRecord*> refByTag;
   for (const auto& r : s.ref) refByTag[str(r.tagId())] = &r;
   struct Selection {
@@ -200,7 +216,7 @@ void checkAddition(const SetLists& s, Report& rep) {
   };
   const std::vector<Selection> selections{{"Flow Archive 1 Selections", 5, 64, {2, 3, 5, 6, 7, 9}},
                                           {"Flow Archive 2 Selections", 65, 124, {2, 3, 5, 6, 7, 9}},
-                                          {"Triggered Archive Selections", 125, 144, {2, 3, 4, 5, 6, 7, 8, 9}}};
+                                          {"Triggered Archive Selections", 125, s.shape.lastTriggeredBlock, {2, 3, 4, 5, 6, 7, 8, 9}}};
   std::size_t i = 0;
   int faults = 0;
   const auto bad = [&](const CatalogRecord& r, const std::string& what) {
@@ -232,9 +248,19 @@ void checkAddition(const SetLists& s, Report& rep) {
 
 void checkDerivedLists(const SetLists& s, Report& rep) {
   checkCalibr(s, rep);
-  checkAddition(s, rep);
+  if (s.shape.additions) checkAddition(s, rep);
 }
 
-void checkCollectionList(const SetLists& s, const SetLists* firmware, Report& rep) { checkCollection(s, firmware, rep); }
+CollectionLayout checkCollectionRules(const SetLists& s, const SetLists* base, Report& rep) {
+  return checkCollection(s, base, rep);
+}
+
+void checkCollectionList(const SetLists& s, const SetLists* base, Report& rep) {
+  const std::string where = s.name() + " Collection";
+  const CollectionLayout layout = checkCollection(s, base, rep);
+  rep.equal(where, "first text offset", layout.firstOffset, s.expect->collectionFirstOffset);
+  rep.equal(where, "end of the texts", layout.end, s.expect->collectionEnd);
+  rep.equal(where, "records with GroupID equal to RegisterID", layout.groupIdEqual, s.expect->collectionGroupIdEqual);
+}
 
 }  // namespace tavrox::check

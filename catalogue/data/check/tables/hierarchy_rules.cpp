@@ -65,8 +65,8 @@ std::string joined(const std::set<T>& values) {
 }  // namespace
 
 void checkHierarchyVocabulary(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " hierarchy";
-  const bool target = s.expect->name == "target";
+  const std::string where = s.name() + " hierarchy";
+  const bool target = s.shape.targetFamily;
   std::map<ClassKey, SeenClass> seen, labels;
   collect(s.config, true, seen);
   collect(s.ref, false, seen);

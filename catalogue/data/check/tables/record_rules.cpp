@@ -92,9 +92,11 @@ std::string label(const CatalogRecord& r) { return str(r.tagId()) + " (" + hex(r
 
 }  // namespace
 
-void checkRecordFields(const std::string& where, ListKind kind, const Records& list, Report& rep) {
+void checkRecordFields(const std::string& where, ListKind kind, const Records& list, Report& rep,
+                       const std::set<std::uint32_t>& shared) {
   std::unordered_set<std::uint32_t> ids, groups;
   std::unordered_set<std::string> tags;
+  std::map<std::uint32_t, int> sharedSeen;
   std::uint32_t lowestSlaveRegister = 0xFFFF, highestSlaveRegister = 0;
   bool unique = true;
   int faults = 0;
@@ -103,7 +105,10 @@ void checkRecordFields(const std::string& where, ListKind kind, const Records& l
   };
   for (const CatalogRecord& r : list) {
     unique = ids.insert(r.registerId()).second && unique;
-    unique = groups.insert(r.groupId()).second && unique;
+    if (shared.count(r.groupId()))
+      unique = ++sharedSeen[r.groupId()] <= 2 && unique;
+    else
+      unique = groups.insert(r.groupId()).second && unique;
     unique = tags.insert(str(r.tagId())).second && unique;
     if (!textFieldClean(r, offsetof(CatalogRecord, TagID), 140) || !textFieldClean(r, offsetof(CatalogRecord, Manager), 32) ||
         !textFieldClean(r, offsetof(CatalogRecord, Class), 40) || !textFieldClean(r, offsetof(CatalogRecord, Map), 40) ||
@@ -146,6 +151,8 @@ void checkRecordFields(const std::string& where, ListKind kind, const Records& l
     if (kind == ListKind::Config && r.isReadOnly() && r.modbusFlags() != 0x80000002u) bad(r, "read-only Config record other than 0x80000002");
   }
   rep.require(where, unique, "RegisterID, GroupID and TagID are not each unique");
+  for (std::uint32_t id : shared)
+    rep.require(where, sharedSeen[id] == 2, "GroupID " + hex(id) + " does not stand on exactly two records");
   if (kind == ListKind::Config) {
     rep.equal(where, "lowest slave register number", lowestSlaveRegister, 240u);
     rep.equal(where, "highest slave register number", highestSlaveRegister, 4446u);
@@ -273,14 +280,9 @@ void checkCommonCounts(const std::string& where, const Records& list, const std:
 
 }  // namespace
 
-void checkConfig(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " Config";
-  const ConfigExpectation& e = s.expect->config;
+std::map<std::string, ImageLayout> checkConfigRules(const SetLists& s, Report& rep) {
+  const std::string where = s.name() + " Config";
   const Records& list = s.config;
-  checkCommonCounts(where, list, e.perManager, e.groups, e.indexGroups, e.flags, rep);
-  std::uint32_t falls = 0, equalIds = 0;
-  for (std::size_t i = 1; i < list.size(); ++i) falls += list[i].registerId() < list[i - 1].registerId();
-  rep.equal(where, "RegisterID falls", falls, e.registerIdFalls);
 
   // record images, laid out anew from the list order and group sizes
   struct Image {
@@ -290,7 +292,7 @@ void checkConfig(const SetLists& s, Report& rep) {
   int offsetFaults = 0;
   for (const auto& r : list) {
     const std::uint32_t m = managerOf(r.registerId());
-    Image& im = images[m == 5 ? "network" : m == 6 ? "archive" : "system"];
+    Image& im = images[m == 5 ? "network" : m == 6 && s.shape.archiveImage ? "archive" : "system"];
     if (im.registers > 0 && groupKey(r) != im.key) {
       im.next += 20;
       ++im.groups;
@@ -304,23 +306,18 @@ void checkConfig(const SetLists& s, Report& rep) {
     im.next += 4;
     ++im.registers;
   }
-  for (const auto& ie : e.images) {
-    const Image& im = images[str(ie.name)];
-    rep.equal(where, str(ie.name) + " image registers", im.registers, ie.registers);
-    rep.equal(where, str(ie.name) + " image groups", im.groups, ie.groups);
-    rep.equal(where, str(ie.name) + " image last offset", im.last, ie.lastOffset);
-  }
+  std::map<std::string, ImageLayout> layouts;
+  for (const auto& [name, im] : images) layouts[name] = {im.registers, im.groups, im.last};
 
   // GroupID by category
-  const bool target = s.expect->name == "target";
   int gidFaults = 0;
   for (const auto& r : list) {
     const std::uint32_t id = r.registerId(), gid = r.groupId();
-    equalIds += id == gid;
+    if (s.shape.sharedConfigGroupIds.count(gid)) continue;
     const GroupIdRule* rule = nullptr;
     for (const auto& g : configGroupIdRules())
       if (g.manager == managerOf(id) && g.classNumber == classOf(id) && g.category == categoryOf(id) &&
-          (g.sets == Sets::Both || (g.sets == Sets::Target) == target))
+          (g.sets == Sets::Both || (g.sets == Sets::Target) == s.shape.targetFamily))
         rule = &g;
     bool ok;
     if (!rule) {
@@ -334,7 +331,6 @@ void checkConfig(const SetLists& s, Report& rep) {
     }
     if (!ok && ++gidFaults <= 10) rep.fail(where, label(r) + ": GroupID " + hex(gid) + " breaks its category's rule");
   }
-  rep.equal(where, "records with GroupID equal to RegisterID", equalIds, e.groupIdEqual);
 
   // "Index" opens every group of an instanced class, but for the query and backup exceptions
   const std::map<std::string, std::string> firstRegisterExceptions{
@@ -363,58 +359,61 @@ void checkConfig(const SetLists& s, Report& rep) {
   for (const auto& r : list)
     if ((r.registerId() & 0xFFF00F00u) == 0x20400000u)
       rep.require(where, (r.attributes() & 0x40u) != 0, label(r) + ": Input Block Config register without Attributes bit 6");
+  return layouts;
 }
 
-void checkRef(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " Ref";
-  const RefExpectation& e = s.expect->ref;
-  const Records& list = s.ref;
+void checkConfig(const SetLists& s, Report& rep) {
+  const std::string where = s.name() + " Config";
+  const ConfigExpectation& e = s.expect->config;
+  const Records& list = s.config;
   checkCommonCounts(where, list, e.perManager, e.groups, e.indexGroups, e.flags, rep);
-  std::array<std::uint32_t, 5> kinds{};
-  std::uint32_t equalIds = 0, aux = 0, admits = 0, admitsRO = 0;
+  std::uint32_t falls = 0, equalIds = 0;
+  for (std::size_t i = 1; i < list.size(); ++i) falls += list[i].registerId() < list[i - 1].registerId();
+  rep.equal(where, "RegisterID falls", falls, e.registerIdFalls);
+  for (const auto& r : list) equalIds += r.registerId() == r.groupId();
+  rep.equal(where, "records with GroupID equal to RegisterID", equalIds, e.groupIdEqual);
+  auto images = checkConfigRules(s, rep);
+  for (const auto& ie : e.images) {
+    const ImageLayout& im = images[str(ie.name)];
+    rep.equal(where, str(ie.name) + " image registers", im.registers, ie.registers);
+    rep.equal(where, str(ie.name) + " image groups", im.groups, ie.groups);
+    rep.equal(where, str(ie.name) + " image last offset", im.last, ie.lastOffset);
+  }
+}
+
+void checkRefRules(const SetLists& s, Report& rep) {
+  const std::string where = s.name() + " Ref";
+  const Records& list = s.ref;
   std::map<std::uint32_t, std::set<std::uint32_t>> flagsByCategory;
+  int faults = 0;
+  const auto bad = [&](const CatalogRecord& r, const std::string& what) {
+    if (++faults <= 20) rep.fail(where, label(r) + ": " + what);
+  };
   for (const auto& r : list) {
-    const std::uint32_t k = kindOf(r);
-    if (k < 5) ++kinds[k];
-    if (k == 4) rep.require(where, r.attributes() == 0x400, label(r) + ": text other than one word");
-    rep.require(where, r.valueOffset() == 0 && r.slaveMapping() == 0, label(r) + ": ValueOffset or SlaveMapping set");
-    equalIds += r.groupId() == r.registerId();
-    if (r.groupId() != r.registerId())
-      rep.require(where, managerOf(r.groupId()) == managerOf(r.registerId()) && instanceOf(r.groupId()) == instanceOf(r.registerId()),
-                  label(r) + ": GroupID differs in manager or instance");
-    aux += r.auxiliaryFlags() != 0;
-    if (r.modbusFlags() > 1 && trimmed(r.registerName()) != "Index" && k != 2 && k != 3) {
-      ++admits;
-      admitsRO += r.isReadOnly();
-    }
+    if (kindOf(r) == 4 && r.attributes() != 0x400) bad(r, "text other than one word");
+    if (r.valueOffset() != 0 || r.slaveMapping() != 0) bad(r, "ValueOffset or SlaveMapping set");
+    if (r.groupId() != r.registerId() &&
+        (managerOf(r.groupId()) != managerOf(r.registerId()) || instanceOf(r.groupId()) != instanceOf(r.registerId())))
+      bad(r, "GroupID differs in manager or instance");
     flagsByCategory[r.registerId() & 0xFFF00F00u].insert(r.modbusFlags());
   }
-  for (int k = 0; k < 5; ++k) rep.equal(where, "records of data kind " + std::to_string(k), kinds[k], e.kinds[k]);
-  rep.equal(where, "records with GroupID equal to RegisterID", equalIds, e.groupIdEqual);
-  rep.equal(where, "records with AuxiliaryFlags", aux, e.auxiliaryNonZero);
-  rep.equal(where, "records the program's loader admits", admits, e.loaderAdmits);
-  rep.equal(where, "admitted read-only records", admitsRO, e.loaderAdmitsReadOnly);
   // every record carries the value its category's row names
-  const bool isTarget = s.expect->name == "target";
-  std::set<std::string> categoriesSeen, categoriesListed;
   int flagFaults = 0;
   for (const auto& r : list) {
     const std::string owner = classOf(r.registerId()) == 1 ? str(r.manager()) : str(r.className());
-    categoriesSeen.insert(owner + "/" + str(r.map()));
     const RefCategoryFlags* row = nullptr;
     for (const auto& c : refCategoryFlags())
-      if (c.owner == owner && c.map == r.map() && (c.sets == Sets::Both || (c.sets == Sets::Target) == isTarget)) row = &c;
+      if (c.owner == owner && c.map == r.map() && (c.sets == Sets::Both || (c.sets == Sets::Target) == s.shape.targetFamily))
+        row = &c;
     if (!row) {
       if (++flagFaults <= 10) rep.fail(where, label(r) + ": category missing from the ModbusFlags table");
       continue;
     }
-    categoriesListed.insert(owner + "/" + str(r.map()));
     const bool inRange = row->firstInstance == 0 || (r.instance() >= row->firstInstance && r.instance() <= row->lastInstance);
     const std::uint32_t want = inRange ? row->flags : row->otherFlags;
     if (r.modbusFlags() != want && ++flagFaults <= 10)
       rep.fail(where, label(r) + ": ModbusFlags " + hex(r.modbusFlags()) + ", its category carries " + hex(want));
   }
-  rep.equal(where, "Ref categories", categoriesSeen.size(), std::size_t{110});
   for (const auto& [cat, values] : flagsByCategory) {
     const bool perInstance = cat == 0x20B00100u || cat == 0x20F00100u;  // Control Block and Digital Output Block holding
     rep.require(where, values.size() == 1 || (perInstance && values.size() == 2),
@@ -422,8 +421,36 @@ void checkRef(const SetLists& s, Report& rep) {
   }
 }
 
-void checkPartition(const SetLists& s, Report& rep) {
-  const std::string where = std::string(s.expect->name) + " Config/Ref";
+void checkRef(const SetLists& s, Report& rep) {
+  const std::string where = s.name() + " Ref";
+  const RefExpectation& e = s.expect->ref;
+  const Records& list = s.ref;
+  checkCommonCounts(where, list, e.perManager, e.groups, e.indexGroups, e.flags, rep);
+  checkRefRules(s, rep);
+  std::array<std::uint32_t, 5> kinds{};
+  std::uint32_t equalIds = 0, aux = 0, admits = 0, admitsRO = 0;
+  std::set<std::string> categories;
+  for (const auto& r : list) {
+    const std::uint32_t k = kindOf(r);
+    if (k < 5) ++kinds[k];
+    equalIds += r.groupId() == r.registerId();
+    aux += r.auxiliaryFlags() != 0;
+    if (r.modbusFlags() > 1 && trimmed(r.registerName()) != "Index" && k != 2 && k != 3) {
+      ++admits;
+      admitsRO += r.isReadOnly();
+    }
+    categories.insert((classOf(r.registerId()) == 1 ? str(r.manager()) : str(r.className())) + "/" + str(r.map()));
+  }
+  for (int k = 0; k < 5; ++k) rep.equal(where, "records of data kind " + std::to_string(k), kinds[k], e.kinds[k]);
+  rep.equal(where, "records with GroupID equal to RegisterID", equalIds, e.groupIdEqual);
+  rep.equal(where, "records with AuxiliaryFlags", aux, e.auxiliaryNonZero);
+  rep.equal(where, "records the program's loader admits", admits, e.loaderAdmits);
+  rep.equal(where, "admitted read-only records", admitsRO, e.loaderAdmitsReadOnly);
+  rep.equal(where, "Ref categories", categories.size(), std::size_t{110});
+}
+
+void checkPartition(const SetLists& s, Report& rep, const PartitionCounts& counts) {
+  const std::string where = s.name() + " Config/Ref";
   std::unordered_set<std::uint32_t> ids, gids, cats, triples;
   std::unordered_set<std::string> tags, maps;
   std::set<std::uint32_t> configClasses, refClasses, configCats, refCats;
@@ -447,15 +474,15 @@ void checkPartition(const SetLists& s, Report& rep) {
     refMaps.insert(str(r.map()));
   }
   rep.equal(where, "ids, tags, categories or Map texts in both lists", shared, 0);
-  rep.equal(where, "Config categories", configCats.size(), std::size_t{67});
-  rep.equal(where, "Ref categories", refCats.size(), std::size_t{110});
-  rep.equal(where, "Config Map texts", configMaps.size(), std::size_t{35});
-  rep.equal(where, "Ref Map texts", refMaps.size(), std::size_t{57});
-  rep.equal(where, "classes with Config records", configClasses.size(), std::size_t{38});
-  rep.equal(where, "classes with Ref records", refClasses.size(), std::size_t{54});
+  rep.equal(where, "Config categories", configCats.size(), counts.configCategories);
+  rep.equal(where, "Ref categories", refCats.size(), counts.refCategories);
+  rep.equal(where, "Config Map texts", configMaps.size(), counts.configMaps);
+  rep.equal(where, "Ref Map texts", refMaps.size(), counts.refMaps);
+  rep.equal(where, "classes with Config records", configClasses.size(), counts.configClasses);
+  rep.equal(where, "classes with Ref records", refClasses.size(), counts.refClasses);
   std::size_t refOnly = 0;
   for (auto c : refClasses) refOnly += !configClasses.count(c);
-  rep.equal(where, "classes with Ref records only", refOnly, std::size_t{18});
+  rep.equal(where, "classes with Ref records only", refOnly, counts.refOnlyClasses);
 }
 
 }  // namespace tavrox::check

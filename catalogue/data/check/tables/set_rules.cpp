@@ -110,57 +110,59 @@ void checkSetDifferences(const SetLists& fw, const SetLists& tg, Report& rep) {
 }
 
 void checkRows(const SetLists& fw, const SetLists& tg, Report& rep) {
-  for (const RowExpectation& row : rowExpectations()) {
+  for (const RowExpectation& row : rowExpectations())
     for (const SetLists* s : {&fw, &tg}) {
       const bool isTarget = s == &tg;
-      if (row.sets != Sets::Both && (row.sets == Sets::Target) != isTarget) continue;
-      const auto& list = listOf(*s, row.list);
-      const std::string where = std::string(s->expect->name) + " " + str(listKindInfo(row.list).listText) + " " + str(row.tagId);
-      std::size_t at = list.size();
-      for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].tagId() == row.tagId) {
-          at = i;
-          break;
-        }
-      if (at == list.size()) {
-        rep.fail(where, "no such record");
-        continue;
-      }
-      const CatalogRecord& r = list[at];
-      const auto num = [&](const char* f, const std::optional<std::uint32_t>& want, std::uint32_t have) {
-        if (want) rep.equal(where, f, hex(have), hex(*want));
-      };
-      const auto text = [&](const char* f, const std::optional<std::string_view>& want, std::string_view have) {
-        if (want) rep.equal(where, f, str(have), str(*want));
-      };
-      num("RegisterID", row.registerId, r.registerId());
-      num("GroupID", row.groupId, r.groupId());
-      text("Manager", row.manager, r.manager());
-      text("Class", row.className, r.className());
-      num("Instance", row.instance, r.instance());
-      text("Map", row.map, r.map());
-      text("Register", row.registerName, r.registerName());
-      num("Attributes", row.attributes, r.attributes());
-      if (row.valueOffset) rep.equal(where, "ValueOffset", r.valueOffset(), *row.valueOffset);
-      num("SlaveMapping", row.slaveMapping, r.slaveMapping());
-      num("ModbusFlags", row.modbusFlags, r.modbusFlags());
-      if (row.limits) {
-        rep.equal(where, "DefaultValue", r.defaultValue(), (*row.limits)[0]);
-        rep.equal(where, "MinimumValue", r.minimumValue(), (*row.limits)[1]);
-        rep.equal(where, "MaximumValue", r.maximumValue(), (*row.limits)[2]);
-      }
-      num("AuxiliaryFlags", row.auxiliaryFlags, r.auxiliaryFlags());
-      if (row.position) rep.equal(where, "position", at, *row.position < 0 ? list.size() - 1 : std::size_t(*row.position));
+      if (row.sets == Sets::Both || (row.sets == Sets::Target) == isTarget) checkRow(*s, row, rep);
     }
-  }
   for (const AdjacentExpectation& pair : adjacentExpectations())
     for (const SetLists* s : {&fw, &tg}) {
       const auto& list = listOf(*s, pair.list);
       bool found = false;
       for (std::size_t i = 0; i + 1 < list.size(); ++i)
         found = found || (list[i].tagId() == pair.first && list[i + 1].tagId() == pair.second);
-      rep.require(std::string(s->expect->name) + " order", found, str(pair.first) + " is not directly followed by " + str(pair.second));
+      rep.require(s->name() + " order", found, str(pair.first) + " is not directly followed by " + str(pair.second));
     }
+}
+
+void checkRow(const SetLists& s, const RowExpectation& row, Report& rep) {
+  const auto& list = listOf(s, row.list);
+  const std::string where = s.name() + " " + str(listKindInfo(row.list).listText) + " " + str(row.tagId);
+  std::size_t at = list.size();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].tagId() == row.tagId) {
+      at = i;
+      break;
+    }
+  if (at == list.size()) {
+    rep.fail(where, "no such record");
+    return;
+  }
+  const CatalogRecord& r = list[at];
+  const auto num = [&](const char* f, const std::optional<std::uint32_t>& want, std::uint32_t have) {
+    if (want) rep.equal(where, f, hex(have), hex(*want));
+  };
+  const auto text = [&](const char* f, const std::optional<std::string_view>& want, std::string_view have) {
+    if (want) rep.equal(where, f, str(have), str(*want));
+  };
+  num("RegisterID", row.registerId, r.registerId());
+  num("GroupID", row.groupId, r.groupId());
+  text("Manager", row.manager, r.manager());
+  text("Class", row.className, r.className());
+  num("Instance", row.instance, r.instance());
+  text("Map", row.map, r.map());
+  text("Register", row.registerName, r.registerName());
+  num("Attributes", row.attributes, r.attributes());
+  if (row.valueOffset) rep.equal(where, "ValueOffset", r.valueOffset(), *row.valueOffset);
+  num("SlaveMapping", row.slaveMapping, r.slaveMapping());
+  num("ModbusFlags", row.modbusFlags, r.modbusFlags());
+  if (row.limits) {
+    rep.equal(where, "DefaultValue", r.defaultValue(), (*row.limits)[0]);
+    rep.equal(where, "MinimumValue", r.minimumValue(), (*row.limits)[1]);
+    rep.equal(where, "MaximumValue", r.maximumValue(), (*row.limits)[2]);
+  }
+  num("AuxiliaryFlags", row.auxiliaryFlags, r.auxiliaryFlags());
+  if (row.position) rep.equal(where, "position", at, *row.position < 0 ? list.size() - 1 : std::size_t(*row.position));
 }
 
 void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
@@ -196,7 +198,7 @@ void checkKindTotals(const SetLists& fw, const SetLists& tg, Report& rep) {
   for (const SetLists* s : {&fw, &tg}) {
     std::size_t withLimits = 0;
     for (const auto& r : s->config) withLimits += r.defaultValue() != 0 || r.minimumValue() != 0 || r.maximumValue() != 0;
-    rep.require(std::string(s->expect->name) + " Config", withLimits * 10 >= s->config.size() * 4 && withLimits * 10 <= s->config.size() * 6,
+    rep.require(s->name() + " Config", withLimits * 10 >= s->config.size() * 4 && withLimits * 10 <= s->config.size() * 6,
                 "limits set in " + std::to_string(withLimits) + " of " + std::to_string(s->config.size()) + " records, not about half");
   }
   rep.require("all record lists", std::vector<std::uint32_t>(auxValues.begin(), auxValues.end()) == kindTotals().auxiliaryValues,
