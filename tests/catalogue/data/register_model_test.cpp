@@ -239,46 +239,12 @@ category 1 "Holding" ref flags=0x1
   EXPECT_EQ(wider.addition.back().instance, 4u);
 }
 
-struct ModelFaultCase {
-  const char* name;
-  const char* text;
-  const char* set;
-  const char* message;
-};
-
-class ModelFault : public ::testing::TestWithParam<ModelFaultCase> {};
-
-// Faults that show only when a set is built: each is reported, never skipped.
-TEST_P(ModelFault, IsReported) {
-  DescriptionFolder d(GetParam().text);
-  try {
-    (void)setModel(d.path(), GetParam().set);
-    FAIL() << "no error reported";
-  } catch (const std::exception& e) {
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, ModelFault,
-    ::testing::Values(
-        ModelFaultCase{"FromNamesNoTag",
-                       "set firmware\nset target base=firmware\nmanager 1 MM \"Mail Manager\"\n"
-                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
-                       "  r Old\n  r New from=Olb @target\n",
-                       "target", "from=Olb names no tag of set firmware"},
-        ModelFaultCase{"FromInTheFirstSet",
-                       "set firmware\nmanager 1 MM \"Mail Manager\"\n"
-                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
-                       "  r New from=Old\n",
-                       "firmware", "which has no base set"},
-        ModelFaultCase{"UnknownSet", "set firmware\n", "target", "the description has no set target"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 struct FaultCase {
   const char* name;
   const char* text;
   const char* message;
+  const char* set = nullptr;  // the set to build; none: the description is only read
 };
 
 class DescriptionFault : public ::testing::TestWithParam<FaultCase> {};
@@ -286,7 +252,10 @@ class DescriptionFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(DescriptionFault, NamesFileLineAndFault) {
   DescriptionFolder d(GetParam().text);
   try {
-    (void)tavrox::gen::readDescription(d.path());
+    if (GetParam().set == nullptr)
+      (void)tavrox::gen::readDescription(d.path());
+    else
+      (void)setModel(d.path(), GetParam().set);
     FAIL() << "no error reported";
   } catch (const std::exception& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
@@ -320,6 +289,23 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"BaseNotDeclared", "set target base=firmware\n", "base set firmware is not declared"},
                       FaultCase{"SecondSetWithoutBase", "set firmware\nset other\n", "set other needs a base"},
                       FaultCase{"UnknownSetProperty", "set firmware archive=none\n", "unknown set property 'archive'"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Faults that show only when a set is built: each is reported, never skipped.
+INSTANTIATE_TEST_SUITE_P(
+    BuildFaults, DescriptionFault,
+    ::testing::Values(
+        FaultCase{"FromNamesNoTag",
+                       "set firmware\nset target base=firmware\nmanager 1 MM \"Mail Manager\"\n"
+                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
+                       "  r Old\n  r New from=Olb @target\n",
+                       "from=Olb names no tag of set firmware", "target"},
+        FaultCase{"FromInTheFirstSet",
+                       "set firmware\nmanager 1 MM \"Mail Manager\"\n"
+                       "class 1 MC \"Manager Class\" instances=none\ncategory 1 \"Category Config\" config\n"
+                       "  r New from=Old\n",
+                       "which has no base set", "firmware"},
+        FaultCase{"UnknownSet", "set firmware\n", "the description has no set target", "target"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptionFault, AFolderWithoutDescriptionFilesIsReported) {

@@ -75,15 +75,6 @@ class SetCache {
   std::map<std::string, std::unique_ptr<LoadedSet>> sets_;
 };
 
-const std::vector<CatalogRecord>& recordList(const SetLists& s, ListKind kind) {
-  switch (kind) {
-    case ListKind::Config: return s.config;
-    case ListKind::Ref: return s.ref;
-    case ListKind::Calibr: return s.calibr;
-    case ListKind::Collection: return s.collection;
-    default: return s.addition;
-  }
-}
 
 // A record's identity across sets: its tag, a label text's without the
 // register word some builds end it with.
@@ -111,9 +102,9 @@ bool alikeBeyondOffset(const CatalogRecord& a, const CatalogRecord& b, ListKind 
 void checkListDifference(const SetLists& s, const SetLists& base, const ListDifference& d, Report& rep) {
   const std::string where = s.name() + " " + str(listKindInfo(d.kind).listText) + " against " + base.name();
   std::unordered_map<std::string, const CatalogRecord*> old;
-  for (const CatalogRecord& r : recordList(base, d.kind)) old[recordKey(r, d.kind, base.shape)] = &r;
+  for (const CatalogRecord& r : listOf(base, d.kind)) old[recordKey(r, d.kind, base.shape)] = &r;
   std::uint32_t added = 0, changed = 0, groupIdChanged = 0, kept = 0;
-  for (const CatalogRecord& r : recordList(s, d.kind)) {
+  for (const CatalogRecord& r : listOf(s, d.kind)) {
     const auto it = old.find(recordKey(r, d.kind, s.shape));
     if (it == old.end()) {
       ++added;

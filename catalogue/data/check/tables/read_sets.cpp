@@ -1,4 +1,6 @@
 // Reading the five record lists of a set back from the sets folder.
+#include <cstdio>
+
 #include "catalogue/data/check/tables/record_rules.h"
 #include "catalogue/data/check/tables/table_file.h"
 #include "catalogue/data/set_files.h"
@@ -65,6 +67,25 @@ void checkBuiltinSets(const std::filesystem::path& setsDir, Report& rep) {
   checkSetDifferences(fw, tg, rep);
   checkRows(fw, tg, rep);
   checkKindTotals(fw, tg, rep);
+}
+
+}  // namespace tavrox::check
+
+namespace tavrox::check {
+
+int runCheckTool(int argc, char** argv, const char* what, void (*check)(const std::filesystem::path&, Report&)) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <sets folder>\n", argv[0]);
+    return 2;
+  }
+  Report rep;
+  check(argv[1], rep);
+  if (rep.failures() != 0) {
+    std::fprintf(stderr, "%s: %d of %d checks failed\n", what, rep.failures(), rep.checks());
+    return 1;
+  }
+  std::printf("%s: %d checks passed\n", what, rep.checks());
+  return 0;
 }
 
 }  // namespace tavrox::check

@@ -34,8 +34,15 @@ struct SetLists {
   [[nodiscard]] const std::string& name() const { return shape.name; }
 };
 
+// The set's record list of a kind (Config, Ref, Calibr, Collection or TolvaneAddition).
+const std::vector<CatalogRecord>& listOf(const SetLists& s, ListKind kind);
+
 // Every rule and number of the two built-in sets' record lists.
 void checkBuiltinSets(const std::filesystem::path& setsDir, Report& rep);
+
+// main() of a check tool: runs `check` on the sets folder named by the one
+// argument; exit code 0 when nothing was found, 1 otherwise, 2 on bad usage.
+int runCheckTool(int argc, char** argv, const char* what, void (*check)(const std::filesystem::path&, Report&));
 
 // The shape of a built-in set.
 SetShape builtinShape(const SetExpectation& e);

@@ -29,6 +29,9 @@ bool sameExcept(const CatalogRecord& a, const CatalogRecord& b, std::initializer
   return true;
 }
 
+
+}  // namespace
+
 const std::vector<CatalogRecord>& listOf(const SetLists& s, ListKind kind) {
   switch (kind) {
     case ListKind::Config: return s.config;
@@ -38,8 +41,6 @@ const std::vector<CatalogRecord>& listOf(const SetLists& s, ListKind kind) {
     default: return s.addition;
   }
 }
-
-}  // namespace
 
 void checkSetDifferences(const SetLists& fw, const SetLists& tg, Report& rep) {
   const SetDifferenceExpectation& e = setDifferences();
