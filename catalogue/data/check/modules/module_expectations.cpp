@@ -22,70 +22,69 @@ SetShape shape(std::string_view name, bool targetFamily, std::uint32_t inputBloc
   return s;
 }
 
+// What both layouts share: the zero-filled run between the same two groups,
+// the Network blocks and the first two Archive blocks (the flow archives).
+LayoutExpectation sharedLayout() {
+  LayoutExpectation e{};
+  e.zeroFilledPayloads = kZeroFilledPayloads;
+  e.zeroFilledAfterGroup = 0x40F14200;
+  e.zeroFilledBeforeGroup = 0x41001200;
+  e.networkBlocks = kNetworkBlocks;
+  e.networkEnd = 0x58C;
+  e.archiveBlocks = {{0x40, 0x148, 0xFFFE5001, 248, 0x60301100}, {0x14C, 0x254, 0xFFFE5002, 248, 0x60302100}};
+  e.indexRowsC = 6;
+  return e;
+}
+
 // The layout of TavroA-G1 (build 3106).
 LayoutExpectation layoutA() {
-  return {0x800,
-          0x2E800,
-          0x40800,
-          585,
-          0x13BF0,
-          {{1, {0x840, 0x8F0, 0xFFFA5001, 160, 0x10101100}},
-           {2, {0x8F4, 0x934, 0xFFFA5002, 48, 0x10101300}},
-           {3, {0x938, 0x95C, 0xFFFA5003, 20, 0x20201000}},
-           {424, {0xC944, 0xC988, 0xFFFA51A8, 52, 0}},
-           {564, {0x13EC4, 0x13F04, 0xFFFA5234, 48, 0x41001200}},
-           {585, {0x143D0, 0x143EC, 0xFFFA5249, 12, 0x90D10000}}},
-          424,
-          kZeroFilledPayloads,
-          0x40F14200,
-          0x41001200,
-          kNetworkBlocks,
-          0x58C,
-          {{0x40, 0x148, 0xFFFE5001, 248, 0x60301100},
-           {0x14C, 0x254, 0xFFFE5002, 248, 0x60302100},
-           {0x258, 0x360, 0xFFFE5003, 248, 0x60301200},
-           {0x364, 0x46C, 0xFFFE5004, 248, 0x60302200},
-           {0x470, 0x57C, 0xFFFE5005, 252, 0x60401100},
-           {0x580, 0x690, 0xFFFE5006, 256, 0x60401200},
-           {0x694, 0x888, 0xFFFE5007, 484, 0x60401300},
-           {0x88C, 0x998, 0xFFFE5008, 252, 0x60401600}},
-          0x99C,
-          72588,
-          459,
-          83,
-          6,
-          0x143F0,
-          0x14690,
-          52168};
+  LayoutExpectation e = sharedLayout();
+  e.systemBase = 0x800;
+  e.archiveBase = 0x2E800;
+  e.networkBase = 0x40800;
+  e.systemBlocks = 585;
+  e.systemEnd = 0x13BF0;
+  e.systemRows = {{1, {0x840, 0x8F0, 0xFFFA5001, 160, 0x10101100}},   {2, {0x8F4, 0x934, 0xFFFA5002, 48, 0x10101300}},
+                  {3, {0x938, 0x95C, 0xFFFA5003, 20, 0x20201000}},    {424, {0xC944, 0xC988, 0xFFFA51A8, 52, 0}},
+                  {564, {0x13EC4, 0x13F04, 0xFFFA5234, 48, 0x41001200}}, {585, {0x143D0, 0x143EC, 0xFFFA5249, 12, 0x90D10000}}};
+  e.zeroFilledFirstRow = 424;
+  e.archiveBlocks.insert(e.archiveBlocks.end(), {{0x258, 0x360, 0xFFFE5003, 248, 0x60301200},
+                                                 {0x364, 0x46C, 0xFFFE5004, 248, 0x60302200},
+                                                 {0x470, 0x57C, 0xFFFE5005, 252, 0x60401100},
+                                                 {0x580, 0x690, 0xFFFE5006, 256, 0x60401200},
+                                                 {0x694, 0x888, 0xFFFE5007, 484, 0x60401300},
+                                                 {0x88C, 0x998, 0xFFFE5008, 252, 0x60401600}});
+  e.archiveEnd = 0x99C;
+  e.holderBytes = 72588;
+  e.indexRowsA = 459;
+  e.indexRowsB = 83;
+  e.firstEntryAddress = 0x143F0;
+  e.firstNamesAddress = 0x14690;
+  e.imageDataLength = 52168;
+  return e;
 }
 
 // The layout of TavroC-G2 (build 3541, both targets).
 LayoutExpectation layoutC() {
-  return {0xD00,
-          0x40D00,
-          0x62D00,
-          550,
-          0x138F4,
-          {{1, {0xD40, 0xDF0, 0xFFFA5001, 160, 0x10101100}}, {550, {0x145D4, 0x145F0, 0xFFFA5226, 12, 0x90D10000}}},
-          389,
-          kZeroFilledPayloads,
-          0x40F14200,
-          0x41001200,
-          kNetworkBlocks,
-          0x58C,
-          {{0x40, 0x148, 0xFFFE5001, 248, 0x60301100},
-           {0x14C, 0x254, 0xFFFE5002, 248, 0x60302100},
-           {0x258, 0x2C4, 0xFFFE5003, 92, 0x60401100},
-           {0x2C8, 0x338, 0xFFFE5004, 96, 0x60401200},
-           {0x33C, 0x3F0, 0xFFFE5005, 164, 0x60401300}},
-          0x3F4,
-          71136,
-          421,
-          92,
-          6,
-          0x145F4,
-          0x148C4,
-          49324};
+  LayoutExpectation e = sharedLayout();
+  e.systemBase = 0xD00;
+  e.archiveBase = 0x40D00;
+  e.networkBase = 0x62D00;
+  e.systemBlocks = 550;
+  e.systemEnd = 0x138F4;
+  e.systemRows = {{1, {0xD40, 0xDF0, 0xFFFA5001, 160, 0x10101100}}, {550, {0x145D4, 0x145F0, 0xFFFA5226, 12, 0x90D10000}}};
+  e.zeroFilledFirstRow = 389;
+  e.archiveBlocks.insert(e.archiveBlocks.end(), {{0x258, 0x2C4, 0xFFFE5003, 92, 0x60401100},
+                                                 {0x2C8, 0x338, 0xFFFE5004, 96, 0x60401200},
+                                                 {0x33C, 0x3F0, 0xFFFE5005, 164, 0x60401300}});
+  e.archiveEnd = 0x3F4;
+  e.holderBytes = 71136;
+  e.indexRowsA = 421;
+  e.indexRowsB = 92;
+  e.firstEntryAddress = 0x145F4;
+  e.firstNamesAddress = 0x148C4;
+  e.imageDataLength = 49324;
+  return e;
 }
 
 // The first Config record of every module.
