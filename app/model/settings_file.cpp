@@ -212,6 +212,17 @@ std::vector<std::string> SettingsFile::keys(std::string_view section) const {
 
 void SettingsFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   refresh();
+  putValue(section, key, value);
+  save();
+}
+
+void SettingsFile::writeStrings(const std::vector<SettingsValue>& values) {
+  refresh();
+  for (const auto& entry : values) putValue(entry.section, entry.key, entry.value);
+  save();
+}
+
+void SettingsFile::putValue(std::string_view section, std::string_view key, std::string_view value) {
   // A line break inside a value would start a line of its own.
   std::string text(value);
   for (char& c : text) {
@@ -233,7 +244,6 @@ void SettingsFile::writeString(std::string_view section, std::string_view key, s
     lines_.push_back("[" + std::string(trim(section)) + "]");
     lines_.push_back(std::move(line));
   }
-  save();
 }
 
 void SettingsFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {

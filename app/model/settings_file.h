@@ -20,6 +20,12 @@
 
 namespace tolvane {
 
+struct SettingsValue {
+  std::string section;
+  std::string key;
+  std::string value;
+};
+
 class SettingsFile {
  public:
   // Reads the file when it exists; a missing file is an empty one.
@@ -48,10 +54,15 @@ class SettingsFile {
   void writeString(std::string_view section, std::string_view key, std::string_view value);
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   void writeBool(std::string_view section, std::string_view key, bool value);
+  // Writes the values in their order, as writeString would one by one, with
+  // a single rewrite of the file.
+  void writeStrings(const std::vector<SettingsValue>& values);
   void eraseSection(std::string_view section);
   void deleteKey(std::string_view section, std::string_view key);
 
  private:
+  // Sets a value in the lines held; save() writes them.
+  void putValue(std::string_view section, std::string_view key, std::string_view value);
   void save();
   void loadFromDisk() const;
   // Reads the file again when it changed since it was last read or written.

@@ -89,6 +89,25 @@ TEST_F(SettingsFileTest, WritesGoThroughAtOnceAndKeepOtherLines) {
             1);
 }
 
+TEST_F(SettingsFileTest, ManyValuesAtOnceLandAsTheyWouldOneByOne) {
+  const std::string start = "; keep me\n[Common]\nA=1\n\n[Other]\nB=2\n";
+  const std::vector<SettingsValue> values = {
+      {"common", "a", "10"}, {"Brand New", "N", "-3"}, {"Other", "C", "line\nbreak"},
+      {"Common", "New", "x"}, {"brand new", "n", "4"},
+  };
+  testing::writeBytes(file, start);
+  SettingsFile together(file);
+  together.writeStrings(values);
+
+  const auto oneByOne = folder / "one-by-one.INI";
+  testing::writeBytes(oneByOne, start);
+  SettingsFile single(oneByOne);
+  for (const auto& value : values) single.writeString(value.section, value.key, value.value);
+
+  EXPECT_EQ(testing::readBytes(file), testing::readBytes(oneByOne));
+  EXPECT_EQ(SettingsFile(file).readString("Brand New", "N", ""), "4");
+}
+
 TEST_F(SettingsFileTest, ErasingASectionRemovesEveryCopyOfIt) {
   testing::writeBytes(file, "[Recent Files]\nH0=/a.tvd\n[Common]\nA=1\n[recent files]\nH1=/b.tvd\n");
   SettingsFile settings(file);
