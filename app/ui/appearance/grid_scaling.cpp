@@ -1,0 +1,61 @@
+#include "app/ui/appearance/grid_scaling.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
+#include <QTreeView>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "app/model/screen_density.h"
+
+namespace tolvane {
+
+namespace {
+
+bool scalingNeeded() { return ScreenPpi() != 0 && ScreenPpi() != kLayoutPpi; }
+
+void scaleSections(QHeaderView& header, bool minimumToo) {
+  if (minimumToo) header.setMinimumSectionSize(ScaleForDpi(header.minimumSectionSize()));
+  for (int section = 0; section < header.count(); ++section) {
+    header.resizeSection(section, ScaleForDpi(header.sectionSize(section)));
+  }
+}
+
+void scaleRowHeight(QHeaderView& rows) { rows.setDefaultSectionSize(ScaleForDpi(rows.defaultSectionSize())); }
+
+}  // namespace
+
+void captureScreenDensity() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  CaptureScreenPpi(screen != nullptr ? static_cast<std::int32_t>(std::lround(screen->logicalDotsPerInch())) : 0);
+}
+
+void ScaleColumnGrid(QTableView& grid) {
+  if (!scalingNeeded()) return;
+  scaleSections(*grid.horizontalHeader(), false);
+  scaleRowHeight(*grid.verticalHeader());
+  QHeaderView& header = *grid.horizontalHeader();
+  if (header.minimumHeight() == header.maximumHeight()) header.setFixedHeight(ScaleForDpi(header.minimumHeight()));
+}
+
+void ScaleGridTableView(QTableView& view) {
+  if (!scalingNeeded()) return;
+  scaleSections(*view.horizontalHeader(), true);
+  scaleRowHeight(*view.verticalHeader());
+}
+
+void ScaleGridTableView(QTreeView& view) {
+  if (!scalingNeeded()) return;
+  scaleSections(*view.header(), true);
+}
+
+QFont fontOfHeight(QFont font, int height) {
+  font.setPixelSize(std::max(1, std::abs(ScaleForDpi(height))));
+  return font;
+}
+
+}  // namespace tolvane

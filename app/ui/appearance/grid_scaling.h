@@ -1,0 +1,28 @@
+#pragma once
+// Pixel sizes of grids and their fonts, given at 96 pixels per inch, scaled
+// to the screen density captured at start-up (see screen_density.h). Each
+// window scales its grids once, when it is built; scaling again scales again.
+#include <QFont>
+
+class QHeaderView;
+class QTableView;
+class QTreeView;
+
+namespace tolvane {
+
+// Captures the primary screen's logical density; called once, right after
+// the application object is created. Under the toolkit's own high-density
+// scaling the logical density stays 96 and nothing is scaled here.
+void captureScreenDensity();
+
+// Column widths, the default row height and a fixed header height.
+void ScaleColumnGrid(QTableView& grid);
+// Column widths, their minimum width and the default row height.
+void ScaleGridTableView(QTableView& view);
+void ScaleGridTableView(QTreeView& view);
+
+// The font with the height of its characters set in pixels: the height
+// given at 96 pixels per inch (the layouts write it negative), scaled.
+[[nodiscard]] QFont fontOfHeight(QFont font, int height);
+
+}  // namespace tolvane
