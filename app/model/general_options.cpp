@@ -194,11 +194,14 @@ void GeneralOptions::setUnits(std::size_t category, int numerator, int denominat
   if (denominator >= 0 && !denominatorItems(category).empty()) row.denominator = denominator;
 }
 
-void GeneralOptions::setRate(std::size_t category, int rate) {
+bool GeneralOptions::setRate(std::size_t category, int rate) {
   UnitDefaultsRow& row = units_.at(category);
-  if (!allowsRate(category) || rate < 0 || rate >= static_cast<int>(RatePhrases.size()) || rate == row.rate) return;
+  if (!allowsRate(category) || rate < 0 || rate >= static_cast<int>(RatePhrases.size()) || rate == row.rate) {
+    return false;
+  }
   markChanged();
   row.rate = rate;
+  return true;
 }
 
 void GeneralOptions::fillDefaultUnits(UnitSystem system) {

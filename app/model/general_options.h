@@ -100,8 +100,8 @@ class GeneralOptions {
   // The user picked units (a denominator below 0 leaves it as it is).
   void setUnits(std::size_t category, int numerator, int denominator);
   // The user picked a rate; a category without rate, or the same rate,
-  // changes nothing.
-  void setRate(std::size_t category, int rate);
+  // changes nothing. True when the rate changed.
+  bool setRate(std::size_t category, int rate);
   // Every category gets its SI (or US customary) units; rate, flag and the
   // high field come from the SI defaults.
   void fillDefaultUnits(UnitSystem system);

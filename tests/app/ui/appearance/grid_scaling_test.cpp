@@ -8,7 +8,7 @@
 #include <QTreeView>
 
 #include "app/model/screen_density.h"
-#include "tests/app/ui/appearance/qt_application.h"
+#include "tests/app/ui/qt_application.h"
 
 namespace tolvane {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QStyle>
 
-#include "tests/app/ui/appearance/qt_application.h"
+#include "tests/app/ui/qt_application.h"
 
 namespace tolvane {
 namespace {

@@ -2,6 +2,12 @@
 // One application object for the tests of a program, on the offscreen
 // platform unless another one is asked for.
 #include <QApplication>
+#include <QString>
+
+#include <ostream>
+
+// Texts in test messages read as texts.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace tolvane::testing {
 

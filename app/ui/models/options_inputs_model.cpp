@@ -1,0 +1,98 @@
+#include "app/ui/models/options_inputs_model.h"
+
+#include "app/model/general_options.h"
+#include "app/ui/models/choice_roles.h"
+
+namespace tolvane {
+
+namespace {
+
+const char* const kHeaders[] = {"Input", "Input Name", "Categories", "Calibration Type"};
+
+}  // namespace
+
+OptionsInputsModel::OptionsInputsModel(GeneralOptions& options, QObject* parent)
+    : QAbstractTableModel(parent), options_(options) {}
+
+int OptionsInputsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(kInputCount);
+}
+
+int OptionsInputsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+
+QVariant OptionsInputsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid()) return {};
+  const int n = input(index);
+  switch (index.column()) {
+    case InputColumn:
+      if (role == Qt::DisplayRole) return QString::fromUtf8(GeneralOptions::inputShortName(n));
+      break;
+    case NameColumn:
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(options_.inputName(n));
+      break;
+    case CategoryColumn:
+      switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(options_.inputCategoryText(n));
+        case ChoiceItemsRole: return toQStringList(options_.categoryItems(n));
+        case ChoiceIndexRole: return options_.categoryIndex(n);
+        case ChoiceEnabledRole: return GeneralOptions::categoryEditable(n);
+        default: break;
+      }
+      break;
+    case CalibrationColumn:
+      switch (role) {
+        case Qt::DisplayRole: return QString::fromStdString(options_.inputCalibrationText(n));
+        case ChoiceItemsRole: return toQStringList(GeneralOptions::calibrationItems(n));
+        case ChoiceIndexRole: return options_.calibrationIndex(n);
+        case ChoiceEnabledRole: return GeneralOptions::calibrationEditable(n);
+        default: break;
+      }
+      break;
+    default: break;
+  }
+  return {};
+}
+
+QVariant OptionsInputsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 4) return {};
+  return QString::fromLatin1(kHeaders[section]);
+}
+
+Qt::ItemFlags OptionsInputsModel::flags(const QModelIndex& index) const {
+  if (!index.isValid()) return Qt::NoItemFlags;
+  if (index.column() == InputColumn) return Qt::ItemIsEnabled;
+  // The fixed choices open too, as a disabled combo that shows them.
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+bool OptionsInputsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || role != Qt::EditRole) return false;
+  const int n = input(index);
+  switch (index.column()) {
+    case NameColumn: {
+      const std::string name = value.toString().toStdString();
+      if (name == options_.inputName(n)) return true;
+      options_.setInputName(n, name);
+      break;
+    }
+    case CategoryColumn:
+      if (!GeneralOptions::categoryEditable(n)) return false;
+      options_.setCategoryIndex(n, value.toInt());
+      break;
+    case CalibrationColumn:
+      if (!GeneralOptions::calibrationEditable(n)) return false;
+      options_.setCalibrationIndex(n, value.toInt());
+      break;
+    default: return false;
+  }
+  emit dataChanged(index, index, {Qt::DisplayRole});
+  emit edited();
+  return true;
+}
+
+void OptionsInputsModel::reload() {
+  beginResetModel();
+  endResetModel();
+}
+
+}  // namespace tolvane

@@ -1,0 +1,29 @@
+#pragma once
+// Cell editor of the options grids: one combo over the cell, or two side by
+// side (numerator and denominator units), filled from the model's choice
+// roles (see models/choice_roles.h). A choice is stored as soon as the
+// user makes it; a cell whose choice is fixed shows a disabled combo.
+// Cells without choice items get the ordinary text editor.
+#include <QStyledItemDelegate>
+
+namespace tolvane {
+
+class ChoiceDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  // The combos are named as the dialog's layout names them.
+  ChoiceDelegate(QString comboName, QString secondComboName, QObject* parent = nullptr);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+  void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const override;
+
+ private:
+  QString comboName_;
+  QString secondComboName_;
+};
+
+}  // namespace tolvane
