@@ -13,10 +13,12 @@
 #include <QSignalBlocker>
 
 #include "app/model/group_rules.h"
+#include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
+#include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
 #include "app/ui/window_progress.h"
@@ -52,7 +54,8 @@ void fixColumns(QHeaderView& header, std::span<const int> widths, int stretching
   header.setStretchLastSection(false);
   header.setSectionResizeMode(QHeaderView::Fixed);
   for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-    header.resizeSection(column, std::max(widths[static_cast<std::size_t>(column)], header.sectionSizeHint(column)));
+    header.resizeSection(column,
+                         std::max(ScaleForDpi(widths[static_cast<std::size_t>(column)]), header.sectionSizeHint(column)));
   }
   header.setSectionResizeMode(stretching, QHeaderView::Stretch);
 }
@@ -150,6 +153,8 @@ void TMainForm::setUpViews() {
   connect(ui.cbDataType, &QComboBox::activated, this, [this](int index) { cbDataTypeChosen(index); });
   connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
   connect(ui.actFileExit, &QAction::triggered, this, &QWidget::close);
+  connect(ui.actGeneralOptions, &QAction::triggered, this,
+          [this] { attempt([this] { showGeneralOptions(session_, this); }); });
 }
 
 bool TMainForm::openDesignFile(const QString& path, RecentFileEntry recent) {

@@ -6,20 +6,20 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QStyleFactory>
 
 #include "app/model/catalogue_library.h"
 #include "app/model/command_line.h"
 #include "app/model/design_session.h"
 #include "app/model/paths.h"
 #include "app/model/settings_file.h"
+#include "app/ui/appearance/program_look.h"
 #include "app/ui/main_form.h"
 
 namespace tolvane {
 
 int runWindowMode(int argc, char** argv) {
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  const ui::ProgramLook look(application);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   try {
     DesignSession session(tavroxRegistersLibrary(), settingsFilePath(programFilePath()));

@@ -12,7 +12,7 @@
 
 #include "app/model/screen_density.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 
 namespace {
 
@@ -58,4 +58,4 @@ QFont fontOfHeight(QFont font, int height) {
   return font;
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

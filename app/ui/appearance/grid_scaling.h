@@ -8,7 +8,7 @@ class QHeaderView;
 class QTableView;
 class QTreeView;
 
-namespace tolvane {
+namespace tolvane::ui {
 
 // Captures the primary screen's logical density; called once, right after
 // the application object is created. Under the toolkit's own high-density
@@ -25,4 +25,4 @@ void ScaleGridTableView(QTreeView& view);
 // given at 96 pixels per inch (the layouts write it negative), scaled.
 [[nodiscard]] QFont fontOfHeight(QFont font, int height);
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -12,7 +12,7 @@
 // an explicit call (which cannot stand inside a namespace).
 static void addSkinResources() { Q_INIT_RESOURCE(skins); }
 
-namespace tolvane {
+namespace tolvane::ui {
 
 namespace {
 
@@ -187,4 +187,4 @@ bool applySkin(QApplication& application, const SkinRegistry& registry, const QS
   return true;
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

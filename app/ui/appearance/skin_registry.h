@@ -12,7 +12,7 @@
 
 class QApplication;
 
-namespace tolvane {
+namespace tolvane::ui {
 
 inline constexpr char kMainSkinName[] = "DastrelPro";
 inline constexpr char kSubSkinName[] = "DastrelProSub";
@@ -75,4 +75,4 @@ void UnregisterSkinPainters(SkinRegistry& registry);
 // style sheet; the result then is false.
 bool applySkin(QApplication& application, const SkinRegistry& registry, const QString& name);
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -3,7 +3,7 @@
 #include "app/model/general_options.h"
 #include "app/ui/models/choice_roles.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 
 namespace {
 
@@ -25,14 +25,14 @@ QVariant OptionsInputsModel::data(const QModelIndex& index, int role) const {
   const int n = input(index);
   switch (index.column()) {
     case InputColumn:
-      if (role == Qt::DisplayRole) return QString::fromUtf8(GeneralOptions::inputShortName(n));
+      if (role == Qt::DisplayRole) return qtText(GeneralOptions::inputShortName(n));
       break;
     case NameColumn:
-      if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(options_.inputName(n));
+      if (role == Qt::DisplayRole || role == Qt::EditRole) return qtText(options_.inputName(n));
       break;
     case CategoryColumn:
       switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(options_.inputCategoryText(n));
+        case Qt::DisplayRole: return qtText(options_.inputCategoryText(n));
         case ChoiceItemsRole: return toQStringList(options_.categoryItems(n));
         case ChoiceIndexRole: return options_.categoryIndex(n);
         case ChoiceEnabledRole: return GeneralOptions::categoryEditable(n);
@@ -41,7 +41,7 @@ QVariant OptionsInputsModel::data(const QModelIndex& index, int role) const {
       break;
     case CalibrationColumn:
       switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(options_.inputCalibrationText(n));
+        case Qt::DisplayRole: return qtText(options_.inputCalibrationText(n));
         case ChoiceItemsRole: return toQStringList(GeneralOptions::calibrationItems(n));
         case ChoiceIndexRole: return options_.calibrationIndex(n);
         case ChoiceEnabledRole: return GeneralOptions::calibrationEditable(n);
@@ -70,7 +70,7 @@ bool OptionsInputsModel::setData(const QModelIndex& index, const QVariant& value
   const int n = input(index);
   switch (index.column()) {
     case NameColumn: {
-      const std::string name = value.toString().toStdString();
+      const std::string name = coreText(value.toString());
       if (name == options_.inputName(n)) return true;
       options_.setInputName(n, name);
       break;
@@ -95,4 +95,4 @@ void OptionsInputsModel::reload() {
   endResetModel();
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -5,8 +5,10 @@
 #include <QAbstractTableModel>
 
 namespace tolvane {
-
 class GeneralOptions;
+}
+
+namespace tolvane::ui {
 
 class OptionsInputsModel : public QAbstractTableModel {
   Q_OBJECT
@@ -35,4 +37,4 @@ class OptionsInputsModel : public QAbstractTableModel {
   GeneralOptions& options_;
 };
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -3,7 +3,7 @@
 #include "app/model/general_options.h"
 #include "app/ui/models/choice_roles.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 
 namespace {
 
@@ -27,11 +27,11 @@ QVariant OptionsUnitsModel::data(const QModelIndex& index, int role) const {
   const std::size_t c = category(index);
   switch (index.column()) {
     case CategoryColumn:
-      if (role == Qt::DisplayRole) return QString::fromUtf8(GeneralOptions::categoryName(c));
+      if (role == Qt::DisplayRole) return qtText(GeneralOptions::categoryName(c));
       break;
     case UnitsColumn:
       switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(options_.unitsText(c));
+        case Qt::DisplayRole: return qtText(options_.unitsText(c));
         case ChoiceItemsRole: return toQStringList(GeneralOptions::numeratorItems(c));
         case ChoiceIndexRole: return options_.numeratorIndex(c);
         case ChoiceEnabledRole: return true;
@@ -42,7 +42,7 @@ QVariant OptionsUnitsModel::data(const QModelIndex& index, int role) const {
       break;
     case RateColumn:
       switch (role) {
-        case Qt::DisplayRole: return QString::fromStdString(options_.rateText(c));
+        case Qt::DisplayRole: return qtText(options_.rateText(c));
         case ChoiceItemsRole: return toQStringList(GeneralOptions::rateItems(c));
         case ChoiceIndexRole: return options_.rateIndex(c);
         case ChoiceEnabledRole: return true;
@@ -87,4 +87,4 @@ void OptionsUnitsModel::reload() {
   endResetModel();
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

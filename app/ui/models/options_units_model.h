@@ -5,8 +5,10 @@
 #include <QAbstractTableModel>
 
 namespace tolvane {
-
 class GeneralOptions;
+}
+
+namespace tolvane::ui {
 
 class OptionsUnitsModel : public QAbstractTableModel {
   Q_OBJECT
@@ -36,4 +38,4 @@ class OptionsUnitsModel : public QAbstractTableModel {
   GeneralOptions& options_;
 };
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -1,16 +1,17 @@
 // Entry of the window tests: one QApplication for every test, on the
-// offscreen platform unless another is asked for, in the program's style.
+// offscreen platform unless another is asked for, in the program's look.
 #include <cstdlib>
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <gtest/gtest.h>
+
+#include "app/ui/appearance/program_look.h"
 
 int main(int argc, char** argv) {
   // Also when CTest lists the tests at build time, without a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  const tolvane::ui::ProgramLook look(application);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

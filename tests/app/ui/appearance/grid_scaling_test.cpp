@@ -8,17 +8,13 @@
 #include <QTreeView>
 
 #include "app/model/screen_density.h"
-#include "tests/app/ui/qt_application.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 namespace {
 
 class GridScalingTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    testing::qtApplication();
-    savedPpi = ScreenPpi();
-  }
+  void SetUp() override { savedPpi = ScreenPpi(); }
   void TearDown() override { CaptureScreenPpi(savedPpi); }
 
   // A grid as the layouts give it at 96 pixels per inch.
@@ -99,4 +95,4 @@ TEST_F(GridScalingTest, TheOffscreenScreenIsCapturedAtItsLogicalDensity) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -2,18 +2,23 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QStyle>
 
-#include "tests/app/ui/qt_application.h"
+#include "tests/app/ui/qstring_printer.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 namespace {
 
 class SkinRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { application = &testing::qtApplication(); }
-  void TearDown() override { application->setStyleSheet(QString()); }
+  void SetUp() override { previousSheet = application->styleSheet(); }
+  // The window tests' own look comes back.
+  void TearDown() override {
+    application->setStyleSheet(previousSheet);
+    application->setPalette(previousPalette);
+  }
 
   // The style under the style sheet, which wraps it while one is set.
   QString baseStyleName() {
@@ -29,7 +34,9 @@ class SkinRegistryTest : public ::testing::Test {
     EXPECT_EQ(QApplication::palette(), QApplication::style()->standardPalette());
   }
 
-  QApplication* application = nullptr;
+  QApplication* application = qApp;
+  QString previousSheet;
+  QPalette previousPalette = QApplication::palette();
   SkinRegistry registry;
 };
 
@@ -94,4 +101,4 @@ TEST_F(SkinRegistryTest, AMissingAssetOrUnknownSkinLeavesPlainFusion) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::ui

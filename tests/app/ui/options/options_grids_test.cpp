@@ -8,10 +8,10 @@
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
-#include "app/ui/options/choice_delegate.h"
-#include "tests/app/ui/qt_application.h"
+#include "app/ui/choice_delegate.h"
+#include "tests/app/ui/qstring_printer.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 namespace {
 
 // The grids of the options dialog over options as a fresh settings file
@@ -54,7 +54,6 @@ class OptionsGridsTest : public ::testing::Test {
     return list;
   }
 
-  QApplication& application = testing::qtApplication();  // before any widget
   GeneralOptions options;
   OptionsUnitsModel units{options};
   OptionsInputsModel inputs{options};
@@ -187,4 +186,4 @@ TEST_F(OptionsGridsTest, InputEditsReachTheOptions) {
 }
 
 }  // namespace
-}  // namespace tolvane
+}  // namespace tolvane::ui

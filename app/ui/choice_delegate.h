@@ -6,7 +6,7 @@
 // Cells without choice items get the ordinary text editor.
 #include <QStyledItemDelegate>
 
-namespace tolvane {
+namespace tolvane::ui {
 
 class ChoiceDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -26,4 +26,4 @@ class ChoiceDelegate : public QStyledItemDelegate {
   QString secondComboName_;
 };
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -1,4 +1,4 @@
-#include "app/ui/options/choice_delegate.h"
+#include "app/ui/choice_delegate.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -8,7 +8,7 @@
 
 #include "app/ui/models/choice_roles.h"
 
-namespace tolvane {
+namespace tolvane::ui {
 
 namespace {
 
@@ -95,4 +95,4 @@ void ChoiceDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionVie
   editor->setGeometry(option.rect);
 }
 
-}  // namespace tolvane
+}  // namespace tolvane::ui

@@ -1,0 +1,277 @@
+#include "app/ui/options_form.h"
+
+#include <algorithm>
+#include <exception>
+#include <span>
+
+#include <QAction>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "app/model/design_session.h"
+#include "app/model/screen_density.h"
+#include "app/model/settings_file.h"
+#include "app/ui/appearance/grid_scaling.h"
+#include "app/ui/choice_delegate.h"
+#include "app/ui/models/options_inputs_model.h"
+#include "app/ui/models/options_units_model.h"
+#include "app/ui/models/qt_text.h"
+
+namespace tolvane::ui {
+
+namespace {
+
+// Sizes at 96 pixels per inch.
+constexpr int kUnitColumnWidths[] = {230, 130, 80};
+constexpr int kInputColumnWidths[] = {80, 120, 170, 100};
+constexpr int kHeaderHeight = 32;
+constexpr int kRowHeight = 21;
+constexpr QSize kClientSize{1002, 706};
+
+// The dialog folder chooser in its classic, non-native form.
+QString classicFolderDialog(QWidget* parent, const QString& start) {
+  return QFileDialog::getExistingDirectory(parent, QString(), start,
+                                           QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+// The wait cursor while the options are written.
+class WaitCursor {
+ public:
+  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+void layOutGrid(QTableView& grid, std::span<const int> widths) {
+  QHeaderView& header = *grid.horizontalHeader();
+  header.setSectionResizeMode(QHeaderView::Fixed);
+  header.setSectionsClickable(false);
+  header.setHighlightSections(false);
+  header.setStretchLastSection(false);
+  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
+    header.resizeSection(column, widths[static_cast<std::size_t>(column)]);
+  }
+  header.setFixedHeight(kHeaderHeight);
+  grid.verticalHeader()->hide();
+  grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
+  grid.setSelectionMode(QAbstractItemView::SingleSelection);
+  grid.setSelectionBehavior(QAbstractItemView::SelectItems);
+  // A choice cell shows its combo as soon as it is selected.
+  grid.setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                       QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+  grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+  ScaleColumnGrid(grid);
+  // A font larger than the one the layout was made for still fits its
+  // captions into the columns and its editors into a row.
+  int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < header.count(); ++column) {
+    header.resizeSection(column, std::max(header.sectionSize(column), header.sectionSizeHint(column)));
+    width += header.sectionSize(column);
+  }
+  grid.setMinimumWidth(width);
+  // Room the columns leave goes to the last one.
+  header.setStretchLastSection(true);
+  const int comboHeight = QComboBox().sizeHint().height();
+  if (grid.verticalHeader()->defaultSectionSize() < comboHeight) {
+    grid.verticalHeader()->setDefaultSectionSize(comboHeight);
+  }
+}
+
+}  // namespace
+
+TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
+    : TDlgEditorBaseForm(parent),
+      settings_(settings),
+      messageBoxes_(std::make_unique<MessageBoxPrompts>(this)),
+      prompts_(messageBoxes_.get()),
+      chooseFolder_(classicFolderDialog) {
+  setObjectName(QStringLiteral("dlgOptionsForm"));
+  content_.setupUi(contentFrame());
+  setWindowTitle(QStringLiteral("General Options"));
+  setTitleText(QStringLiteral("General Options"));
+  setUpGrids();
+
+  for (QLineEdit* edit : {content_.bedtDataDir, content_.bedtMapDir}) {
+    QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
+    button->setObjectName(edit->objectName() + QStringLiteral("Button"));
+    connect(button, &QAction::triggered, this, [this, edit] { chooseFolder(*edit); });
+  }
+  connect(content_.bedtDataDir, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!bTrackChanges) return;
+    options_.setDataFolder(coreText(text));
+    FlagOptionsChanged();
+  });
+  connect(content_.bedtMapDir, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (!bTrackChanges) return;
+    options_.setMapFolder(coreText(text));
+    FlagOptionsChanged();
+  });
+  connect(content_.ckbxSaveManual, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!bTrackChanges) return;
+    options_.setIncludeManual(checked);
+    FlagOptionsChanged();
+  });
+  connect(content_.ckbxUseSystemNames, &QCheckBox::toggled, this, [this](bool checked) {
+    if (!bTrackChanges) return;
+    options_.setIncludeCustomNames(checked);
+    FlagOptionsChanged();
+  });
+  connect(content_.rbtnApplyToAll, &QRadioButton::toggled, this, [this](bool checked) {
+    if (!bTrackChanges) return;
+    options_.setUnitChanges(checked ? UnitChanges::AllRegisters : UnitChanges::NewRegistersOnly);
+    FlagOptionsChanged();
+  });
+  connect(content_.btnKtavDefaultMetric, &QPushButton::clicked, this, [this] { FillDefaultUnits(UnitSystem::Si); });
+  connect(content_.btnKtavDefaultImperial, &QPushButton::clicked, this,
+          [this] { FillDefaultUnits(UnitSystem::UsCustomary); });
+
+  // The pointer resting on OK or Cancel takes the focus there.
+  okButton()->installEventFilter(this);
+  cancelButton()->installEventFilter(this);
+
+  setClientSize({ScaleForDpi(kClientSize.width()), ScaleForDpi(kClientSize.height())});
+}
+
+TdlgOptionsForm::~TdlgOptionsForm() = default;
+
+void TdlgOptionsForm::setUpGrids() {
+  unitsModel_ = new OptionsUnitsModel(options_, this);
+  inputsModel_ = new OptionsInputsModel(options_, this);
+  QTableView& units = *content_.grdKtavCategories;
+  QTableView& inputs = *content_.grdInputCategories;
+  units.setModel(unitsModel_);
+  inputs.setModel(inputsModel_);
+  units.setItemDelegateForColumn(OptionsUnitsModel::UnitsColumn,
+                                 new ChoiceDelegate(QStringLiteral("cbxKtavCatNum"), QStringLiteral("cbxKtavCatDen"), &units));
+  units.setItemDelegateForColumn(OptionsUnitsModel::RateColumn,
+                                 new ChoiceDelegate(QStringLiteral("cbxKtavRates"), QString(), &units));
+  inputs.setItemDelegateForColumn(OptionsInputsModel::CategoryColumn,
+                                  new ChoiceDelegate(QStringLiteral("cbxCategories"), QString(), &inputs));
+  inputs.setItemDelegateForColumn(OptionsInputsModel::CalibrationColumn,
+                                  new ChoiceDelegate(QStringLiteral("cbxCalibrationType"), QString(), &inputs));
+  units.horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: maroon; font-weight: bold; }"));
+  layOutGrid(units, kUnitColumnWidths);
+  layOutGrid(inputs, kInputColumnWidths);
+  // Fourteen inputs show whole.
+  inputs.setMinimumHeight(inputs.horizontalHeader()->height() + inputsModel_->rowCount() * inputs.verticalHeader()->defaultSectionSize() +
+                          2 * inputs.frameWidth());
+
+  connect(unitsModel_, &OptionsUnitsModel::edited, this, [this] { FlagOptionsChanged(); });
+  connect(inputsModel_, &OptionsInputsModel::edited, this, [this] { FlagOptionsChanged(); });
+}
+
+void TdlgOptionsForm::setUnitChangesVisible(bool visible) { content_.rgrpbxApplyToAll->setVisible(visible); }
+
+void TdlgOptionsForm::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+
+void TdlgOptionsForm::setFolderChooser(FolderChooser chooser) {
+  chooseFolder_ = chooser ? std::move(chooser) : FolderChooser(classicFolderDialog);
+}
+
+void TdlgOptionsForm::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) FormShow();
+  TDlgEditorBaseForm::showEvent(event);
+}
+
+void TdlgOptionsForm::FormShow() {
+  bTrackChanges = false;
+  okAction()->setEnabled(false);
+  okButton()->setDefault(false);
+  cancelButton()->setDefault(true);
+  settings_.reload();
+  options_.load(settings_);
+  showOptions();
+  bTrackChanges = true;
+}
+
+void TdlgOptionsForm::showOptions() {
+  unitsModel_->reload();
+  inputsModel_->reload();
+  // The first units cell is current, its editors not yet open.
+  QTableView& units = *content_.grdKtavCategories;
+  const auto triggers = units.editTriggers();
+  units.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  units.setCurrentIndex(unitsModel_->index(0, OptionsUnitsModel::UnitsColumn));
+  units.setEditTriggers(triggers);
+  content_.grdKtavCategories->scrollToTop();
+  content_.grdInputCategories->scrollToTop();
+  content_.bedtDataDir->setText(qtText(options_.dataFolder()));
+  content_.bedtMapDir->setText(qtText(options_.mapFolder()));
+  content_.ckbxUseSystemNames->setChecked(options_.includeCustomNames());
+  content_.ckbxSaveManual->setChecked(options_.includeManual());
+  content_.rbtnApplyToNew->setChecked(options_.unitChanges() == UnitChanges::NewRegistersOnly);
+  content_.rbtnApplyToAll->setChecked(options_.unitChanges() == UnitChanges::AllRegisters);
+}
+
+void TdlgOptionsForm::FlagOptionsChanged() {
+  if (!bTrackChanges || !options_.changed()) return;
+  cancelButton()->setDefault(false);
+  okAction()->setEnabled(true);
+  okButton()->setDefault(true);
+}
+
+void TdlgOptionsForm::FillDefaultUnits(UnitSystem system) {
+  // Editors open on the grid would write their old choice back.
+  content_.grdKtavCategories->setCurrentIndex({});
+  content_.grpbxKtavUnitDefaults->setFocus();
+  options_.fillDefaultUnits(system);
+  unitsModel_->reload();
+  FlagOptionsChanged();
+}
+
+void TdlgOptionsForm::chooseFolder(QLineEdit& edit) {
+  const QString chosen = chooseFolder_(this, edit.text());
+  if (chosen.isEmpty()) return;
+  edit.setText(qtText(chosenFolderText(std::filesystem::path(coreText(chosen)))));
+}
+
+bool TdlgOptionsForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter) {
+    if (watched == okButton() && okButton()->isEnabled()) okButton()->setFocus();
+    if (watched == cancelButton()) cancelButton()->setFocus();
+  }
+  return TDlgEditorBaseForm::eventFilter(watched, event);
+}
+
+void TdlgOptionsForm::actOKExecute() {
+  if (!okAction()->isEnabled()) return;
+  // An editor still open on a grid hands its value over first.
+  content_.grdKtavCategories->setCurrentIndex({});
+  content_.grdInputCategories->setCurrentIndex({});
+  try {
+    const WaitCursor wait;
+    options_.save(settings_);
+  } catch (const std::exception& error) {
+    prompts_->showError(qtText(error.what()));
+    return;
+  }
+  done(Ok);
+}
+
+int runGeneralOptions(TdlgOptionsForm& dialog, DesignSession& session) {
+  dialog.setUnitChangesVisible(session.state().databaseOpen);
+  const int result = dialog.exec();
+  if (result == TDlgEditorBaseForm::Ok && dialog.unitChanges() == UnitChanges::AllRegisters &&
+      session.state().databaseOpen && session.groupCount() > 0) {
+    session.applyDefaultUnitsToAllGroups();
+  }
+  return result;
+}
+
+int showGeneralOptions(DesignSession& session, QWidget* parent) {
+  TdlgOptionsForm dialog(session.settings(), parent);
+  return runGeneralOptions(dialog, session);
+}
+
+}  // namespace tolvane::ui
