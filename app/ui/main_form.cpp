@@ -6,7 +6,6 @@
 #include <utility>
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpressionValidator>
@@ -21,6 +20,7 @@
 #include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
+#include "app/ui/wait_cursor.h"
 #include "app/ui/window_progress.h"
 #include "ui_main_form.h"
 
@@ -36,15 +36,6 @@ constexpr int kHintColumnWidths[] = {50, 130};
 QString colourStyle(const Rgb& colour) {
   return QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red).arg(colour.green).arg(colour.blue);
 }
-
-// The wait cursor while a design opens.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Columns the user can neither move, sort nor resize. Each is at least as
 // wide as its caption; the stretching one takes the width left over.

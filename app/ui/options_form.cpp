@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -23,6 +22,7 @@
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
 #include "app/ui/models/qt_text.h"
+#include "app/ui/wait_cursor.h"
 
 namespace tolvane::ui {
 
@@ -40,15 +40,6 @@ QString classicFolderDialog(QWidget* parent, const QString& start) {
   return QFileDialog::getExistingDirectory(parent, QString(), start,
                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
-
-// The wait cursor while the options are written.
-class WaitCursor {
- public:
-  WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 void layOutGrid(QTableView& grid, std::span<const int> widths) {
   QHeaderView& header = *grid.horizontalHeader();
