@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QStyle>
 
 #include "app/model/design_session.h"
@@ -143,8 +142,9 @@ void TdlgOptionsForm::setUpGrids() {
   QTableView& inputs = *content_.grdInputCategories;
   units.setModel(unitsModel_);
   inputs.setModel(inputsModel_);
-  units.setItemDelegateForColumn(OptionsUnitsModel::UnitsColumn,
-                                 new ChoiceDelegate(QStringLiteral("cbxKtavCatNum"), QStringLiteral("cbxKtavCatDen"), &units));
+  units.setItemDelegateForColumn(
+      OptionsUnitsModel::UnitsColumn,
+      new ChoiceDelegate(QStringLiteral("cbxKtavCatNum"), QStringLiteral("cbxKtavCatDen"), &units));
   units.setItemDelegateForColumn(OptionsUnitsModel::RateColumn,
                                  new ChoiceDelegate(QStringLiteral("cbxKtavRates"), QString(), &units));
   inputs.setItemDelegateForColumn(OptionsInputsModel::CategoryColumn,
@@ -155,7 +155,8 @@ void TdlgOptionsForm::setUpGrids() {
   layOutGrid(units, kUnitColumnWidths);
   layOutGrid(inputs, kInputColumnWidths);
   // Fourteen inputs show whole.
-  inputs.setMinimumHeight(inputs.horizontalHeader()->height() + inputsModel_->rowCount() * inputs.verticalHeader()->defaultSectionSize() +
+  inputs.setMinimumHeight(inputs.horizontalHeader()->height() +
+                          inputsModel_->rowCount() * inputs.verticalHeader()->defaultSectionSize() +
                           2 * inputs.frameWidth());
 
   connect(unitsModel_, &OptionsUnitsModel::edited, this, [this] { FlagOptionsChanged(); });

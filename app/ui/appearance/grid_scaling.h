@@ -17,7 +17,8 @@ void captureScreenDensity();
 
 // Column widths, the default row height and a fixed header height.
 void ScaleColumnGrid(QTableView& grid);
-// Column widths, their minimum width and the default row height.
+// Column widths, their minimum width and the default row height (a tree
+// has no row height of its own: its rows follow its font).
 void ScaleGridTableView(QTableView& view);
 void ScaleGridTableView(QTreeView& view);
 
