@@ -129,7 +129,8 @@ std::vector<SettingsValue> GeneralOptions::settingsValues() const {
   }
   values.push_back({std::string(kCommonSection), std::string(kMapsDirectoryKey), mapFolder_});
   values.push_back({std::string(kCommonSection), std::string(kConfigurationsDirectoryKey), dataFolder_});
-  values.push_back({std::string(kGenerateSection), std::string(kIncludeCustomNamesKey), includeCustomNames_ ? "1" : "0"});
+  values.push_back(
+      {std::string(kGenerateSection), std::string(kIncludeCustomNamesKey), includeCustomNames_ ? "1" : "0"});
   values.push_back({std::string(kGenerateSection), std::string(kIncludeManualKey), includeManual_ ? "1" : "0"});
   return values;
 }

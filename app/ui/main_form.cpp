@@ -45,8 +45,8 @@ void fixColumns(QHeaderView& header, std::span<const int> widths, int stretching
   header.setStretchLastSection(false);
   header.setSectionResizeMode(QHeaderView::Fixed);
   for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-    header.resizeSection(column,
-                         std::max(ScaleForDpi(widths[static_cast<std::size_t>(column)]), header.sectionSizeHint(column)));
+    const int width = ScaleForDpi(widths[static_cast<std::size_t>(column)]);
+    header.resizeSection(column, std::max(width, header.sectionSizeHint(column)));
   }
   header.setSectionResizeMode(stretching, QHeaderView::Stretch);
 }

@@ -49,6 +49,9 @@ QComboBox& openCombo(QTableView& grid, int row, int column, const char* name) {
   return child<QComboBox>(grid, name);
 }
 
+QTableView& unitsGrid(QWidget& form) { return child<QTableView>(form, "grdKtavCategories"); }
+QTableView& inputsGrid(QWidget& form) { return child<QTableView>(form, "grdInputCategories"); }
+
 void choose(QComboBox& combo, int item) {
   combo.setCurrentIndex(item);
   emit combo.activated(item);
@@ -132,11 +135,11 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
   const Case cases[] = {
       {"nothing", [](TdlgOptionsForm&) {}, false},
       {"the same rate again",
-       [](TdlgOptionsForm& f) { choose(openCombo(child<QTableView>(f, "grdKtavCategories"), 1, 2, "cbxKtavRates"), 3); },
+       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 3); },
        false},
       {"a calibration type of an analog input",
        [](TdlgOptionsForm& f) {
-         QComboBox& combo = openCombo(child<QTableView>(f, "grdInputCategories"), 4, 3, "cbxCalibrationType");
+         QComboBox& combo = openCombo(inputsGrid(f), 4, 3, "cbxCalibrationType");
          EXPECT_FALSE(combo.isEnabled());
        },
        false},
@@ -148,22 +151,22 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
       {"SI units", [](TdlgOptionsForm& f) { child<QPushButton>(f, "btnKtavDefaultMetric").click(); }, true},
       {"US customary", [](TdlgOptionsForm& f) { child<QPushButton>(f, "btnKtavDefaultImperial").click(); }, true},
       {"another rate",
-       [](TdlgOptionsForm& f) { choose(openCombo(child<QTableView>(f, "grdKtavCategories"), 1, 2, "cbxKtavRates"), 0); },
+       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 0); },
        true},
       {"other units",
-       [](TdlgOptionsForm& f) { choose(openCombo(child<QTableView>(f, "grdKtavCategories"), 22, 1, "cbxKtavCatDen"), 5); },
+       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 22, 1, "cbxKtavCatDen"), 5); },
        true},
       {"an input category",
-       [](TdlgOptionsForm& f) { choose(openCombo(child<QTableView>(f, "grdInputCategories"), 4, 2, "cbxCategories"), 3); },
+       [](TdlgOptionsForm& f) { choose(openCombo(inputsGrid(f), 4, 2, "cbxCategories"), 3); },
        true},
       {"a calibration type",
        [](TdlgOptionsForm& f) {
-         choose(openCombo(child<QTableView>(f, "grdInputCategories"), 8, 3, "cbxCalibrationType"), 1);
+         choose(openCombo(inputsGrid(f), 8, 3, "cbxCalibrationType"), 1);
        },
        true},
       {"an input name",
        [](TdlgOptionsForm& f) {
-         QTableView& grid = child<QTableView>(f, "grdInputCategories");
+         QTableView& grid = inputsGrid(f);
          grid.setCurrentIndex(grid.model()->index(2, 1));
          settle();
          QLineEdit* editor = grid.findChild<QLineEdit*>();
