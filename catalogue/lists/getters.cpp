@@ -52,18 +52,13 @@ Answer<R> builtinAnswer(BuiltinSet set, ListKind kind) noexcept {
 const char* textOrEmpty(const char* text) noexcept { return text != nullptr ? text : ""; }
 
 // The end shared by both families: call the module's export when it has one
-// and pass its answer on as it is, null and zero included. A module that was
-// called stays loaded, because callers keep pointers into its data; one
-// without the export is released again.
+// and pass its answer on as it is, null and zero included; otherwise the
+// built-in set answers.
 template <Role R>
 Answer<R> answerFromModule(ModuleHandle module, const std::string& exportName, BuiltinSet set,
                            ListKind kind) {
-  if (module == nullptr) {
-    return builtinAnswer<R>(set, kind);
-  }
-  void* symbol = tolvane::platform::findExport(module, exportName.c_str());
+  void* symbol = bindExport(module, exportName);
   if (symbol == nullptr) {
-    tolvane::platform::releaseModule(module);
     return builtinAnswer<R>(set, kind);
   }
   return reinterpret_cast<Answer<R> (*)()>(symbol)();

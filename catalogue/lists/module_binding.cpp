@@ -24,14 +24,6 @@ std::string concat(std::initializer_list<std::string_view> parts) {
   return text;
 }
 
-// Turns the bare name in `fileName` into its path in the Registers folder and
-// loads it, unless the bare name could lead outside that folder.
-ModuleHandle loadFromRegistersFolder(std::string& fileName) {
-  const bool plain = isPlainModuleFileName(fileName);
-  fileName.insert(0, kRegistersFolder);
-  return plain ? tolvane::platform::loadModule(fileName.c_str()) : nullptr;
-}
-
 std::string currentBuildText(const char* currentVersion) {
   return buildText(FoldFirmwareBuild(currentVersion));
 }
@@ -43,20 +35,39 @@ std::string targetModuleFileName(std::string_view targetText, std::string_view b
 }
 
 std::string targetExportName(std::string_view targetText, std::string_view buildText,
-                             std::string_view kindText) {
-  return concat({"Get", targetText, "_FM", buildText, kindText});
+                             std::string_view kindText, std::string_view head) {
+  return concat({head, targetText, "_FM", buildText, kindText});
 }
 
 std::string firmwareModuleFileName(std::string_view buildText) {
   return concat({"Tavrox_FR", buildText, kModuleSuffix});
 }
 
-std::string firmwareExportName(std::string_view buildText, std::string_view kindText) {
-  return concat({"GetTavroAFM", buildText, kindText});
+std::string firmwareExportName(std::string_view buildText, std::string_view kindText,
+                               std::string_view head) {
+  return concat({head, "TavroAFM", buildText, kindText});
 }
 
 bool isPlainModuleFileName(std::string_view fileName) noexcept {
   return fileName.find_first_of("/\\:") == std::string_view::npos;
+}
+
+ModuleHandle loadFromRegistersFolder(std::string& fileName) {
+  // The bare name is checked, not the path: only the name comes from callers.
+  const bool plain = isPlainModuleFileName(fileName);
+  fileName.insert(0, kRegistersFolder);
+  return plain ? tolvane::platform::loadModule(fileName.c_str()) : nullptr;
+}
+
+void* bindExport(ModuleHandle module, const std::string& exportName) noexcept {
+  if (module == nullptr) {
+    return nullptr;
+  }
+  void* symbol = tolvane::platform::findExport(module, exportName.c_str());
+  if (symbol == nullptr) {
+    tolvane::platform::releaseModule(module);
+  }
+  return symbol;
 }
 
 ModuleHandle TargetModuleLoader(std::string& fileName, std::string& exportName,
