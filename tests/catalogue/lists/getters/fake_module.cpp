@@ -2,7 +2,6 @@
 //
 // Built once per module file with these definitions:
 //   FAKE_EXPORT_PREFIX  the export names' head, e.g. GetTavroAFM1100
-//   FAKE_NAME           the file name without ".dll", as a string
 //   FAKE_MARK           a number that tells this module's answers apart
 //   FAKE_ANSWERS_ZERO   every list getter returns null and every size getter 0
 //   FAKE_WITHOUT_EVENT_LISTS  no TolvaneAddition, Event, EventFlag and
@@ -11,7 +10,8 @@
 // Both getters of the kind with index i answer FAKE_MARK * 100 + i: the size
 // getter as its count, the list getter as the first u32 of its list.
 #include <cstdint>
-#include <cstdio>
+
+#include "tests/catalogue/fake_module_trace.h"
 
 #define FAKE_JOIN2(a, b) a##b
 #define FAKE_JOIN(a, b) FAKE_JOIN2(a, b)
@@ -49,12 +49,3 @@ FAKE_KIND(8, EventList)
 FAKE_KIND(9, EventFlagList)
 FAKE_KIND(10, NotLegalRelevantCollection)
 #endif
-
-// Leaves a trace in the current directory whenever this file is mapped, so a
-// test can tell that a load was attempted and succeeded even if the module
-// was released again.
-__attribute__((constructor)) static void leaveLoadTrace() {
-  if (std::FILE* trace = std::fopen("loaded_" FAKE_NAME, "w")) {
-    std::fclose(trace);
-  }
-}
