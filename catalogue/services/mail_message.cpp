@@ -21,6 +21,7 @@ class LineWriter {
   }
 
   void append(std::string_view text) noexcept {
+    if (text.empty()) return;  // an empty view may carry no address to copy from
     const std::size_t length = std::min(text.size(), capacity_ - length_);
     std::memcpy(buffer_ + length_, text.data(), length);
     length_ += length;

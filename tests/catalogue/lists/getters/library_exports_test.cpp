@@ -51,13 +51,13 @@ const std::set<std::string> kServices = {
     "ConvertToFirmwareVersion", "ConvertToTargetVersion", "GetFirmwareBootLoaderFlagsVersion",
     "GetTargetBootLoaderFlagsVersion", "GetFirmwareCommandString"};
 
-TEST(LibraryExports, AreThePublicFunctionsOnly) {
+TEST(LibraryExports, AreExactlyThePublicFunctions) {
   const std::set<std::string> exported = definedDynamicSymbols(TAVROX_LIBRARY_PATH);
   ASSERT_FALSE(exported.empty()) << "could not list the exports of " << TAVROX_LIBRARY_PATH;
 
   const std::set<std::string> getters = listGetterNames();
   ASSERT_EQ(getters.size(), 44u);
-  for (const std::set<std::string>* required : {&getters, &kVersionDirectory}) {
+  for (const std::set<std::string>* required : {&getters, &kVersionDirectory, &kServices}) {
     for (const std::string& name : *required) {
       EXPECT_TRUE(exported.count(name)) << name << " is not exported";
     }
