@@ -19,6 +19,9 @@ TEST(ModuleNames, AreBuiltFromTargetBuildAndKindText) {
   EXPECT_EQ(targetExportName("TavroCG2", "3541", "ConfigList"), "GetTavroCG2_FM3541ConfigList");
   EXPECT_EQ(firmwareModuleFileName("3106"), "Tavrox_FR3106.dll");
   EXPECT_EQ(firmwareExportName("3106", "RefListSize"), "GetTavroAFM3106RefListSize");
+  // Converters carry another head and no kind text.
+  EXPECT_EQ(targetExportName("TavroBG2", "3541", "", kConverterHead), "ConvertToTavroBG2_FM3541");
+  EXPECT_EQ(firmwareExportName("3106", "", kConverterHead), "ConvertToTavroAFM3106");
   // The target text is taken as it is: no case change, no trimming.
   EXPECT_EQ(targetModuleFileName(" tavrocg2", "-15"), " tavrocg2_FR-15.dll");
 }
