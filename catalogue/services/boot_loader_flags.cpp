@@ -21,11 +21,10 @@ std::uint32_t readBootLoaderCode(ModuleHandle module, const std::string& exportN
   return code != nullptr ? reinterpret_cast<BootLoaderCodeExport>(code)() : kNoBootLoaderCode;
 }
 
-}  // namespace
-}  // namespace tavrox
-
-extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) noexcept {
-  using namespace tavrox;
+// The code of the folded build of `version`. `bind` loads the module of a
+// build text and names its code export, as its family does.
+template <typename Bind>
+std::uint32_t queryBootLoaderCode(const char* version, Bind bind) noexcept {
   if (version == nullptr) {
     return kNoBootLoaderCode;
   }
@@ -34,34 +33,36 @@ extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) 
     if (build < kFirstBuildWithBootLoaderCode) {
       return kNoBootLoaderCode;
     }
-    const std::string text = buildText(build);
-    std::string fileName = firmwareModuleFileName(text);
-    std::string exportName = firmwareExportName(text, kBootLoaderCodeKind);
-    ModuleHandle module = FirmwareModuleLoader(fileName, exportName, kBootLoaderCodeKind);
+    std::string exportName;
+    ModuleHandle module = bind(buildText(build), exportName);
     return readBootLoaderCode(module, exportName);
   } catch (...) {
     return kNoBootLoaderCode;
   }
 }
 
+}  // namespace
+}  // namespace tavrox
+
+extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) noexcept {
+  using namespace tavrox;
+  return queryBootLoaderCode(version, [](const std::string& build, std::string& exportName) {
+    std::string fileName = firmwareModuleFileName(build);
+    exportName = firmwareExportName(build, kBootLoaderCodeKind);
+    return FirmwareModuleLoader(fileName, exportName, kBootLoaderCodeKind);
+  });
+}
+
 extern "C" std::uint32_t GetTargetBootLoaderFlagsVersion(const char* version, const char* target) noexcept {
   using namespace tavrox;
-  if (version == nullptr || target == nullptr) {
+  if (target == nullptr) {
     return kNoBootLoaderCode;
   }
-  try {
-    const std::int32_t build = FoldFirmwareBuild(version);
-    if (build < kFirstBuildWithBootLoaderCode) {
-      return kNoBootLoaderCode;
-    }
-    const std::string text = buildText(build);
-    std::string fileName = targetModuleFileName(target, text);
-    const std::string exportName = targetExportName(target, text, kBootLoaderCodeKind);
+  return queryBootLoaderCode(version, [target](const std::string& build, std::string& exportName) {
+    std::string fileName = targetModuleFileName(target, build);
+    exportName = targetExportName(target, build, kBootLoaderCodeKind);
     // Only the module of the requested build is tried: unlike the list
     // getters and the firmware family, the target family has no fallback.
-    ModuleHandle module = loadFromRegistersFolder(fileName);
-    return readBootLoaderCode(module, exportName);
-  } catch (...) {
-    return kNoBootLoaderCode;
-  }
+    return loadFromRegistersFolder(fileName);
+  });
 }

@@ -103,17 +103,7 @@ TEST_F(BootLoaderFlagsModules, RepeatedQueriesReadTheSameCodeAndKeepEveryLoad) {
 }
 
 TEST_F(BootLoaderFlagsModules, TargetTextWithSeparatorOrColonLoadsNothing) {
-  struct Case {
-    const char* target;
-    const char* plantedAt;  // where "./Registers/" + target + "_FR3541.dll" would lead
-  };
-  const Case cases[] = {
-      {"../TavroCG2", "TavroCG2_FR3541.dll"},
-      {"sub/TavroCG2", "Registers/sub/TavroCG2_FR3541.dll"},
-      {"Tavro\\CG2", "Registers/Tavro\\CG2_FR3541.dll"},
-      {"C:TavroCG2", "Registers/C:TavroCG2_FR3541.dll"},
-  };
-  for (const Case& c : cases) {
+  for (const PathTarget& c : kPathTargets) {
     install("TavroCG2_FR3541", c.plantedAt);
     EXPECT_EQ(GetTargetBootLoaderFlagsVersion("3.541", c.target), kNoCode) << c.target;
     EXPECT_FALSE(wasEverLoaded("TavroCG2_FR3541")) << c.target;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -25,16 +26,10 @@ struct ErrorText {
   char* data() { return bytes.data(); }
   std::string text() const { return std::string(bytes.data(), strnlen(bytes.data(), kErrorTextBytes)); }
   bool tailUntouched() const {
-    for (std::size_t i = kErrorTextBytes; i < bytes.size(); ++i) {
-      if (bytes[i] != kUntouched) return false;
-    }
-    return true;
+    return std::all_of(bytes.begin() + kErrorTextBytes, bytes.end(), [](char c) { return c == kUntouched; });
   }
   bool untouched() const {
-    for (const char c : bytes) {
-      if (c != kUntouched) return false;
-    }
-    return true;
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return c == kUntouched; });
   }
 };
 
@@ -138,25 +133,13 @@ TEST_F(ConversionDispatchModules, FileThatIsNoModuleCountsAsMissing) {
   EXPECT_EQ(error.text(), "File: Tavrox_FR3106.dll - Does not exist");
 }
 
-// A target text is the one way a caller can put a path into a module name.
-// Even with a module planted where the path leads, nothing is loaded.
 TEST_F(ConversionDispatchModules, TargetTextWithSeparatorOrColonLoadsNothing) {
-  struct Case {
-    const char* target;
-    const char* plantedAt;  // where "./Registers/" + target + "_FR3541.dll" would lead
-  };
-  const Case cases[] = {
-      {"../TavroBG2", "TavroBG2_FR3541.dll"},
-      {"sub/TavroBG2", "Registers/sub/TavroBG2_FR3541.dll"},
-      {"Tavro\\BG2", "Registers/Tavro\\BG2_FR3541.dll"},
-      {"C:TavroBG2", "Registers/C:TavroBG2_FR3541.dll"},
-  };
-  for (const Case& c : cases) {
-    install("TavroBG2_FR3541", c.plantedAt);
+  for (const PathTarget& c : kPathTargets) {
+    install("TavroCG2_FR3541", c.plantedAt);
     ErrorText error;
     EXPECT_EQ(convert("3.541", c.target, error), 0) << c.target;
     EXPECT_EQ(error.text(), "File: " + std::string(c.target) + "_FR3541.dll - Does not exist");
-    EXPECT_FALSE(wasEverLoaded("TavroBG2_FR3541")) << c.target;
+    EXPECT_FALSE(wasEverLoaded("TavroCG2_FR3541")) << c.target;
     std::filesystem::remove(c.plantedAt);
   }
 }

@@ -29,4 +29,19 @@ inline int releaseEveryLoad(const std::string& name) {
   return references;
 }
 
+// Target texts that would lead a module name out of the Registers folder, each
+// with the place where "./Registers/" + target + "_FR3541.dll" would find a
+// file. A test plants a loadable module there: nothing may load it.
+struct PathTarget {
+  const char* target;
+  const char* plantedAt;
+};
+
+inline constexpr PathTarget kPathTargets[] = {
+    {"../TavroCG2", "TavroCG2_FR3541.dll"},
+    {"sub/TavroCG2", "Registers/sub/TavroCG2_FR3541.dll"},
+    {"Tavro\\CG2", "Registers/Tavro\\CG2_FR3541.dll"},
+    {"C:TavroCG2", "Registers/C:TavroCG2_FR3541.dll"},
+};
+
 }  // namespace tavrox::testing
