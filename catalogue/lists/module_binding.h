@@ -1,12 +1,14 @@
 #pragma once
-// Binding of firmware register modules.
+// Binding of firmware register modules, shared by the list getters and the
+// library's conversion and boot-loader flags services.
 //
-// A module file serves the lists of one build. A loader first tries the module
-// named for the requested build in the Registers folder under the current
-// directory; when that cannot be loaded it tries the module of its family's
-// current build and rewrites the export name to match. The caller owns the one
-// load reference of the handle returned and resolves the export name as the
-// loader left it.
+// A module file serves the lists of one build (and, for newer builds, its
+// converter and boot-loader code). A loader first tries the module named for
+// the requested build in the Registers folder under the current directory;
+// when that cannot be loaded it tries the module of its family's current
+// build and rewrites the export name to match. The caller owns the one load
+// reference of the handle returned and resolves the export name as the loader
+// left it.
 #include <string>
 #include <string_view>
 

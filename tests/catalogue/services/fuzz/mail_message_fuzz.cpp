@@ -147,11 +147,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (control & 8) put(24, steeredCode(field(24, std::uint16_t{}), c.commands));
   if (control & 16) put(28, steeredCode(field(28, std::uint16_t{}), c.slaveStructures));
 
-  // Heap blocks of exactly the sizes callers provide.
-  const auto message = std::make_unique<MailMessage>();
+  // Heap blocks of exactly the sizes callers provide, made once: a block
+  // per input would only fill the allocator's quarantine.
+  static const auto message = std::make_unique<MailMessage>();
+  static const auto text = std::make_unique<char[]>(kLineCharacters + 1);
+  static const auto code = std::make_unique<char[]>(kStructureCodeCharacters + 1);
   std::memcpy(static_cast<void*>(message.get()), bytes.data(), bytes.size());
-  const auto text = std::make_unique<char[]>(kLineCharacters + 1);
-  const auto code = std::make_unique<char[]>(kStructureCodeCharacters + 1);
   const int length = FormatMailMessage(*message, text.get(), code.get(), detailLevel, c);
 
   const std::string_view line(text.get(), strnlen(text.get(), kLineCharacters + 1));
