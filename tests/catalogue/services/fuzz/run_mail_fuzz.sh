@@ -24,6 +24,10 @@ printf "\x00\x02\x00$message" > "$work/corpus/seed-builtin-labelled"
 printf "\x1F\xFF\x00$message" > "$work/corpus/seed-builtin-codes-steered"
 printf "\x01\xFF\x00$message" > "$work/corpus/seed-filling-codes"
 printf "\x1F\x00\x00$message" > "$work/corpus/seed-filling-short-steered"
+# Source and destination steered onto a register whose texts fill every field,
+# command 0x0602 and structure 0xAF02: a line longer than the buffer, cut.
+long='\xFF\xC0\x00\x00\x52\x49\x41\x21\x00\x00\x00\x00\x23\xC1\xAB\x00\x06\x00\x00\x00\x06\x00\x00\x00\x02\x00\x00\x00\x02\x00'
+printf "\x1F\xFF\x00$long" > "$work/corpus/seed-filling-codes-cut"
 
 cd "$work"
 exec ./mail_message_fuzz -max_total_time="$seconds" -rss_limit_mb=2048 -max_len=512 \
