@@ -96,33 +96,27 @@ TEST_F(DeliveredModules, MailMessagesAreDecodedByTheModulesCatalogue) {
   // Up to the slave-structure code: the command at offset 24, the code at 28.
   const std::uint32_t words[] = {0x0000C0FFu, 0x21414952u, 0u, 0x00ABC123u, 0x10100000u, 0x2020A000u, 0x0602u, 0xAF02u};
   std::memcpy(message.data(), words, sizeof words);
+  // The line and the structure code of `message` at a detail level.
   const auto decode = [&message](const char* version, std::uint16_t level) {
     std::array<char, 674> text{};
     std::array<char, 5> code{};
     const int length = GetFirmwareCommandString(version, message.data(), text.data(), code.data(), level);
     EXPECT_EQ(length, static_cast<int>(std::strlen(text.data())));
-    EXPECT_STREQ(code.data(), "C10");
-    return std::string(text.data());
+    return std::string(text.data()) + " | " + code.data();
   };
   for (const char* version : {"3.106", "1.013"}) {
-    EXPECT_EQ(decode(version, 0), "[Rec], Slave Data #10: Send Slave Info") << version;
+    EXPECT_EQ(decode(version, 0), "[Rec], Slave Data #10: Send Slave Info | C10") << version;
     EXPECT_EQ(decode(version, 255),
               "[Rec], MsgID: 0x00ABC, Source: Mail Manager: Manager Class (0x10100000), Destination: Flow Computer: "
               "Slave Data #10 (0x2020A000), Command: Send Slave Structure (0x0602), Slave Structure: Slave Info "
-              "(0xAF02),")
+              "(0xAF02), | C10")
         << version;
   }
   // Command 0x0118 is in the catalogue of build 3106 but not in that of build 1013.
   const std::uint16_t updateGlobalSecurity = 0x0118;
   std::memcpy(message.data() + 24, &updateGlobalSecurity, sizeof updateGlobalSecurity);
-  const auto commandPiece = [&message](const char* version) {
-    std::array<char, 674> text{};
-    std::array<char, 5> code{};
-    GetFirmwareCommandString(version, message.data(), text.data(), code.data(), 0);
-    return std::string(text.data());
-  };
-  EXPECT_EQ(commandPiece("3.106"), "[Rec], Slave Data #10: Update Global Security");
-  EXPECT_EQ(commandPiece("1.013"), "[Rec], Slave Data #10: Unknown Command (0x0118)");
+  EXPECT_EQ(decode("3.106", 0), "[Rec], Slave Data #10: Update Global Security | NA");
+  EXPECT_EQ(decode("1.013", 0), "[Rec], Slave Data #10: Unknown Command (0x0118) | NA");
 }
 
 }  // namespace
