@@ -140,6 +140,11 @@ void storeUnits(DesignDatabase& database, const RegisterRow& row) {
 
 }  // namespace
 
+std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
+  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
+  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
+}
+
 void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
   row.unitStr = GetUnitsText(static_cast<std::uint16_t>(row.attributes), unitConfig);
   row.unitConfig = unitConfig;
@@ -164,8 +169,7 @@ void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const Reg
       const std::uint32_t category = attributes & 0x3Fu;
       // Texts hold their length in the category bits; they have no units.
       if (category >= DefaultUnitConfig.size()) continue;
-      const auto unitConfig = static_cast<std::uint16_t>(
-          settings.readInteger(kUnitsSection, std::to_string(category), DefaultUnitConfig[category]));
+      const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
       const std::string unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes), unitConfig);
       if (attributes == row.attributes && unitConfig == row.unitConfig && unitStr == row.unitStr) continue;
       if (attributes == row.attributes) {

@@ -57,6 +57,11 @@ inline constexpr std::string_view kInputCalibrationSection = "TavroA INPUT CAL_T
 using RegisterClasses = std::map<std::uint32_t, std::string>;
 [[nodiscard]] RegisterClasses buildRegisterClasses(const CatalogueTable& catalogue);
 
+// The units a register of a category starts with: [TavroK UNITS] of the
+// category, else the category's SI default; a category outside 0..38 has
+// no default and takes 0.
+[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
+
 // Stores a register's UnitConfig and the matching units text.
 void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig);
 // Stores a register's Attributes and UnitConfig and the matching units text.
