@@ -14,6 +14,7 @@
 #include "app/model/group_rules.h"
 #include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
+#include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -35,20 +36,6 @@ constexpr int kHintColumnWidths[] = {50, 130};
 
 QString colourStyle(const Rgb& colour) {
   return QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red).arg(colour.green).arg(colour.blue);
-}
-
-// Columns the user can neither move, sort nor resize. Each is at least as
-// wide as its caption; the stretching one takes the width left over.
-void fixColumns(QHeaderView& header, std::span<const int> widths, int stretching) {
-  header.setSectionsMovable(false);
-  header.setSectionsClickable(false);
-  header.setStretchLastSection(false);
-  header.setSectionResizeMode(QHeaderView::Fixed);
-  for (int column = 0; column < static_cast<int>(widths.size()); ++column) {
-    const int width = ScaleForDpi(widths[static_cast<std::size_t>(column)]);
-    header.resizeSection(column, std::max(width, header.sectionSizeHint(column)));
-  }
-  header.setSectionResizeMode(stretching, QHeaderView::Stretch);
 }
 
 }  // namespace

@@ -13,4 +13,11 @@ bool MessageBoxPrompts::confirm(const QString& question) {
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool MessageBoxPrompts::confirmOkCancel(const QString& question, Box box) {
+  const QMessageBox::Icon icon = box == Box::Information ? QMessageBox::Information : QMessageBox::Question;
+  QMessageBox message(icon, QStringLiteral("Confirm"), question, QMessageBox::Ok | QMessageBox::Cancel, parent_);
+  message.setDefaultButton(QMessageBox::Ok);
+  return message.exec() == QMessageBox::Ok;
+}
+
 }  // namespace tolvane::ui

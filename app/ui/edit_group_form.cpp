@@ -1,0 +1,473 @@
+#include "app/ui/edit_group_form.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <utility>
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStyle>
+
+#include "app/model/constants.h"
+#include "app/model/design_session.h"
+#include "app/model/group_editor_texts.h"
+#include "app/model/register_fields.h"
+#include "app/model/window_texts.h"
+#include "app/ui/fixed_columns.h"
+#include "app/ui/models/catalogue_tree_model.h"
+#include "app/ui/models/qt_text.h"
+#include "app/ui/models/registers_model.h"
+#include "app/ui/prompts.h"
+
+namespace tolvane::ui {
+
+namespace {
+
+// The form is laid out at 96 pixels per inch. Its pixel widths pass
+// through here, the one place where they would follow the screen's
+// density (ScaleForDpi) once the program captures it.
+int scaled(int pixels) { return pixels; }
+
+constexpr int kTreeColumnWidth = 328;
+constexpr int kClientWidth = 1202;
+constexpr int kClientHeight = 752;
+
+// Columns of the register grid: address, register name and units show;
+// the rest of the registers model's columns stay hidden.
+constexpr std::array<int, RegistersModel::ColumnCount> kRegisterColumnWidths = {55, 0, 302, 0, 0, 76, 0};
+constexpr RegistersModel::Column kHiddenRegisterColumns[] = {RegistersModel::TagId, RegistersModel::DataType,
+                                                            RegistersModel::Category, RegistersModel::Access};
+
+bool isEnter(const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const int key = static_cast<const QKeyEvent*>(event)->key();
+  return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+void fillCombo(QComboBox& combo, const std::vector<std::string>& items, int selected) {
+  combo.clear();
+  for (const std::string& item : items) combo.addItem(qtText(item));
+  combo.setCurrentIndex(selected);
+}
+
+}  // namespace
+
+TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
+    : TDlgEditorBaseForm(parent), session_(session) {
+  setObjectName(QStringLiteral("dlgEditGroup"));
+  content_.setupUi(contentFrame());
+  setWindowTitle(qtText(texts::kEditGroupCaption));
+  setTitleText(qtText(texts::kEditGroupTitle));
+  messageBoxes_ = std::make_unique<MessageBoxPrompts>(this);
+  prompts_ = messageBoxes_.get();
+  treeModel_ = new CatalogueTreeModel(session_, this);
+  registersModel_ = new RegistersModel(session_, this);
+  setUpViews();
+  setClientSize({scaled(kClientWidth), scaled(kClientHeight)});
+}
+
+TdlgEditGroup::~TdlgEditGroup() = default;
+
+void TdlgEditGroup::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+
+void TdlgEditGroup::setUpViews() {
+  Ui::TdlgEditGroup& ui = content_;
+
+  ui.dbtlRegisters->setModel(treeModel_);
+  ui.dbtlRegisters->header()->setSectionsMovable(false);
+  ui.dbtlRegisters->header()->setSectionsClickable(false);
+  ui.dbtlRegisters->header()->setStretchLastSection(true);
+  ui.dbtlRegisters->setMinimumWidth(scaled(kTreeColumnWidth) + ui.dbtlRegisters->verticalScrollBar()->sizeHint().width() +
+                                    2 * ui.dbtlRegisters->frameWidth());
+  selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
+
+  ui.grdTVRegisters->setModel(registersModel_);
+  std::array<int, RegistersModel::ColumnCount> widths{};
+  std::ranges::transform(kRegisterColumnWidths, widths.begin(), scaled);
+  fixColumns(*ui.grdTVRegisters->horizontalHeader(), widths, RegistersModel::RegisterName);
+  for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);
+  ui.grdTVRegisters->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  ui.grdTVRegisters->verticalHeader()->setDefaultSectionSize(ui.grdTVRegisters->fontMetrics().height() + 6);
+  int gridWidth = 2 * ui.grdTVRegisters->frameWidth() + ui.grdTVRegisters->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < RegistersModel::ColumnCount; ++column) {
+    if (!ui.grdTVRegisters->isColumnHidden(column)) gridWidth += ui.grdTVRegisters->horizontalHeader()->sectionSize(column);
+  }
+  ui.grdTVRegisters->setMinimumWidth(gridWidth);
+
+  // Buttons show their commands.
+  const std::pair<QToolButton*, QAction*> buttons[] = {
+      {ui.btnAddRegister, ui.actAddRegister},           {ui.btnDeleteRegister, ui.actDeleteRegister},
+      {ui.btnMoveRegisterUp, ui.actMoveRegisterUp},     {ui.btnMoveRegisterDown, ui.actMoveRegisterDown},
+      {ui.btnDefaultUnits, ui.actDefaultUnits},
+  };
+  for (const auto& [button, action] : buttons) button->setDefaultAction(action);
+  ui.actAddRegister->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
+  ui.actDeleteRegister->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+  ui.actMoveRegisterUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  ui.actMoveRegisterDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+
+  // The unit choosers keep their pixel places; their lists show the whole
+  // unit names.
+  for (QComboBox* combo : {ui.cbxKtavCatNum, ui.cbxKtavCatDen, ui.cbxKtavRates, ui.cbxCategory}) {
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
+  }
+  for (const std::string_view rate : RatePhrases) ui.cbxKtavRates->addItem(qtText(rate));
+
+  // Enter in the search and name edits acts there; it does not accept the dialog.
+  ui.edtSearch->installEventFilter(this);
+  ui.dbedtFWFirmwareRegisterName->installEventFilter(this);
+
+  connect(ui.actAddRegister, &QAction::triggered, this, [this] { actAddRegisterExecute(); });
+  connect(ui.dbtlRegisters, &QAbstractItemView::doubleClicked, this, [this] { actAddRegisterExecute(); });
+  connect(ui.actDeleteRegister, &QAction::triggered, this, [this] { actDeleteRegisterExecute(); });
+  connect(ui.actMoveRegisterUp, &QAction::triggered, this, [this] { moveRegister(MoveDirection::Up); });
+  connect(ui.actMoveRegisterDown, &QAction::triggered, this, [this] { moveRegister(MoveDirection::Down); });
+  connect(ui.actDefaultUnits, &QAction::triggered, this, [this] { actDefaultUnitsExecute(); });
+  connect(ui.btnExpandAll, &QPushButton::clicked, ui.dbtlRegisters, &QTreeView::expandAll);
+  connect(ui.btnCollapseAll, &QPushButton::clicked, ui.dbtlRegisters, &QTreeView::collapseAll);
+  connect(ui.btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
+  connect(ui.grdTVRegisters->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    if (!restoringFocus_) grdTVRegistersFocusedRecordChanged();
+  });
+  connect(ui.cbxKtavCatNum, &QComboBox::currentIndexChanged, this,
+          [this](int index) { unitChosen(UnitField::Numerator, index); });
+  connect(ui.cbxKtavCatDen, &QComboBox::currentIndexChanged, this,
+          [this](int index) { unitChosen(UnitField::Denominator, index); });
+  connect(ui.cbxKtavRates, &QComboBox::currentIndexChanged, this,
+          [this](int index) { unitChosen(UnitField::Rate, index); });
+  connect(ui.cbxCategory, &QComboBox::currentIndexChanged, this, [this](int index) { cbxCategoryChange(index); });
+  connect(ui.chbxIncludeRate, &QCheckBox::clicked, this, [this](bool checked) { chbxIncludeRateClick(checked); });
+  connect(ui.dbedtFWFirmwareRegisterName, &QLineEdit::editingFinished, this, [this] { storeUserDefinedName(); });
+}
+
+// --- showing and closing ---
+
+int TdlgEditGroup::editGroup(std::int64_t blockId) {
+  DesignSession::EditTransaction edit = session_.beginEdit();
+  editor_.emplace(edit.database(), blockId, session_.catalogue(), session_.settings());
+  formShow(blockId);
+  int result = exec();
+  if (result == Ok) {
+    try {
+      edit.commit();
+    } catch (const std::exception& error) {
+      prompts_->showError(QString::fromUtf8(error.what()));
+      result = Cancel;
+    }
+  }
+  editor_.reset();
+  panelRowId_.reset();
+  registersModel_->setGroup(std::nullopt);
+  return result == Ok ? Ok : Cancel;
+}
+
+void TdlgEditGroup::formShow(std::int64_t blockId) {
+  Ui::TdlgEditGroup& ui = content_;
+  treeModel_->ensureBuilt();
+  ui.dbtlRegisters->collapseAll();
+  ui.dbtlRegisters->clearSelection();
+  selectionOrder_->clear();
+  if (treeModel_->rowCount() > 0) {
+    const QModelIndex top = treeModel_->index(0, 0);
+    ui.dbtlRegisters->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    ui.dbtlRegisters->scrollToTop();
+  }
+  ui.cbxCategory->hide();
+  ui.dblblCategoryStr->show();
+  registersModel_->setGroup(blockId);
+  // The grid opens on the group's last register.
+  panelRowId_.reset();
+  const int count = registersModel_->rowCount();
+  const RegisterRow* last = count > 0 ? registersModel_->registerAt(count - 1) : nullptr;
+  reloadRegisters(last != nullptr ? std::optional<std::int64_t>(last->rowId) : std::nullopt, count - 1);
+}
+
+void TdlgEditGroup::actOKExecute() {
+  // A name still being typed is part of what OK stores.
+  storeUserDefinedName();
+  TDlgEditorBaseForm::actOKExecute();
+}
+
+bool TdlgEditGroup::eventFilter(QObject* watched, QEvent* event) {
+  if (isEnter(event)) {
+    if (watched == content_.edtSearch) {
+      if (!content_.edtSearch->text().isEmpty()) btnFindClick();
+      return true;
+    }
+    if (watched == content_.dbedtFWFirmwareRegisterName) {
+      storeUserDefinedName();
+      return true;
+    }
+  }
+  return TDlgEditorBaseForm::eventFilter(watched, event);
+}
+
+// --- the register grid ---
+
+std::optional<int> TdlgEditGroup::focusedRow() const {
+  const QModelIndex current = content_.grdTVRegisters->currentIndex();
+  if (!current.isValid() || registersModel_->registerAt(current.row()) == nullptr) return std::nullopt;
+  return current.row();
+}
+
+const RegisterRow* TdlgEditGroup::focusedRegister() const {
+  const std::optional<int> row = focusedRow();
+  return row ? registersModel_->registerAt(*row) : nullptr;
+}
+
+std::optional<std::int64_t> TdlgEditGroup::focusedRowId() const {
+  const RegisterRow* row = focusedRegister();
+  return row != nullptr ? std::optional<std::int64_t>(row->rowId) : std::nullopt;
+}
+
+void TdlgEditGroup::reloadRegisters(std::optional<std::int64_t> focus, int fallbackRow) {
+  QTableView& grid = *content_.grdTVRegisters;
+  restoringFocus_ = true;
+  registersModel_->reload();
+  const int count = registersModel_->rowCount();
+  int row = -1;
+  for (int i = 0; focus && i < count; ++i) {
+    if (registersModel_->registerAt(i)->rowId == *focus) row = i;
+  }
+  if (row < 0 && count > 0) row = std::clamp(fallbackRow, 0, count - 1);
+  grid.clearSelection();
+  if (row >= 0) {
+    const QModelIndex index = registersModel_->index(row, RegistersModel::Address);
+    grid.selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid.scrollTo(index);
+  }
+  restoringFocus_ = false;
+  if (focusedRowId() != panelRowId_) {
+    grdTVRegistersFocusedRecordChanged();
+  } else {
+    showRegisterTexts();
+    refreshActionStates();
+  }
+}
+
+void TdlgEditGroup::refreshActionStates() {
+  Ui::TdlgEditGroup& ui = content_;
+  const std::optional<int> row = focusedRow();
+  const GroupEditorActions actions =
+      groupEditorActions(session_.groupCount(), static_cast<std::size_t>(registersModel_->rowCount()),
+                         row ? std::optional<std::size_t>(static_cast<std::size_t>(*row)) : std::nullopt);
+  ui.actAddRegister->setEnabled(actions.addRegister);
+  ui.actDeleteRegister->setEnabled(actions.deleteRegister);
+  ui.actMoveRegisterUp->setEnabled(actions.moveUp);
+  ui.actMoveRegisterDown->setEnabled(actions.moveDown);
+  ui.actDefaultUnits->setEnabled(actions.defaultUnits);
+  ui.pnlRightModified->setVisible(actions.deleteRegister);
+  ui.pnlRightInformation->setVisible(actions.deleteRegister);
+}
+
+template <typename Change>
+bool TdlgEditGroup::attempt(Change&& change) {
+  try {
+    std::forward<Change>(change)();
+    return true;
+  } catch (const std::exception& error) {
+    prompts_->showError(QString::fromUtf8(error.what()));
+    return false;
+  }
+}
+
+// --- commands ---
+
+void TdlgEditGroup::actAddRegisterExecute() {
+  if (!editor_ || !content_.actAddRegister->isEnabled()) return;
+  const std::vector<const CatalogueRow*> picked = pickedRegisters(treeModel_->tree(), selectionOrder_->nodes());
+  const std::optional<std::int64_t> focused = focusedRowId();
+  std::vector<std::int64_t> added;
+  attempt([&] { added = editor_->addRegisters(picked, focused); });
+  // The last new register is focused and alone selected.
+  reloadRegisters(added.empty() ? focused : std::optional<std::int64_t>(added.back()), focusedRow().value_or(0));
+}
+
+void TdlgEditGroup::actDeleteRegisterExecute() {
+  if (!editor_ || !content_.actDeleteRegister->isEnabled()) return;
+  std::vector<std::int64_t> selected;
+  int firstRow = registersModel_->rowCount();
+  for (const QModelIndex& index : content_.grdTVRegisters->selectionModel()->selectedRows()) {
+    if (const RegisterRow* row = registersModel_->registerAt(index.row())) {
+      selected.push_back(row->rowId);
+      firstRow = std::min(firstRow, index.row());
+    }
+  }
+  const std::optional<PlannedDeletion> deletion = plannedDeletion(selected, focusedRowId());
+  if (!deletion) return;
+  if (selected.empty()) firstRow = focusedRow().value_or(0);
+  const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question), Prompts::Box::Confirmation);
+  const std::vector<std::int64_t> none;
+  attempt([&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
+  reloadRegisters(confirmed ? std::nullopt : focusedRowId(), firstRow);
+}
+
+void TdlgEditGroup::moveRegister(MoveDirection direction) {
+  QAction* action = direction == MoveDirection::Up ? content_.actMoveRegisterUp : content_.actMoveRegisterDown;
+  const std::optional<std::int64_t> focused = focusedRowId();
+  if (!editor_ || !focused || !action->isEnabled()) return;
+  attempt([&] { editor_->moveRegister(*focused, direction); });
+  reloadRegisters(focused);
+}
+
+void TdlgEditGroup::actDefaultUnitsExecute() {
+  if (!editor_ || !content_.actDefaultUnits->isEnabled()) return;
+  if (!prompts_->confirmOkCancel(qtText(texts::kDefaultUnitsQuestion), Prompts::Box::Information)) return;
+  attempt([&] { editor_->applyDefaultUnits(session_.registerClasses()); });
+  // Units and categories may all have changed: the panel shows them anew.
+  panelRowId_.reset();
+  reloadRegisters(focusedRowId(), focusedRow().value_or(0));
+}
+
+void TdlgEditGroup::btnFindClick() {
+  QTreeView& tree = *content_.dbtlRegisters;
+  const auto found =
+      treeModel_->tree().find(treeModel_->nodeAt(tree.currentIndex()), coreText(content_.edtSearch->text()));
+  if (!found) {
+    // The focus stays where it was.
+    prompts_->showError(qtText(texts::kRegisterNotFound));
+    return;
+  }
+  const QModelIndex index = treeModel_->indexOf(*found);
+  for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) tree.expand(above);
+  tree.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  tree.scrollTo(index, QAbstractItemView::PositionAtTop);
+}
+
+// --- the register panel ---
+
+void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
+  Ui::TdlgEditGroup& ui = content_;
+  bUpdatingPanel = true;
+  const RegisterRow* row = focusedRegister();
+  panelRowId_ = row != nullptr ? std::optional<std::int64_t>(row->rowId) : std::nullopt;
+  showRegisterTexts();
+  {
+    const QSignalBlocker quietName(ui.dbedtFWFirmwareRegisterName);
+    ui.dbedtFWFirmwareRegisterName->setText(row != nullptr ? qtText(row->fwRegisterName.value_or(std::string()))
+                                                           : QString());
+  }
+  if (row != nullptr) {
+    const auto attributes = static_cast<std::uint16_t>(row->attributes & 0xFFFFu);
+    const CategoryChooser chooser = categoryChooser(attributes, row->registerId, session_.catalogue().isOlderFirmware());
+    ui.cbxCategory->setVisible(chooser.visible);
+    ui.dblblCategoryStr->setVisible(!chooser.visible);
+    if (chooser.visible) {
+      const QSignalBlocker quiet(ui.cbxCategory);
+      ui.cbxCategory->clear();
+      for (std::size_t i = 0; i < chooser.categories.size(); ++i) {
+        ui.cbxCategory->addItem(qtText(chooser.names[i]), chooser.categories[i]);
+      }
+      ui.cbxCategory->setCurrentIndex(chooser.selected);
+    }
+    updateUnitsEditors(attributes, attributes & 0x3Fu);
+  }
+  refreshActionStates();
+  bUpdatingPanel = false;
+}
+
+void TdlgEditGroup::showRegisterTexts() {
+  Ui::TdlgEditGroup& ui = content_;
+  const RegisterRow* row = focusedRegister();
+  const std::optional<GroupRow> group = editor_ ? session_.group(editor_->blockId()) : std::nullopt;
+  if (row == nullptr || !group) {
+    for (QLabel* label : {ui.dblblRegisterName, ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblCategoryStr,
+                          ui.dblblRWStr, ui.dblblTagID, ui.dblblUnitStr}) {
+      label->clear();
+    }
+    ui.dblblTagID->setToolTip(QString());
+    return;
+  }
+  const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
+  ui.dblblRegisterName->setText(qtText(row->registerName));
+  ui.dblblTrueModbusID->setText(QString::number(shown.trueModbusId));
+  ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
+  ui.dblblCategoryStr->setText(qtText(shown.categoryStr));
+  ui.dblblRWStr->setText(qtText(shown.rwStr));
+  ui.dblblTagID->setText(qtText(row->tagIdStr));
+  // A long tag can be read in full in its hint.
+  ui.dblblTagID->setToolTip(qtText(row->tagIdStr));
+  ui.dblblUnitStr->setText(qtText(row->unitStr));
+}
+
+void TdlgEditGroup::updateUnitsEditors(std::uint16_t attributes, std::uint32_t category) {
+  Ui::TdlgEditGroup& ui = content_;
+  const RegisterRow* row = focusedRegister();
+  const auto unitConfig = static_cast<std::uint16_t>(row != nullptr ? row->unitConfig & 0xFFFF : 0);
+  const UnitEditors editors = unitEditors(attributes, category, unitConfig);
+  for (QWidget* widget : {static_cast<QWidget*>(ui.lblModifyUnits), static_cast<QWidget*>(ui.pnlUnitEditors),
+                          static_cast<QWidget*>(ui.chbxIncludeRate)}) {
+    widget->setVisible(editors.visible);
+  }
+  if (!editors.visible) return;
+
+  const QSignalBlocker quietNumerator(ui.cbxKtavCatNum);
+  const QSignalBlocker quietDenominator(ui.cbxKtavCatDen);
+  const QSignalBlocker quietRate(ui.cbxKtavRates);
+  const QSignalBlocker quietIncludeRate(ui.chbxIncludeRate);
+  for (QComboBox* combo : {ui.cbxKtavCatNum, ui.cbxKtavCatDen, ui.cbxKtavRates}) {
+    combo->setEnabled(editors.choosersEnabled);
+  }
+  ui.chbxIncludeRate->setVisible(editors.includeRateVisible);
+  ui.chbxIncludeRate->setEnabled(editors.includeRateEnabled);
+  ui.chbxIncludeRate->setChecked(editors.includeRateChecked);
+
+  fillCombo(*ui.cbxKtavCatNum, editors.numerators, editors.numerator);
+  fillCombo(*ui.cbxKtavCatDen, editors.denominators, editors.denominator);
+  ui.cbxKtavCatDen->setVisible(editors.denominatorVisible);
+  ui.cbxKtavCatNum->view()->setMinimumWidth(ui.cbxKtavCatNum->view()->sizeHintForColumn(0));
+  ui.cbxKtavCatDen->view()->setMinimumWidth(ui.cbxKtavCatDen->view()->sizeHintForColumn(0));
+  // Left positions in pixels, used as they are at any density.
+  ui.cbxKtavRates->move(editors.rateLeft, ui.cbxKtavRates->y());
+  ui.cbxKtavRates->setVisible(editors.rateVisible);
+  ui.cbxKtavRates->setCurrentIndex(editors.rate);
+}
+
+void TdlgEditGroup::unitChosen(UnitField field, int index) {
+  const std::optional<std::int64_t> row = focusedRowId();
+  if (bUpdatingPanel || !editor_ || !row || index < 0) return;
+  attempt([&] { editor_->setUnitField(*row, field, index); });
+  reloadRegisters(row);
+}
+
+void TdlgEditGroup::cbxCategoryChange(int index) {
+  const std::optional<std::int64_t> row = focusedRowId();
+  if (bUpdatingPanel || !editor_ || !row || index < 0) return;
+  const int category = content_.cbxCategory->itemData(index).toInt();
+  if (!attempt([&] { editor_->setCategory(*row, category); })) return;
+  reloadRegisters(row);
+  if (const RegisterRow* changed = focusedRegister()) {
+    const auto attributes = static_cast<std::uint16_t>(changed->attributes & 0xFFFFu);
+    updateUnitsEditors(attributes, attributes & 0x3Fu);
+  }
+}
+
+void TdlgEditGroup::chbxIncludeRateClick(bool checked) {
+  const RegisterRow* before = focusedRegister();
+  if (bUpdatingPanel || !editor_ || before == nullptr) return;
+  const std::int64_t row = before->rowId;
+  const std::uint32_t category = before->attributes & 0x3Fu;
+  if (!attempt([&] { editor_->setIncludeRate(row, checked); })) return;
+  reloadRegisters(row);
+  if (const RegisterRow* changed = focusedRegister()) {
+    updateUnitsEditors(static_cast<std::uint16_t>(changed->attributes & 0xFFFFu), category);
+  }
+}
+
+void TdlgEditGroup::storeUserDefinedName() {
+  const RegisterRow* row = focusedRegister();
+  if (bUpdatingPanel || !editor_ || row == nullptr || row->rowId != panelRowId_) return;
+  const std::string typed = coreText(content_.dbedtFWFirmwareRegisterName->text());
+  if (typed == row->fwRegisterName.value_or(std::string())) return;
+  const std::int64_t rowId = row->rowId;
+  attempt([&] { editor_->setUserDefinedName(rowId, typed); });
+  reloadRegisters(rowId);
+}
+
+}  // namespace tolvane::ui

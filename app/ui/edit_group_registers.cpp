@@ -1,0 +1,33 @@
+#include "app/ui/edit_group_registers.h"
+
+#include <exception>
+#include <memory>
+
+#include "app/ui/edit_group_form.h"
+#include "app/ui/prompts.h"
+
+namespace tolvane::ui {
+
+int editGroupRegisters(QWidget* parent, DesignSession& session, std::int64_t blockId, Prompts* prompts) {
+  TdlgEditGroup* dialog = nullptr;
+  std::unique_ptr<TdlgEditGroup> ownDialog;
+  if (parent != nullptr) {
+    for (TdlgEditGroup* made : parent->findChildren<TdlgEditGroup*>(Qt::FindDirectChildrenOnly)) {
+      if (&made->session() == &session) dialog = made;
+    }
+    if (dialog == nullptr) dialog = new TdlgEditGroup(session, parent);
+  } else {
+    ownDialog = std::make_unique<TdlgEditGroup>(session);
+    dialog = ownDialog.get();
+  }
+  dialog->setPrompts(prompts);
+  try {
+    return dialog->editGroup(blockId);
+  } catch (const std::exception& error) {
+    MessageBoxPrompts boxes(parent);
+    (prompts != nullptr ? *prompts : static_cast<Prompts&>(boxes)).showError(QString::fromUtf8(error.what()));
+    return TDlgEditorBaseForm::Cancel;
+  }
+}
+
+}  // namespace tolvane::ui

@@ -1,0 +1,453 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include "app/model/catalogue_library.h"
+#include "app/model/design_session.h"
+#include "app/model/group_editor_texts.h"
+#include "app/model/window_texts.h"
+#include "app/ui/edit_group_form.h"
+#include "app/ui/edit_group_registers.h"
+#include "app/ui/models/catalogue_tree_model.h"
+#include "app/ui/models/qt_text.h"
+#include "app/ui/models/registers_model.h"
+#include "tests/app/ui/window_fixture.h"
+
+namespace tolvane {
+namespace {
+
+using testing::saveScreenshot;
+using testing::ScriptedPrompts;
+using ui::qtText;
+using ui::TdlgEditGroup;
+
+// Registers of the built-in catalogue the tests pick.
+constexpr const char* kSlaveRegister = "m32_FC_SD_1_Config_SlaveRegister";
+constexpr const char* kCutoff = "m32_FC_IN_1_Config_LowInputCutoff";
+constexpr const char* kLowRange = "m32_FC_IN_1_Config_LowRange";
+constexpr const char* kHighRange = "m32_FC_IN_1_Config_HighRange";
+constexpr const char* kRtdLowRange = "m32_FC_IN_3_Config_LowRange";          // a temperature input
+constexpr const char* kAnalogLowRange = "m32_FC_IN_5_Config_LowRange";       // an analog input
+constexpr const char* kRateRangeLow = "m32_FC_IN_1_Calibration_RateRangeLow";
+
+// Every stored field of a register row, as one text.
+std::vector<std::string> describe(const std::vector<RegisterRow>& rows) {
+  std::vector<std::string> texts;
+  for (const RegisterRow& r : rows) {
+    texts.push_back(std::to_string(r.rowId) + "|" + std::to_string(r.blockId) + "|" + std::to_string(r.modbusId) +
+                    "|" + std::to_string(r.registerId) + "|" + r.registerStr + "|" + r.tagIdStr + "|" +
+                    r.registerName + "|" + r.fwRegisterName.value_or("<null>") + "|" + std::to_string(r.attributes) +
+                    "|" + std::to_string(r.modbusFlags) + "|" + std::to_string(r.dataType) + "|" + r.unitStr + "|" +
+                    std::to_string(r.rw) + "|" + std::to_string(r.size) + "|" + std::to_string(r.unitConfig));
+  }
+  return texts;
+}
+
+class EditGroupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Tolvane.INI");
+    ASSERT_TRUE(session->create(designFile(), {"3.538", "TavroCG2", "Plant"}).succeeded());
+    group = session->addGroup();
+    dialog = std::make_unique<TdlgEditGroup>(*session);
+    dialog->setPrompts(&prompts);
+  }
+  void TearDown() override {
+    dialog.reset();
+    session.reset();
+  }
+
+  std::filesystem::path designFile() const { return folder / "Plant.tvd"; }
+  Ui::TdlgEditGroup& form() { return dialog->form(); }
+
+  // Runs the editor on the group; once it shows, work() runs and the
+  // dialog is left with OK or Cancel.
+  int run(const std::function<void()>& work, bool accept) {
+    QTimer::singleShot(0, dialog.get(), [&] {
+      work();
+      if (accept) {
+        dialog->okButton()->click();
+      } else {
+        dialog->cancelButton()->click();
+      }
+    });
+    return dialog->editGroup(group);
+  }
+
+  // The rows as the design file holds them, read through a connection of its own.
+  std::vector<std::string> storedRows() {
+    DesignDatabase reader;
+    reader.open(designFile());
+    return describe(reader.allRegisters());
+  }
+  // The group's tags in their order, as the editor sees them.
+  std::vector<std::string> tags() {
+    std::vector<std::string> tags;
+    for (const RegisterRow& row : session->registers(group)) tags.push_back(row.tagIdStr);
+    return tags;
+  }
+
+  QModelIndex nodeWithTag(std::string_view tag) {
+    const CatalogueTree& tree = dialog->treeModel().tree();
+    for (CatalogueTree::Node node = 0; node < tree.size(); ++node) {
+      if (tree.row(node).tagId == tag) return dialog->treeModel().indexOf(node);
+    }
+    ADD_FAILURE() << "no node " << tag;
+    return {};
+  }
+  // Picks nodes one after the other, as clicks with Ctrl held would.
+  void pick(const std::vector<QModelIndex>& nodes) {
+    for (const QModelIndex& node : nodes) {
+      form().dbtlRegisters->selectionModel()->select(node, QItemSelectionModel::Select);
+    }
+  }
+  void pickTags(const std::vector<const char*>& picked) {
+    std::vector<QModelIndex> nodes;
+    for (const char* tag : picked) nodes.push_back(nodeWithTag(tag));
+    pick(nodes);
+  }
+  void addTags(const std::vector<const char*>& picked) {
+    form().dbtlRegisters->clearSelection();
+    pickTags(picked);
+    form().actAddRegister->trigger();
+  }
+
+  void focusRow(int row, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
+    QTableView& grid = *form().grdTVRegisters;
+    grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0), how | QItemSelectionModel::Rows);
+  }
+  int focusedRow() { return form().grdTVRegisters->currentIndex().row(); }
+  QString gridText(int row, int column) { return form().grdTVRegisters->model()->index(row, column).data().toString(); }
+
+  testing::TempFolder folder;
+  std::unique_ptr<DesignSession> session;
+  std::unique_ptr<TdlgEditGroup> dialog;
+  ScriptedPrompts prompts;
+  std::int64_t group = 0;
+};
+
+QStringList items(const QComboBox& combo) {
+  QStringList texts;
+  for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);
+  return texts;
+}
+
+TEST_F(EditGroupTest, TheFormHasItsNamesCaptionsAndHints) {
+  EXPECT_EQ(dialog->objectName(), "dlgEditGroup");
+  EXPECT_EQ(dialog->windowTitle(), "Selected Group Registers");
+  EXPECT_EQ(dialog->titleText(), "Edit Registers");
+  const std::pair<const char*, const char*> hints[] = {{"actAddRegister", "Add Select Register(s)"},
+                                                       {"actDeleteRegister", "Delete Register"},
+                                                       {"actMoveRegisterUp", "Move Register Up"},
+                                                       {"actMoveRegisterDown", "Move Register Down"}};
+  for (const auto& [name, hint] : hints) {
+    const auto* action = dialog->findChild<QAction*>(QString::fromLatin1(name));
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_EQ(action->toolTip(), hint);
+  }
+  const std::pair<const char*, const char*> captions[] = {
+      {"lblSearchText", "Text:"}, {"lblNote", "Note:"},
+      {"lblNoteText", "Registers get inserted after the selected register or added to bottom of the list if none selected"},
+      {"lblRegisterName", "Default Register Name:"}, {"lblFWRegisterName", "User-Defined Register Name:"},
+      {"lblBlankIsDefault", "Blank = Use Tavro Default"}, {"lblModifyUnits", "Units:"},
+      {"lblTrueModbusID", "Address:"}, {"lblDataTypeStr", "Data Type:"}, {"lblCategoryStr", "Category:"},
+      {"lblRWStr", "R/W:"}, {"lblTagID", "Tag ID:"}, {"lblUnitStr", "Unit Text:"}};
+  for (const auto& [name, caption] : captions) {
+    const auto* label = dialog->findChild<QLabel*>(QString::fromLatin1(name));
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_EQ(label->text(), caption);
+  }
+  EXPECT_EQ(form().btnFind->text(), "Find");
+  EXPECT_EQ(form().btnExpandAll->text(), "Expand All");
+  EXPECT_EQ(form().btnCollapseAll->text(), "Collapse All");
+  EXPECT_EQ(form().btnDefaultUnits->text(), "Default All Units");
+  EXPECT_EQ(form().chbxIncludeRate->text(), "Include Rate?");
+  EXPECT_EQ(form().dbedtFWFirmwareRegisterName->maxLength(), 32);
+  EXPECT_EQ(items(*form().cbxKtavRates), (QStringList{"per second", "per minute", "per hour", "per day"}));
+  for (const char* name : {"dbtlRegisters", "grdTVRegisters", "edtSearch", "pnlRightModified", "pnlRightInformation",
+                           "dbedtFWFirmwareRegisterName", "cbxKtavCatNum", "cbxKtavCatDen", "cbxKtavRates",
+                           "chbxIncludeRate", "cbxCategory", "dblblRegisterName", "dblblTagID", "btnDefaultUnits"}) {
+    EXPECT_NE(dialog->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+  }
+
+  // The register grid shows address, name and units; the tree one column.
+  QStringList shown;
+  const QTableView& grid = *form().grdTVRegisters;
+  for (int column = 0; column < grid.model()->columnCount(); ++column) {
+    if (!grid.isColumnHidden(column)) shown << grid.model()->headerData(column, Qt::Horizontal).toString();
+  }
+  EXPECT_EQ(shown, (QStringList{"Address", "Register Name", "Units"}));
+  EXPECT_EQ(dialog->treeModel().headerData(0, Qt::Horizontal).toString(), "Register");
+}
+
+TEST_F(EditGroupTest, AddsThePickedRegistersInTheOrderPickedAndOkStoresThem) {
+  std::vector<std::string> inDialog;
+  int focused = -1;
+  const int result = run(
+      [&] {
+        // The tree opens collapsed on its top node; the empty group shows no panel.
+        EXPECT_EQ(form().dbtlRegisters->currentIndex(), dialog->treeModel().index(0, 0));
+        EXPECT_FALSE(form().dbtlRegisters->isExpanded(dialog->treeModel().index(0, 0)));
+        EXPECT_FALSE(form().pnlRightModified->isVisible());
+        EXPECT_FALSE(form().actDeleteRegister->isEnabled());
+
+        // A category row picked among them adds nothing.
+        pick({nodeWithTag(kHighRange), nodeWithTag(kCutoff).parent(), nodeWithTag(kSlaveRegister),
+              nodeWithTag(kLowRange)});
+        form().actAddRegister->trigger();
+        inDialog = tags();
+        focused = focusedRow();
+        EXPECT_EQ(form().grdTVRegisters->selectionModel()->selectedRows().size(), 1);
+        EXPECT_TRUE(form().pnlRightModified->isVisible());
+        // Nothing reaches the file before OK.
+        EXPECT_TRUE(storedRows().empty());
+
+        // With the first register focused, the next ones follow it.
+        focusRow(0);
+        addTags({kCutoff});
+        EXPECT_EQ(focusedRow(), 1);
+        EXPECT_EQ(gridText(0, ui::RegistersModel::Address), "7000");
+        EXPECT_EQ(gridText(1, ui::RegistersModel::Address), "7001");
+        saveScreenshot(*dialog, "group-editor");
+      },
+      true);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(inDialog, (std::vector<std::string>{kHighRange, kSlaveRegister, kLowRange}));
+  EXPECT_EQ(focused, 2);
+  EXPECT_EQ(tags(), (std::vector<std::string>{kHighRange, kCutoff, kSlaveRegister, kLowRange}));
+  EXPECT_EQ(storedRows(), describe(session->registers(group)));
+}
+
+TEST_F(EditGroupTest, CancelStoresNothing) {
+  ASSERT_EQ(run([&] { addTags({kCutoff, kLowRange, kHighRange, kRtdLowRange}); }, true), 1);
+  const std::vector<std::string> before = storedRows();
+  ASSERT_EQ(before.size(), 4u);
+
+  prompts.answers = {true};
+  const int result = run(
+      [&] {
+        addTags({kSlaveRegister});
+        focusRow(0);
+        form().actMoveRegisterDown->trigger();
+        focusRow(3);
+        form().actDeleteRegister->trigger();
+        form().dbedtFWFirmwareRegisterName->setText("Renamed");
+        emit form().dbedtFWFirmwareRegisterName->editingFinished();
+        EXPECT_NE(describe(session->registers(group)), before);
+      },
+      false);
+  EXPECT_EQ(result, 2);
+  EXPECT_EQ(storedRows(), before);
+  EXPECT_EQ(describe(session->registers(group)), before);
+}
+
+TEST_F(EditGroupTest, DeleteAsksForTheFocusedRegisterOrForAllSelected) {
+  ASSERT_EQ(run([&] { addTags({kCutoff, kLowRange, kHighRange, kRtdLowRange}); }, true), 1);
+  run(
+      [&] {
+        // The grid opens on the last register.
+        EXPECT_EQ(focusedRow(), 3);
+        prompts.answers = {true};
+        focusRow(1);
+        form().actDeleteRegister->trigger();
+        EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegisterQuestion));
+        EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
+
+        // Two rows selected; the answer is Cancel.
+        prompts.answers = {false};
+        focusRow(0);
+        focusRow(2, QItemSelectionModel::Select);
+        form().actDeleteRegister->trigger();
+        EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegistersQuestion));
+        EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
+
+        // One row selected that is not the focused one.
+        prompts.answers = {true};
+        focusRow(2);
+        form().grdTVRegisters->selectionModel()->setCurrentIndex(form().grdTVRegisters->model()->index(0, 0),
+                                                                 QItemSelectionModel::NoUpdate);
+        form().actDeleteRegister->trigger();
+        EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegistersQuestion));
+      },
+      true);
+  EXPECT_EQ(prompts.questions.size(), 3u);
+  EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange}));
+  std::vector<std::int32_t> numbers;
+  for (const RegisterRow& row : session->registers(group)) numbers.push_back(row.modbusId);
+  EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 1}));
+}
+
+TEST_F(EditGroupTest, AMovedRegisterStaysFocusedAndTheEndsCannotMoveOut) {
+  run(
+      [&] {
+        addTags({kCutoff, kLowRange, kHighRange});
+        focusRow(0);
+        EXPECT_FALSE(form().actMoveRegisterUp->isEnabled());
+        EXPECT_TRUE(form().actMoveRegisterDown->isEnabled());
+        form().actMoveRegisterDown->trigger();
+        form().actMoveRegisterDown->trigger();
+        EXPECT_EQ(focusedRow(), 2);
+        EXPECT_FALSE(form().actMoveRegisterDown->isEnabled());
+        EXPECT_TRUE(form().actMoveRegisterUp->isEnabled());
+        EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kHighRange, kCutoff}));
+        form().actMoveRegisterUp->trigger();
+        EXPECT_EQ(focusedRow(), 1);
+        EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
+      },
+      true);
+  EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
+}
+
+TEST_F(EditGroupTest, FindGoesToTheNextMatchInsideCollapsedBranchesAndSaysWhenThereIsNone) {
+  run(
+      [&] {
+        QTreeView& tree = *form().dbtlRegisters;
+        QTest::keyClicks(form().edtSearch, "low input CUTOFF");
+        QTest::keyClick(form().edtSearch, Qt::Key_Return);
+        // Enter searched; it did not accept the dialog.
+        EXPECT_TRUE(dialog->isVisible());
+        const QModelIndex first = tree.currentIndex();
+        ASSERT_TRUE(first.isValid());
+        EXPECT_TRUE(first.data().toString().contains("Low Input Cutoff", Qt::CaseInsensitive));
+        EXPECT_TRUE(tree.isExpanded(first.parent()));
+        EXPECT_TRUE(tree.selectionModel()->isSelected(first));
+
+        QTest::keyClick(form().edtSearch, Qt::Key_Enter);
+        const QModelIndex second = tree.currentIndex();
+        EXPECT_NE(second, first);
+        EXPECT_TRUE(second.data().toString().contains("Low Input Cutoff", Qt::CaseInsensitive));
+        EXPECT_TRUE(prompts.errors.empty());
+
+        form().edtSearch->setText("No register is called this");
+        form().btnFind->click();
+        EXPECT_EQ(prompts.errors, std::vector<QString>{qtText(texts::kRegisterNotFound)});
+        EXPECT_EQ(tree.currentIndex(), second);
+
+        form().edtSearch->clear();
+        form().btnFind->click();
+        EXPECT_EQ(prompts.errors.size(), 2u);
+      },
+      false);
+}
+
+TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTheirChoices) {
+  // The first analog input measures a density: units with a denominator.
+  session->settings().writeInteger("TavroA INPUT CATEGORY", "5", 22);
+  run(
+      [&] {
+        addTags({kSlaveRegister, kRtdLowRange, kRateRangeLow, kAnalogLowRange});
+        const std::vector<std::string> added = describe(session->registers(group));
+
+        // A register without units shows no unit editors.
+        focusRow(0);
+        EXPECT_FALSE(form().cbxKtavCatNum->isVisible());
+        EXPECT_FALSE(form().chbxIncludeRate->isVisible());
+        EXPECT_FALSE(form().cbxCategory->isVisible());
+
+        // A temperature input: fixed category, no rate for temperatures.
+        focusRow(1);
+        EXPECT_FALSE(form().cbxCategory->isVisible());
+        EXPECT_EQ(items(*form().cbxKtavCatNum), (QStringList{"K", "°C", "°F", "°R"}));
+        EXPECT_EQ(form().cbxKtavCatNum->currentText(), "°C");
+        EXPECT_FALSE(form().cbxKtavCatDen->isVisible());
+        EXPECT_EQ(form().cbxKtavRates->x(), 82);
+        EXPECT_TRUE(form().chbxIncludeRate->isVisible());
+        EXPECT_FALSE(form().chbxIncludeRate->isEnabled());
+        EXPECT_FALSE(form().cbxKtavRates->isVisible());
+        EXPECT_EQ(form().dblblTagID->toolTip(), kRtdLowRange);
+
+        // Moving between rows changes no row.
+        focusRow(3);
+        focusRow(2);
+        EXPECT_EQ(describe(session->registers(group)), added);
+
+        // The analog input: its category may be chosen among the analog list.
+        focusRow(3);
+        ASSERT_TRUE(form().cbxCategory->isVisible());
+        EXPECT_EQ(form().cbxCategory->count(), 12);
+        EXPECT_EQ(form().cbxCategory->currentText(), "Density (Absolute)");
+        EXPECT_TRUE(form().cbxKtavCatDen->isVisible());
+        EXPECT_EQ(form().cbxKtavRates->x(), 158);
+        EXPECT_EQ(form().cbxKtavCatNum->currentText(), "kg");
+        EXPECT_EQ(form().cbxKtavCatDen->currentText(), "m³");
+        saveScreenshot(*dialog, "group-editor-unit-editors");
+
+        form().cbxKtavCatDen->setCurrentIndex(5);
+        const RegisterRow density = session->registers(group)[3];
+        EXPECT_EQ(density.unitConfig & 0x3E0, 5 << 5);
+        EXPECT_EQ(gridText(3, ui::RegistersModel::Units), "kg/ft³");
+        EXPECT_EQ(focusedRow(), 3);
+
+        // Another category keeps the units word and offers its own units.
+        form().cbxCategory->setCurrentIndex(form().cbxCategory->findText("Temperature"));
+        const RegisterRow temperature = session->registers(group)[3];
+        EXPECT_EQ(temperature.attributes & 0x3F, 8u);
+        EXPECT_EQ(temperature.unitConfig, density.unitConfig);
+        EXPECT_EQ(items(*form().cbxKtavCatNum), (QStringList{"K", "°C", "°F", "°R"}));
+        EXPECT_FALSE(form().cbxKtavCatDen->isVisible());
+        EXPECT_EQ(gridText(3, ui::RegistersModel::Units), "K");
+      },
+      true);
+}
+
+TEST_F(EditGroupTest, DefaultAllUnitsAsksFirst) {
+  run(
+      [&] {
+        addTags({kRtdLowRange});
+        form().cbxKtavCatNum->setCurrentIndex(2);
+        EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°F");
+        prompts.answers = {false};
+        form().actDefaultUnits->trigger();
+        EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°F");
+        prompts.answers = {true};
+        form().actDefaultUnits->trigger();
+        EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°C");
+        EXPECT_EQ(form().cbxKtavCatNum->currentText(), "°C");
+        EXPECT_EQ(prompts.questions,
+                  std::vector<QString>(2, qtText(texts::kDefaultUnitsQuestion)));
+      },
+      true);
+}
+
+TEST_F(EditGroupTest, TheCommandKeepsOneEditorAndItsTreeAcrossShowings) {
+  QWidget parent;
+  int resets = -1;
+  QTimer::singleShot(0, &parent, [&] {
+    auto* shown = parent.findChild<TdlgEditGroup*>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->treeModel().isBuilt());
+    resets = 0;
+    QObject::connect(&shown->treeModel(), &QAbstractItemModel::modelReset, &parent, [&] { ++resets; });
+    shown->cancelButton()->click();
+  });
+  EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 2);
+  QTimer::singleShot(0, &parent, [&] {
+    EXPECT_EQ(parent.findChildren<TdlgEditGroup*>().size(), 1);
+    parent.findChild<TdlgEditGroup*>()->okButton()->click();
+  });
+  EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 1);
+  // Shown again on the same catalogue: the tree was not built again.
+  EXPECT_EQ(resets, 0);
+
+  // Without a design there is nothing to edit: the failure is shown.
+  session->closeDesign();
+  EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 2);
+  EXPECT_EQ(prompts.errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tolvane
