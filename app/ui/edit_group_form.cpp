@@ -16,6 +16,7 @@
 #include "app/model/design_session.h"
 #include "app/model/group_editor_texts.h"
 #include "app/model/register_fields.h"
+#include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/catalogue_tree_model.h"
@@ -27,12 +28,10 @@ namespace tolvane::ui {
 
 namespace {
 
-// The form is laid out at 96 pixels per inch. Its pixel widths pass
-// through here, the one place where they would follow the screen's
-// density (ScaleForDpi) once the program captures it.
-int scaled(int pixels) { return pixels; }
-
+// Pixel sizes at 96 pixels per inch, scaled to the screen's density.
 constexpr int kTreeColumnWidth = 328;
+constexpr int kRegisterPanelWidth = 330;
+constexpr int kCategoryChooserWidth = 210;
 constexpr int kClientWidth = 1202;
 constexpr int kClientHeight = 752;
 
@@ -41,6 +40,15 @@ constexpr int kClientHeight = 752;
 constexpr std::array<int, RegistersModel::ColumnCount> kRegisterColumnWidths = {55, 0, 302, 0, 0, 76, 0};
 constexpr RegistersModel::Column kHiddenRegisterColumns[] = {RegistersModel::TagId, RegistersModel::DataType,
                                                             RegistersModel::Category, RegistersModel::Access};
+
+// Where the unit choosers sit in their row.
+struct UnitChooserPlace {
+  const char* name;
+  int left;
+  int width;
+};
+constexpr UnitChooserPlace kUnitChooserPlaces[] = {
+    {"cbxKtavCatNum", 5, 70}, {"cbxKtavCatDen", 83, 70}, {"cbxKtavRates", 161, 80}};
 
 bool isEnter(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -67,7 +75,7 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
-  setClientSize({scaled(kClientWidth), scaled(kClientHeight)});
+  setClientSize({ScaleForDpi(kClientWidth), ScaleForDpi(kClientHeight)});
 }
 
 TdlgEditGroup::~TdlgEditGroup() = default;
@@ -81,14 +89,12 @@ void TdlgEditGroup::setUpViews() {
   ui.dbtlRegisters->header()->setSectionsMovable(false);
   ui.dbtlRegisters->header()->setSectionsClickable(false);
   ui.dbtlRegisters->header()->setStretchLastSection(true);
-  ui.dbtlRegisters->setMinimumWidth(scaled(kTreeColumnWidth) + ui.dbtlRegisters->verticalScrollBar()->sizeHint().width() +
+  ui.dbtlRegisters->setMinimumWidth(ScaleForDpi(kTreeColumnWidth) + ui.dbtlRegisters->verticalScrollBar()->sizeHint().width() +
                                     2 * ui.dbtlRegisters->frameWidth());
   selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
 
   ui.grdTVRegisters->setModel(registersModel_);
-  std::array<int, RegistersModel::ColumnCount> widths{};
-  std::ranges::transform(kRegisterColumnWidths, widths.begin(), scaled);
-  fixColumns(*ui.grdTVRegisters->horizontalHeader(), widths, RegistersModel::RegisterName);
+  fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
   for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);
   ui.grdTVRegisters->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui.grdTVRegisters->verticalHeader()->setDefaultSectionSize(ui.grdTVRegisters->fontMetrics().height() + 6);
@@ -110,8 +116,16 @@ void TdlgEditGroup::setUpViews() {
   ui.actMoveRegisterUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   ui.actMoveRegisterDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
 
-  // The unit choosers keep their pixel places; their lists show the whole
-  // unit names.
+  // The unit choosers keep their places in pixels (following the screen's
+  // density); their lists show the whole unit names.
+  const int comboHeight = ui.cbxKtavCatNum->sizeHint().height();
+  for (const UnitChooserPlace& place : kUnitChooserPlaces) {
+    QComboBox* combo = ui.pnlUnitEditors->findChild<QComboBox*>(QLatin1String(place.name));
+    combo->setGeometry(ScaleForDpi(place.left), 1, ScaleForDpi(place.width), comboHeight);
+  }
+  ui.pnlUnitEditors->setFixedHeight(comboHeight + 2);
+  ui.cbxCategory->setFixedWidth(ScaleForDpi(kCategoryChooserWidth));
+  ui.grpSelectedRegister->setFixedWidth(ScaleForDpi(kRegisterPanelWidth));
   for (QComboBox* combo : {ui.cbxKtavCatNum, ui.cbxKtavCatDen, ui.cbxKtavRates, ui.cbxCategory}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
@@ -302,7 +316,7 @@ void TdlgEditGroup::actDeleteRegisterExecute() {
   const std::optional<PlannedDeletion> deletion = plannedDeletion(selected, focusedRowId());
   if (!deletion) return;
   if (selected.empty()) firstRow = focusedRow().value_or(0);
-  const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question), Prompts::Box::Confirmation);
+  const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question));
   const std::vector<std::int64_t> none;
   attempt([&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
   reloadRegisters(confirmed ? std::nullopt : focusedRowId(), firstRow);
@@ -318,7 +332,7 @@ void TdlgEditGroup::moveRegister(MoveDirection direction) {
 
 void TdlgEditGroup::actDefaultUnitsExecute() {
   if (!editor_ || !content_.actDefaultUnits->isEnabled()) return;
-  if (!prompts_->confirmOkCancel(qtText(texts::kDefaultUnitsQuestion), Prompts::Box::Information)) return;
+  if (!prompts_->confirmOkCancel(qtText(texts::kDefaultUnitsQuestion))) return;
   attempt([&] { editor_->applyDefaultUnits(session_.registerClasses()); });
   // Units and categories may all have changed: the panel shows them anew.
   panelRowId_.reset();
@@ -423,8 +437,7 @@ void TdlgEditGroup::updateUnitsEditors(std::uint16_t attributes, std::uint32_t c
   ui.cbxKtavCatDen->setVisible(editors.denominatorVisible);
   ui.cbxKtavCatNum->view()->setMinimumWidth(ui.cbxKtavCatNum->view()->sizeHintForColumn(0));
   ui.cbxKtavCatDen->view()->setMinimumWidth(ui.cbxKtavCatDen->view()->sizeHintForColumn(0));
-  // Left positions in pixels, used as they are at any density.
-  ui.cbxKtavRates->move(editors.rateLeft, ui.cbxKtavRates->y());
+  ui.cbxKtavRates->move(ScaleForDpi(editors.rateLeft), ui.cbxKtavRates->y());
   ui.cbxKtavRates->setVisible(editors.rateVisible);
   ui.cbxKtavRates->setCurrentIndex(editors.rate);
 }

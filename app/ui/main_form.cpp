@@ -14,6 +14,7 @@
 #include "app/model/group_rules.h"
 #include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
+#include "app/ui/edit_group_registers.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
@@ -130,6 +131,9 @@ void TMainForm::setUpViews() {
           [this](const QString& text) { dbedtRegisterNameChanged(text); });
   connect(ui.cbDataType, &QComboBox::activated, this, [this](int index) { cbDataTypeChosen(index); });
   connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
+  connect(ui.actEditGroup, &QAction::triggered, this, [this] {
+    if (focusedGroup_ && ui_->actEditGroup->isEnabled()) editGroupRegisters(this, session_, *focusedGroup_, prompts_);
+  });
   connect(ui.actFileExit, &QAction::triggered, this, &QWidget::close);
   connect(ui.actGeneralOptions, &QAction::triggered, this,
           [this] { attempt([this] { showGeneralOptions(session_, this); }); });

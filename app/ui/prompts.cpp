@@ -13,11 +13,9 @@ bool MessageBoxPrompts::confirm(const QString& question) {
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-bool MessageBoxPrompts::confirmOkCancel(const QString& question, Box box) {
-  const QMessageBox::Icon icon = box == Box::Information ? QMessageBox::Information : QMessageBox::Question;
-  QMessageBox message(icon, QStringLiteral("Confirm"), question, QMessageBox::Ok | QMessageBox::Cancel, parent_);
-  message.setDefaultButton(QMessageBox::Ok);
-  return message.exec() == QMessageBox::Ok;
+bool MessageBoxPrompts::confirmOkCancel(const QString& notice) {
+  return QMessageBox::information(parent_, QStringLiteral("Information"), notice,
+                                  QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 }  // namespace tolvane::ui

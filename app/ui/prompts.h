@@ -15,14 +15,9 @@ class Prompts {
   virtual void showError(const QString& text) = 0;
   // A question with Yes and No; true for Yes.
   virtual bool confirm(const QString& question) = 0;
-  // How a question with OK and Cancel looks.
-  enum class Box { Confirmation, Information };
-  // A question with OK and Cancel; true for OK. Answered as confirm()
-  // unless a prompter shows it otherwise.
-  virtual bool confirmOkCancel(const QString& question, Box box) {
-    static_cast<void>(box);
-    return confirm(question);
-  }
+  // A notice with OK and Cancel; true for OK. Answered as confirm() unless
+  // a prompter shows it otherwise.
+  virtual bool confirmOkCancel(const QString& notice) { return confirm(notice); }
 };
 
 // Modal message boxes over a parent window.
@@ -31,7 +26,7 @@ class MessageBoxPrompts final : public Prompts {
   explicit MessageBoxPrompts(QWidget* parent) : parent_(parent) {}
   void showError(const QString& text) override;
   bool confirm(const QString& question) override;
-  bool confirmOkCancel(const QString& question, Box box) override;
+  bool confirmOkCancel(const QString& notice) override;
 
  private:
   QWidget* parent_;

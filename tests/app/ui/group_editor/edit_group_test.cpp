@@ -4,12 +4,15 @@
 #include <vector>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +29,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "tests/app/ui/window_fixture.h"
+#include "ui_main_form.h"
 
 namespace tolvane {
 namespace {
@@ -222,7 +226,6 @@ TEST_F(EditGroupTest, AddsThePickedRegistersInTheOrderPickedAndOkStoresThem) {
         EXPECT_EQ(focusedRow(), 1);
         EXPECT_EQ(gridText(0, ui::RegistersModel::Address), "7000");
         EXPECT_EQ(gridText(1, ui::RegistersModel::Address), "7001");
-        saveScreenshot(*dialog, "group-editor");
       },
       true);
   EXPECT_EQ(result, 1);
@@ -384,7 +387,6 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
         EXPECT_EQ(form().cbxKtavRates->x(), 158);
         EXPECT_EQ(form().cbxKtavCatNum->currentText(), "kg");
         EXPECT_EQ(form().cbxKtavCatDen->currentText(), "m³");
-        saveScreenshot(*dialog, "group-editor-unit-editors");
 
         form().cbxKtavCatDen->setCurrentIndex(5);
         const RegisterRow density = session->registers(group)[3];
@@ -447,6 +449,59 @@ TEST_F(EditGroupTest, TheCommandKeepsOneEditorAndItsTreeAcrossShowings) {
   session->closeDesign();
   EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 2);
   EXPECT_EQ(prompts.errors.size(), 1u);
+}
+
+class EditRegistersCommand : public testing::WindowTest {};
+
+TEST_F(EditRegistersCommand, OpensTheEditorOnTheFocusedGroupAndShowsWhatOkStored) {
+  ASSERT_TRUE(session->create(folder / "Plant.tvd", {"3.538", "TavroCG2", "Plant"}).succeeded());
+  session->addGroup();
+  const std::int64_t second = session->addGroup();
+  window->show();
+  window->focusGroup(second);
+  QString shown;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = editor->objectName();
+    const CatalogueTree& tree = editor->treeModel().tree();
+    const auto node = tree.find(std::nullopt, "Low Input Cutoff");
+    ASSERT_TRUE(node.has_value());
+    editor->form().dbtlRegisters->selectionModel()->select(editor->treeModel().indexOf(*node),
+                                                          QItemSelectionModel::Select);
+    editor->form().actAddRegister->trigger();
+    editor->okButton()->click();
+  });
+  window->form().actEditGroup->trigger();
+  EXPECT_EQ(shown, "dlgEditGroup");
+  EXPECT_TRUE(prompts.errors.empty());
+  ASSERT_EQ(session->registers(second).size(), 1u);
+  EXPECT_EQ(window->focusedGroup(), second);
+  EXPECT_EQ(window->registersModel().rowCount(), 1);
+}
+
+// Pictures of the editor at the density the run was started with (the
+// 120 dpi run sets QT_FONT_DPI): a group of registers, and the panel of an
+// input register whose units have a denominator.
+TEST_F(EditGroupTest, Screenshots) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  QString suffix;
+  const int dpi = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
+  if (dpi != 96) suffix = QStringLiteral("-%1dpi").arg(dpi);
+  if (qEnvironmentVariable("QT_ENABLE_HIGHDPI_SCALING") == "0") suffix += QStringLiteral("-unscaled");
+
+  session->settings().writeInteger("TavroA INPUT CATEGORY", "5", 22);
+  run(
+      [&] {
+        addTags({kSlaveRegister, kCutoff, kLowRange, kHighRange, kRtdLowRange, kRateRangeLow, kAnalogLowRange});
+        form().edtSearch->setText("Low Range");
+        form().btnFind->click();
+        focusRow(1);
+        EXPECT_FALSE(saveScreenshot(*dialog, "group-editor" + suffix).isEmpty());
+        focusRow(6);
+        EXPECT_FALSE(saveScreenshot(*dialog, "group-editor-unit-editors" + suffix).isEmpty());
+      },
+      false);
 }
 
 }  // namespace
