@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -164,20 +165,21 @@ void TdlgEditGroup::setUpViews() {
 int TdlgEditGroup::editGroup(std::int64_t blockId) {
   DesignSession::EditTransaction edit = session_.beginEdit();
   editor_.emplace(edit.database(), blockId, session_.catalogue(), session_.settings());
+  // However the dialog is left, it lets go of the group before the edit ends.
+  const auto release = qScopeGuard([this] {
+    editor_.reset();
+    panelRowId_.reset();
+    registersModel_->setGroup(std::nullopt);
+  });
   formShow(blockId);
-  int result = exec();
-  if (result == Ok) {
-    try {
-      edit.commit();
-    } catch (const std::exception& error) {
-      prompts_->showError(QString::fromUtf8(error.what()));
-      result = Cancel;
-    }
+  if (exec() != Ok) return Cancel;
+  try {
+    edit.commit();
+  } catch (const std::exception& error) {
+    prompts_->showError(QString::fromUtf8(error.what()));
+    return Cancel;
   }
-  editor_.reset();
-  panelRowId_.reset();
-  registersModel_->setGroup(std::nullopt);
-  return result == Ok ? Ok : Cancel;
+  return Ok;
 }
 
 void TdlgEditGroup::formShow(std::int64_t blockId) {
@@ -294,6 +296,7 @@ bool TdlgEditGroup::attempt(Change&& change) {
 // --- commands ---
 
 void TdlgEditGroup::actAddRegisterExecute() {
+  storeTypedName();
   if (!editor_ || !content_.actAddRegister->isEnabled()) return;
   const std::vector<const CatalogueRow*> picked = pickedRegisters(treeModel_->tree(), selectionOrder_->nodes());
   const std::optional<std::int64_t> focused = focusedRowId();
@@ -304,6 +307,7 @@ void TdlgEditGroup::actAddRegisterExecute() {
 }
 
 void TdlgEditGroup::actDeleteRegisterExecute() {
+  storeTypedName();
   if (!editor_ || !content_.actDeleteRegister->isEnabled()) return;
   std::vector<std::int64_t> selected;
   int firstRow = registersModel_->rowCount();
@@ -323,6 +327,7 @@ void TdlgEditGroup::actDeleteRegisterExecute() {
 }
 
 void TdlgEditGroup::moveRegister(MoveDirection direction) {
+  storeTypedName();
   QAction* action = direction == MoveDirection::Up ? content_.actMoveRegisterUp : content_.actMoveRegisterDown;
   const std::optional<std::int64_t> focused = focusedRowId();
   if (!editor_ || !focused || !action->isEnabled()) return;
@@ -331,6 +336,7 @@ void TdlgEditGroup::moveRegister(MoveDirection direction) {
 }
 
 void TdlgEditGroup::actDefaultUnitsExecute() {
+  storeTypedName();
   if (!editor_ || !content_.actDefaultUnits->isEnabled()) return;
   if (!prompts_->confirmOkCancel(qtText(texts::kDefaultUnitsQuestion))) return;
   attempt([&] { editor_->applyDefaultUnits(session_.registerClasses()); });
@@ -357,6 +363,11 @@ void TdlgEditGroup::btnFindClick() {
 // --- the register panel ---
 
 void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
+  // A name typed for the register shown before belongs to that register.
+  if (storeTypedName()) {
+    reloadRegisters(focusedRowId(), focusedRow().value_or(0));
+    return;
+  }
   Ui::TdlgEditGroup& ui = content_;
   bUpdatingPanel = true;
   const RegisterRow* row = focusedRegister();
@@ -473,14 +484,22 @@ void TdlgEditGroup::chbxIncludeRateClick(bool checked) {
   }
 }
 
-void TdlgEditGroup::storeUserDefinedName() {
-  const RegisterRow* row = focusedRegister();
-  if (bUpdatingPanel || !editor_ || row == nullptr || row->rowId != panelRowId_) return;
+bool TdlgEditGroup::storeTypedName() {
+  if (bUpdatingPanel || !editor_ || !panelRowId_) return false;
+  // The register the panel shows, which need not be the focused one any more.
+  const RegisterRow* shown = nullptr;
+  for (int i = 0; i < registersModel_->rowCount() && shown == nullptr; ++i) {
+    if (registersModel_->registerAt(i)->rowId == *panelRowId_) shown = registersModel_->registerAt(i);
+  }
+  if (shown == nullptr) return false;
   const std::string typed = coreText(content_.dbedtFWFirmwareRegisterName->text());
-  if (typed == row->fwRegisterName.value_or(std::string())) return;
-  const std::int64_t rowId = row->rowId;
-  attempt([&] { editor_->setUserDefinedName(rowId, typed); });
-  reloadRegisters(rowId);
+  if (typed == shown->fwRegisterName.value_or(std::string())) return false;
+  const std::int64_t rowId = shown->rowId;
+  return attempt([&] { editor_->setUserDefinedName(rowId, typed); });
+}
+
+void TdlgEditGroup::storeUserDefinedName() {
+  if (storeTypedName()) reloadRegisters(focusedRowId(), focusedRow().value_or(0));
 }
 
 }  // namespace tolvane::ui

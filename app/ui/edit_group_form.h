@@ -67,6 +67,9 @@ class TdlgEditGroup final : public TDlgEditorBaseForm {
   void unitChosen(UnitField field, int index);
   void cbxCategoryChange(int index);
   void chbxIncludeRateClick(bool checked);
+  // Writes a name typed for the register the panel shows; true when written.
+  bool storeTypedName();
+  // The same, then shows it.
   void storeUserDefinedName();
 
   // The focused register and its rowid; none when the group is empty.

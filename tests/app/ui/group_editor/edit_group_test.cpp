@@ -406,6 +406,36 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
       true);
 }
 
+TEST_F(EditGroupTest, ATypedNameStaysWithItsRegister) {
+  run(
+      [&] {
+        addTags({kCutoff, kLowRange});
+        QLineEdit& name = *form().dbedtFWFirmwareRegisterName;
+        focusRow(0);
+        QTest::keyClicks(&name, "Meter A");
+        // Another row focused without the edit losing its focus first.
+        focusRow(1);
+        EXPECT_EQ(name.text(), "");
+        QTest::keyClicks(&name, "Meter B");
+        // The arrow buttons take no focus: the name goes with the moved row.
+        form().actMoveRegisterUp->trigger();
+        EXPECT_EQ(gridText(0, ui::RegistersModel::RegisterName), "Meter B");
+        EXPECT_EQ(gridText(1, ui::RegistersModel::RegisterName), "Meter A");
+        // Enter stores the name and leaves the dialog open.
+        name.clear();
+        QTest::keyClick(&name, Qt::Key_Return);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(gridText(0, ui::RegistersModel::RegisterName), "Diff Press: Config: Low Range");
+        QTest::keyClicks(&name, std::string(40, 'x').c_str());
+        EXPECT_EQ(name.text().size(), 32);
+      },
+      true);
+  const std::vector<RegisterRow> rows = session->registers(group);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].fwRegisterName, std::string(32, 'x'));
+  EXPECT_EQ(rows[1].fwRegisterName, "Meter A");
+}
+
 TEST_F(EditGroupTest, DefaultAllUnitsAsksFirst) {
   run(
       [&] {
