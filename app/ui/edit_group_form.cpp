@@ -282,17 +282,6 @@ void TdlgEditGroup::refreshActionStates() {
   ui.pnlRightInformation->setVisible(actions.deleteRegister);
 }
 
-template <typename Change>
-bool TdlgEditGroup::attempt(Change&& change) {
-  try {
-    std::forward<Change>(change)();
-    return true;
-  } catch (const std::exception& error) {
-    prompts_->showError(QString::fromUtf8(error.what()));
-    return false;
-  }
-}
-
 // --- commands ---
 
 void TdlgEditGroup::actAddRegisterExecute() {
@@ -301,7 +290,7 @@ void TdlgEditGroup::actAddRegisterExecute() {
   const std::vector<const CatalogueRow*> picked = pickedRegisters(treeModel_->tree(), selectionOrder_->nodes());
   const std::optional<std::int64_t> focused = focusedRowId();
   std::vector<std::int64_t> added;
-  attempt([&] { added = editor_->addRegisters(picked, focused); });
+  showingErrors(*prompts_, [&] { added = editor_->addRegisters(picked, focused); });
   // The last new register is focused and alone selected.
   reloadRegisters(added.empty() ? focused : std::optional<std::int64_t>(added.back()), focusedRow().value_or(0));
 }
@@ -322,7 +311,7 @@ void TdlgEditGroup::actDeleteRegisterExecute() {
   if (selected.empty()) firstRow = focusedRow().value_or(0);
   const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question));
   const std::vector<std::int64_t> none;
-  attempt([&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
+  showingErrors(*prompts_, [&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
   reloadRegisters(confirmed ? std::nullopt : focusedRowId(), firstRow);
 }
 
@@ -331,7 +320,7 @@ void TdlgEditGroup::moveRegister(MoveDirection direction) {
   QAction* action = direction == MoveDirection::Up ? content_.actMoveRegisterUp : content_.actMoveRegisterDown;
   const std::optional<std::int64_t> focused = focusedRowId();
   if (!editor_ || !focused || !action->isEnabled()) return;
-  attempt([&] { editor_->moveRegister(*focused, direction); });
+  showingErrors(*prompts_, [&] { editor_->moveRegister(*focused, direction); });
   reloadRegisters(focused);
 }
 
@@ -339,7 +328,7 @@ void TdlgEditGroup::actDefaultUnitsExecute() {
   storeTypedName();
   if (!editor_ || !content_.actDefaultUnits->isEnabled()) return;
   if (!prompts_->confirmOkCancel(qtText(texts::kDefaultUnitsQuestion))) return;
-  attempt([&] { editor_->applyDefaultUnits(session_.registerClasses()); });
+  showingErrors(*prompts_, [&] { editor_->applyDefaultUnits(session_.registerClasses()); });
   // Units and categories may all have changed: the panel shows them anew.
   panelRowId_.reset();
   reloadRegisters(focusedRowId(), focusedRow().value_or(0));
@@ -456,7 +445,7 @@ void TdlgEditGroup::updateUnitsEditors(std::uint16_t attributes, std::uint32_t c
 void TdlgEditGroup::unitChosen(UnitField field, int index) {
   const std::optional<std::int64_t> row = focusedRowId();
   if (bUpdatingPanel || !editor_ || !row || index < 0) return;
-  attempt([&] { editor_->setUnitField(*row, field, index); });
+  showingErrors(*prompts_, [&] { editor_->setUnitField(*row, field, index); });
   reloadRegisters(row);
 }
 
@@ -464,7 +453,7 @@ void TdlgEditGroup::cbxCategoryChange(int index) {
   const std::optional<std::int64_t> row = focusedRowId();
   if (bUpdatingPanel || !editor_ || !row || index < 0) return;
   const int category = content_.cbxCategory->itemData(index).toInt();
-  if (!attempt([&] { editor_->setCategory(*row, category); })) return;
+  if (!showingErrors(*prompts_, [&] { editor_->setCategory(*row, category); })) return;
   reloadRegisters(row);
   if (const RegisterRow* changed = focusedRegister()) {
     const auto attributes = static_cast<std::uint16_t>(changed->attributes & 0xFFFFu);
@@ -477,7 +466,7 @@ void TdlgEditGroup::chbxIncludeRateClick(bool checked) {
   if (bUpdatingPanel || !editor_ || before == nullptr) return;
   const std::int64_t row = before->rowId;
   const std::uint32_t category = before->attributes & 0x3Fu;
-  if (!attempt([&] { editor_->setIncludeRate(row, checked); })) return;
+  if (!showingErrors(*prompts_, [&] { editor_->setIncludeRate(row, checked); })) return;
   reloadRegisters(row);
   if (const RegisterRow* changed = focusedRegister()) {
     updateUnitsEditors(static_cast<std::uint16_t>(changed->attributes & 0xFFFFu), category);
@@ -495,7 +484,7 @@ bool TdlgEditGroup::storeTypedName() {
   const std::string typed = coreText(content_.dbedtFWFirmwareRegisterName->text());
   if (typed == shown->fwRegisterName.value_or(std::string())) return false;
   const std::int64_t rowId = shown->rowId;
-  return attempt([&] { editor_->setUserDefinedName(rowId, typed); });
+  return showingErrors(*prompts_, [&] { editor_->setUserDefinedName(rowId, typed); });
 }
 
 void TdlgEditGroup::storeUserDefinedName() {

@@ -81,9 +81,6 @@ class TdlgEditGroup final : public TDlgEditorBaseForm {
   // panel is refreshed when another row gets the focus.
   void reloadRegisters(std::optional<std::int64_t> focus, int fallbackRow = 0);
   void refreshActionStates();
-  // Runs a change of the group and shows an error it raises; false then.
-  template <typename Change>
-  bool attempt(Change&& change);
 
   DesignSession& session_;
   Ui::TdlgEditGroup content_;

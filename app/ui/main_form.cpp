@@ -310,11 +310,7 @@ void TMainForm::refreshActionStates() {
 
 template <typename Change>
 void TMainForm::attempt(Change&& change) {
-  try {
-    std::forward<Change>(change)();
-  } catch (const std::exception& error) {
-    prompts_->showError(QString::fromUtf8(error.what()));
-  }
+  showingErrors(*prompts_, std::forward<Change>(change));
 }
 
 void TMainForm::actAddBlockExecute() {

@@ -2,6 +2,9 @@
 // The window's questions and messages to the user. The commands ask
 // through this interface, so that tests can answer in place of a user and
 // see the exact texts; the program answers with modal message boxes.
+#include <exception>
+#include <utility>
+
 #include <QString>
 
 class QWidget;
@@ -31,5 +34,17 @@ class MessageBoxPrompts final : public Prompts {
  private:
   QWidget* parent_;
 };
+
+// Runs a change and shows the error it raises; false when it raised one.
+template <typename Change>
+bool showingErrors(Prompts& prompts, Change&& change) {
+  try {
+    std::forward<Change>(change)();
+    return true;
+  } catch (const std::exception& error) {
+    prompts.showError(QString::fromUtf8(error.what()));
+    return false;
+  }
+}
 
 }  // namespace tolvane::ui

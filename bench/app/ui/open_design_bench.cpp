@@ -3,14 +3,12 @@
 // overlap marks) and the window's models read the groups and the focused
 // group's registers. The design is the largest the window is made for:
 // 128 groups and 5,000 registers whose tags come from the catalogue.
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 
 #include <QApplication>
-#include <QStyleFactory>
 #include <benchmark/benchmark.h>
 
 #include "app/model/catalogue_library.h"
@@ -99,13 +97,3 @@ BENCHMARK(BM_OpenLargeDesignInWindow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tolvane
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

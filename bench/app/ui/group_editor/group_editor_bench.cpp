@@ -8,10 +8,8 @@
 #include <string>
 
 #include <QAction>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -123,13 +121,3 @@ BENCHMARK(BM_AddRegistersThroughTheEditor)->Arg(500)->Unit(benchmark::kMilliseco
 
 }  // namespace
 }  // namespace tolvane
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication application(argc, argv);
-  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
