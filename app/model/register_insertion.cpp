@@ -57,8 +57,8 @@ std::vector<RegisterRow> rowsForRegister(const CatalogueRow& picked, const Inser
   if (isPseudo(id)) id = pseudoRegisterId(picked, rules.catalogue);
 
   const SettingsFile& settings = rules.settings;
-  std::uint32_t attributes =
-      applyInputCategory(picked.tagId, picked.className, picked.instance, picked.attributes, settings, rules.olderFirmware);
+  std::uint32_t attributes = applyInputCategory(picked.tagId, picked.className, picked.instance, picked.attributes,
+                                                settings, rules.olderFirmware);
   std::uint32_t flags = picked.modbusFlags;
   std::uint32_t count = 1;
   if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) {

@@ -120,8 +120,8 @@ std::optional<std::uint16_t> withUnitField(std::uint16_t unitConfig, UnitField f
   };
   static constexpr Layout kLayouts[] = {{0x1Fu, 0}, {0x3E0u, 5}, {0xC00u, 10}};
   const Layout layout = kLayouts[static_cast<int>(field)];
-  const std::uint32_t value =
-      unitConfig - (unitConfig & layout.mask) + MakeBitField(static_cast<std::uint32_t>(index), layout.mask, layout.shift);
+  const std::uint32_t chosen = MakeBitField(static_cast<std::uint32_t>(index), layout.mask, layout.shift);
+  const std::uint32_t value = unitConfig - (unitConfig & layout.mask) + chosen;
   return static_cast<std::uint16_t>(value);
 }
 

@@ -90,8 +90,9 @@ void TdlgEditGroup::setUpViews() {
   ui.dbtlRegisters->header()->setSectionsMovable(false);
   ui.dbtlRegisters->header()->setSectionsClickable(false);
   ui.dbtlRegisters->header()->setStretchLastSection(true);
-  ui.dbtlRegisters->setMinimumWidth(ScaleForDpi(kTreeColumnWidth) + ui.dbtlRegisters->verticalScrollBar()->sizeHint().width() +
-                                    2 * ui.dbtlRegisters->frameWidth());
+  const QTreeView& tree = *ui.dbtlRegisters;
+  ui.dbtlRegisters->setMinimumWidth(ScaleForDpi(kTreeColumnWidth) + tree.verticalScrollBar()->sizeHint().width() +
+                                    2 * tree.frameWidth());
   selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
 
   ui.grdTVRegisters->setModel(registersModel_);
@@ -99,9 +100,10 @@ void TdlgEditGroup::setUpViews() {
   for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);
   ui.grdTVRegisters->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   ui.grdTVRegisters->verticalHeader()->setDefaultSectionSize(ui.grdTVRegisters->fontMetrics().height() + 6);
-  int gridWidth = 2 * ui.grdTVRegisters->frameWidth() + ui.grdTVRegisters->verticalScrollBar()->sizeHint().width();
+  const QTableView& grid = *ui.grdTVRegisters;
+  int gridWidth = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < RegistersModel::ColumnCount; ++column) {
-    if (!ui.grdTVRegisters->isColumnHidden(column)) gridWidth += ui.grdTVRegisters->horizontalHeader()->sectionSize(column);
+    if (!grid.isColumnHidden(column)) gridWidth += grid.horizontalHeader()->sectionSize(column);
   }
   ui.grdTVRegisters->setMinimumWidth(gridWidth);
 
@@ -369,7 +371,8 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
   }
   if (row != nullptr) {
     const auto attributes = static_cast<std::uint16_t>(row->attributes & 0xFFFFu);
-    const CategoryChooser chooser = categoryChooser(attributes, row->registerId, session_.catalogue().isOlderFirmware());
+    const CategoryChooser chooser =
+        categoryChooser(attributes, row->registerId, session_.catalogue().isOlderFirmware());
     ui.cbxCategory->setVisible(chooser.visible);
     ui.dblblCategoryStr->setVisible(!chooser.visible);
     if (chooser.visible) {

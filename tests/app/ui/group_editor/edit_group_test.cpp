@@ -165,7 +165,8 @@ TEST_F(EditGroupTest, TheFormHasItsNamesCaptionsAndHints) {
   }
   const std::pair<const char*, const char*> captions[] = {
       {"lblSearchText", "Text:"}, {"lblNote", "Note:"},
-      {"lblNoteText", "Registers get inserted after the selected register or added to bottom of the list if none selected"},
+      {"lblNoteText",
+       "Registers get inserted after the selected register or added to bottom of the list if none selected"},
       {"lblRegisterName", "Default Register Name:"}, {"lblFWRegisterName", "User-Defined Register Name:"},
       {"lblBlankIsDefault", "Blank = Use Tavro Default"}, {"lblModifyUnits", "Units:"},
       {"lblTrueModbusID", "Address:"}, {"lblDataTypeStr", "Data Type:"}, {"lblCategoryStr", "Category:"},
