@@ -13,6 +13,7 @@
 //   block-chain      blocks from 64 bytes into their record, no gaps
 //   block-ids        block ids count up from the record's id + 1
 //   block-source     A groups source one block each, inside the image
+//   index-overlap    no two defaults share image bytes
 //   holder           holder offsets back to back, holder size their sum
 //   entries          counted entries back to back from the end of the
 //                    System blocks, with one gap that holds the names

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <optional>
 
 #include "common/packed_field.h"
 #include "modules/image/asset_map_image.h"
@@ -90,6 +92,29 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
       });
     }
   }
+  // No two defaults share image bytes: a block's defaults, an entry's values
+  // and a base name each own theirs.
+  std::map<std::uint64_t, std::pair<std::uint64_t, std::string>> owned;  // start -> end, owner
+  const auto own = [&](std::uint64_t from, std::uint64_t length, std::string owner) {
+    if (length == 0) return;
+    const auto next = owned.lower_bound(from);
+    const bool clash = (next != owned.end() && next->first < from + length) ||
+                       (next != owned.begin() && std::prev(next)->second.first > from);
+    if (clash) {
+      const auto& other = next != owned.end() && next->first < from + length ? next->second.second
+                                                                             : std::prev(next)->second.second;
+      findings.fail("index-overlap", fmt::format("{} shares image bytes with {}", owner, other));
+      return;
+    }
+    owned.emplace(from, std::make_pair(from + length, std::move(owner)));
+  };
+  for (Region region : kRegions)
+    for (const DefaultBlock& b : layout.blocks(region))
+      if (const auto row = b.sourceGroup == kZeroFilled ? std::nullopt : FindGroupRow(index.groups, b.sourceGroup))
+        own(index.groups[*row].position, b.payloadLength(), "defaults of " + Hex(b.sourceGroup));
+  for (const CountedRow& e : index.counted) own(e.position, 4ull * e.valueCount, "entry " + Hex(e.groupId));
+  for (const RangeRow& r : index.ranges) own(r.position, kNameBytes, "base name of " + Hex(r.firstGroupId));
+
   for (const auto& [group, uses] : sourced)
     findings.require(uses == 1, "block-source",
                      [&] { return fmt::format("table A group {} sources {} blocks", Hex(group), uses); });
