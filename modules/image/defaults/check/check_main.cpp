@@ -1,7 +1,8 @@
 // The build-time self-check of the converter modules' generated defaults:
 //
 //   tavrox_check_module_defaults
-//       --module NAME CONFIG.bin COLLECTION.bin FIGURES   (once per module;
+//       --module NAME FACTS CONFIG.bin COLLECTION.bin FIGURES
+//                  (once per module: the set's layout facts and lists;
 //                  FIGURES names a target layout, or "-" for none)
 //       --same-layout NAME NAME                           (modules sharing a layout)
 //
@@ -35,20 +36,22 @@ int main(int argc, char** argv) {
     int modules = 0;
     for (int i = 1; i < argc;) {
       const std::string_view option = argv[i];
-      if (option == "--module" && i + 4 < argc) {
+      if (option == "--module" && i + 5 < argc) {
         const GeneratedModuleDefaults& defaults = defaultsNamed(argv[i + 1]);
-        const auto config = gen::ReadCatalogTable(argv[i + 2]);
-        const auto collection = gen::ReadCatalogTable(argv[i + 3]);
-        const std::string_view figuresName = argv[i + 4];
+        const auto facts = gen::ReadSetLayoutFacts(argv[i + 2]);
+        const auto config = gen::ReadCatalogTable(argv[i + 3]);
+        const auto collection = gen::ReadCatalogTable(argv[i + 4]);
+        const std::string_view figuresName = argv[i + 5];
         const check::LayoutFigures* figures = nullptr;
         if (figuresName != "-") {
           figures = check::FindLayoutFigures(figuresName);
           if (figures == nullptr) throw std::runtime_error("no figures of a layout " + std::string(figuresName));
         }
-        check::CheckModuleDefaults(defaults, config, collection, figures ? &figures->records : nullptr, findings);
+        check::CheckModuleDefaults(defaults, facts, config, collection, figures ? &figures->records : nullptr,
+                                   findings);
         if (figures) check::CheckLayoutFigures(defaults, *figures, findings);
         ++modules;
-        i += 5;
+        i += 6;
       } else if (option == "--same-layout" && i + 2 < argc) {
         check::CheckSameLayout(defaultsNamed(argv[i + 1]), defaultsNamed(argv[i + 2]), findings);
         i += 3;

@@ -19,7 +19,8 @@
 //                    System blocks, with one gap that holds the names
 //   config-blocks    every Config register at its place in its block
 //   config-defaults  the image holds each register's default value
-//   collection       tables B and C are the Collection texts
+//   collection       tables B and C are the label texts of the Collection
+//                    list, by the roles of their classes
 //   record-fit       blocks, entries and names fit their records
 //   rebuild          a record rebuilt from the defaults walks block by
 //                    block with sound CRCs and holds nothing else
@@ -32,6 +33,7 @@
 #include "common/catalog_record.h"
 #include "modules/image/defaults/check/findings.h"
 #include "modules/image/defaults/generated_defaults.h"
+#include "modules/image/defaults/generator/set_layout_facts.h"
 
 namespace tavrox::modules::check {
 
@@ -44,15 +46,17 @@ struct RecordSizes {
 
 void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findings);
 void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings);
-void CheckAgainstLists(const GeneratedModuleDefaults& defaults, std::span<const CatalogRecord> config,
-                       std::span<const CatalogRecord> collection, Findings& findings);
+void CheckAgainstLists(const GeneratedModuleDefaults& defaults, const gen::SetLayoutFacts& facts,
+                       std::span<const CatalogRecord> config, std::span<const CatalogRecord> collection,
+                       Findings& findings);
 // Rebuilds every record from the defaults with the module's own code and
 // walks the result. Without sizes, each record is made just large enough.
 void CheckRebuiltRecords(const GeneratedModuleDefaults& defaults, const RecordSizes* sizes, Findings& findings);
 void CheckSameLayout(const GeneratedModuleDefaults& a, const GeneratedModuleDefaults& b, Findings& findings);
 
 // All of the above but the figures and the pairing.
-void CheckModuleDefaults(const GeneratedModuleDefaults& defaults, std::span<const CatalogRecord> config,
-                         std::span<const CatalogRecord> collection, const RecordSizes* sizes, Findings& findings);
+void CheckModuleDefaults(const GeneratedModuleDefaults& defaults, const gen::SetLayoutFacts& facts,
+                         std::span<const CatalogRecord> config, std::span<const CatalogRecord> collection,
+                         const RecordSizes* sizes, Findings& findings);
 
 }  // namespace tavrox::modules::check

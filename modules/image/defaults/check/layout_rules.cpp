@@ -17,7 +17,6 @@ namespace tavrox::modules::check {
 namespace {
 
 constexpr Region kRegions[] = {Region::System, Region::Network, Region::Archive};
-constexpr std::string_view kPrefixClass = "Master Data Prefixes";
 
 std::string_view regionName(Region region) {
   switch (region) {
@@ -26,12 +25,6 @@ std::string_view regionName(Region region) {
     case Region::System: break;
   }
   return "System";
-}
-
-Region regionOfManager(std::string_view manager) {
-  if (manager == "Network Manager") return Region::Network;
-  if (manager == "Archive Manager") return Region::Archive;
-  return Region::System;
 }
 
 // The block whose payload holds `address`, or null.
@@ -149,8 +142,9 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
                    [&] { return fmt::format("{} gaps between the counted entries", gaps); });
 }
 
-void CheckAgainstLists(const GeneratedModuleDefaults& defaults, std::span<const CatalogRecord> config,
-                       std::span<const CatalogRecord> collection, Findings& findings) {
+void CheckAgainstLists(const GeneratedModuleDefaults& defaults, const gen::SetLayoutFacts& facts,
+                       std::span<const CatalogRecord> config, std::span<const CatalogRecord> collection,
+                       Findings& findings) {
   const TargetLayout& layout = defaults.layout;
   const AssetMapIndex& index = defaults.image.index;
   const RegionBases& bases = defaults.image.bases;
@@ -159,7 +153,7 @@ void CheckAgainstLists(const GeneratedModuleDefaults& defaults, std::span<const 
   // Every register at its word of its group's block; every word of every block a register.
   std::map<const DefaultBlock*, std::uint32_t> registersIn;
   for (const CatalogRecord& record : config) {
-    const Region region = regionOfManager(record.manager());
+    const Region region = facts.regionOf(record.registerId());
     const std::uint32_t group = record.registerId() & 0xFFFFFF00u;
     const std::uint64_t address = std::uint64_t{bases.of(region)} + record.valueOffset();
     const DefaultBlock* block = address <= 0xFFFFFFFFu ? blockHolding(layout.blocks(region), static_cast<std::uint32_t>(address)) : nullptr;
@@ -200,7 +194,12 @@ void CheckAgainstLists(const GeneratedModuleDefaults& defaults, std::span<const 
   for (const CatalogRecord& text : collection) {
     const std::uint32_t address = bases.system + text.valueOffset();
     const std::uint32_t length = text.textLength().value_or(0);
-    if (text.className() == kPrefixClass) {
+    const auto role = facts.labelRole(text.registerId());
+    if (!role) {
+      findings.fail("collection", fmt::format("label text {} belongs to no label class", Hex(text.registerId())));
+      continue;
+    }
+    if (*role == gen::LabelRole::Names) {
       const auto row = FindRangeRow(index.ranges, text.registerId());
       ++ranges;
       findings.require(row && index.ranges[*row].firstGroupId == text.registerId() &&

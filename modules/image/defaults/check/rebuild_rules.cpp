@@ -153,11 +153,12 @@ void CheckRebuiltRecords(const GeneratedModuleDefaults& defaults, const RecordSi
   }
 }
 
-void CheckModuleDefaults(const GeneratedModuleDefaults& defaults, std::span<const CatalogRecord> config,
-                         std::span<const CatalogRecord> collection, const RecordSizes* sizes, Findings& findings) {
+void CheckModuleDefaults(const GeneratedModuleDefaults& defaults, const gen::SetLayoutFacts& facts,
+                         std::span<const CatalogRecord> config, std::span<const CatalogRecord> collection,
+                         const RecordSizes* sizes, Findings& findings) {
   CheckImageAndIndex(defaults, findings);
   CheckLayout(defaults, findings);
-  CheckAgainstLists(defaults, config, collection, findings);
+  CheckAgainstLists(defaults, facts, config, collection, findings);
   CheckRebuiltRecords(defaults, sizes, findings);
 }
 

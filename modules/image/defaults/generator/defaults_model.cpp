@@ -12,13 +12,6 @@
 namespace tavrox::modules::gen {
 namespace {
 
-constexpr std::string_view kNetworkManager = "Network Manager";
-constexpr std::string_view kArchiveManager = "Archive Manager";
-constexpr std::string_view kProtocolManager = "Protocol Manager";
-constexpr std::string_view kSlaveDeviceClass = "Slave Device";
-constexpr std::string_view kOwnConfigCategory = "Config";
-constexpr std::string_view kPrefixClass = "Master Data Prefixes";
-constexpr std::string_view kIdentificationClass = "Identification";
 constexpr std::uint32_t kFirstValueOffset = kRecordBlockHeaderBytes + kImageBlockHeaderBytes;  // 80
 constexpr std::uint32_t kGroupStep = 0x100;  // ids of consecutive label groups of a prefix range
 
@@ -42,13 +35,7 @@ struct Group {
   std::uint32_t bytes() const { return static_cast<std::uint32_t>(registers.size() * 4); }
 };
 
-Region regionOf(const CatalogRecord& record) {
-  if (record.manager() == kNetworkManager) return Region::Network;
-  if (record.manager() == kArchiveManager) return Region::Archive;
-  return Region::System;
-}
-
-std::vector<Group> collectGroups(std::span<const CatalogRecord> config) {
+std::vector<Group> collectGroups(const SetLayoutFacts& facts, std::span<const CatalogRecord> config) {
   std::vector<Group> groups;
   std::map<std::uint32_t, std::size_t> seen;
   for (const CatalogRecord& record : config) {
@@ -58,9 +45,8 @@ std::vector<Group> collectGroups(std::span<const CatalogRecord> config) {
       seen[key] = groups.size();
       Group group;
       group.key = key;
-      group.region = regionOf(record);
-      group.zeroFilled = record.manager() == kProtocolManager && record.className() == kSlaveDeviceClass &&
-                         record.map() != kOwnConfigCategory;
+      group.region = facts.regionOf(key);
+      group.zeroFilled = facts.isZeroFilled(key);
       groups.push_back(std::move(group));
     }
     Group& group = groups.back();
@@ -69,7 +55,6 @@ std::vector<Group> collectGroups(std::span<const CatalogRecord> config) {
       fail("Config group " + hex(key) + ": register numbers do not run 0, 1, 2 ...");
     if (n != 0 && record.valueOffset() != group.firstOffset() + 4 * n)
       fail("Config register " + hex(record.registerId()) + ": value not 4 bytes after the one before");
-    if (regionOf(record) != group.region) fail("Config group " + hex(key) + " spans two records");
     group.registers.push_back(&record);
   }
   return groups;
@@ -158,14 +143,6 @@ std::vector<GroupRow> placeValueSets(const std::vector<std::vector<const Group*>
   return rows;
 }
 
-// The default text of a label: its name; an identification text gets the
-// first word of its name only.
-std::string labelDefault(const CatalogRecord& text) {
-  const std::string_view name = text.map();
-  if (text.className() == kIdentificationClass) return std::string(name.substr(0, name.find(' ')));
-  return std::string(name);
-}
-
 std::uint32_t textSlots(const CatalogRecord& text) {
   const auto length = text.textLength();
   if (!length || *length == 0 || *length % 4 != 0)
@@ -175,58 +152,64 @@ std::uint32_t textSlots(const CatalogRecord& text) {
 
 }  // namespace
 
-DefaultsModel GenerateDefaults(const DefaultsProfile& profile, std::span<const CatalogRecord> config,
-                               std::span<const CatalogRecord> collection) {
+DefaultsModel GenerateDefaults(const DefaultsProfile& profile, const SetLayoutFacts& facts,
+                               std::span<const CatalogRecord> config, std::span<const CatalogRecord> collection) {
+  if (!facts.build || !facts.bases) fail("the layout facts of set " + facts.set + " give no build or region bases");
   if (profile.imageSize < kAssetMapFrameBytes + kCountedEntriesRoom)
     fail("image size " + std::to_string(profile.imageSize) + " leaves no room for defaults");
   const std::uint32_t dataBytes = profile.imageSize - kAssetMapFrameBytes;
   const std::uint32_t countedAt = dataBytes - kCountedEntriesRoom;
+  const RegionBases& bases = *facts.bases;
 
   DefaultsModel model;
-  const std::vector<Group> groups = collectGroups(config);
+  model.identity = {static_cast<float>(*facts.build), profile.imageSize};
+  model.bases = bases;
+  const std::vector<Group> groups = collectGroups(facts, config);
   const std::vector<std::vector<const Group*>> regions = {regionGroups(groups, Region::System),
                                                           regionGroups(groups, Region::Network),
                                                           regionGroups(groups, Region::Archive)};
   std::uint32_t holder = 0;
-  model.system = makeBlocks(regions[0], Region::System, profile.bases.system, holder);
-  model.network = makeBlocks(regions[1], Region::Network, profile.bases.network, holder);
-  model.archive = makeBlocks(regions[2], Region::Archive, profile.bases.archive, holder);
+  model.system = makeBlocks(regions[0], Region::System, bases.system, holder);
+  model.network = makeBlocks(regions[1], Region::Network, bases.network, holder);
+  model.archive = makeBlocks(regions[2], Region::Archive, bases.archive, holder);
   model.holderSize = holder;
 
   std::vector<std::byte> data(dataBytes, std::byte{0});
   model.groups = placeValueSets(regions, data, countedAt);
 
-  // Label texts: counted entries first, then the prefixes' base names.
+  // Labels: counted entries first, then the base names of the name ranges.
   std::uint32_t cursor = countedAt;
-  std::vector<const CatalogRecord*> prefixes;
+  std::vector<const CatalogRecord*> ranges;
   for (const CatalogRecord& text : collection) {
-    if ((text.registerId() & 0xFFu) != 0) fail("Collection text " + hex(text.registerId()) + " is not a group id");
-    if (text.className() == kPrefixClass) {
-      prefixes.push_back(&text);
+    const std::uint32_t id = text.registerId();
+    if ((id & 0xFFu) != 0) fail("Collection text " + hex(id) + " is not a group id");
+    const auto role = facts.labelRole(id);
+    if (!role) fail("Collection text " + hex(id) + " belongs to no label class of the layout facts");
+    if (*role == LabelRole::Names) {
+      ranges.push_back(&text);
       continue;
     }
     const std::uint32_t slots = textSlots(text);
-    const std::string value = labelDefault(text);
-    const std::uint32_t count = text.className() == kIdentificationClass
-                                    ? static_cast<std::uint32_t>((value.size() + 1 + 3) / 4)
-                                    : slots;
-    if (count > slots) fail("Collection text " + hex(text.registerId()) + ": default longer than its text");
+    const std::string* stated = facts.labelDefault(id);
+    const std::string value = stated ? *stated : std::string(text.map());
+    const std::uint32_t count = stated ? static_cast<std::uint32_t>((value.size() + 1 + 3) / 4) : slots;
+    if (count > slots) fail("Collection text " + hex(id) + ": default longer than its text");
     if (cursor + 4ull * count > dataBytes) fail("the label defaults do not fit the image");
     putText(data, cursor, 4 * count, value);
-    model.counted.push_back({text.registerId(), profile.bases.system + text.valueOffset(), slots, count, cursor});
+    model.counted.push_back({id, bases.system + text.valueOffset(), slots, count, cursor});
     cursor += 4 * count;
   }
-  if (prefixes.size() > kPrefixBaseNames.size())
-    fail(std::to_string(prefixes.size()) + " master data prefixes; base names exist for " +
-         std::to_string(kPrefixBaseNames.size()));
-  for (std::size_t i = 0; i < prefixes.size(); ++i) {
-    const CatalogRecord& text = *prefixes[i];
-    if (textSlots(text) * 4 != kNamesPerRange * kNameBytes)
-      fail("prefix text " + hex(text.registerId()) + " does not hold 128 names of 16 bytes");
+  for (const CatalogRecord* text : ranges) {
+    const std::uint32_t id = text->registerId();
+    if (textSlots(*text) * 4 != kNamesPerRange * kNameBytes)
+      fail("name range " + hex(id) + " does not hold 128 names of 16 bytes");
+    const std::string* base = facts.labelDefault(id);
+    // The names number the base name at its end: three digits and a NUL must follow it.
+    if (base == nullptr || base->empty() || base->size() + 3 >= kNameBytes)
+      fail("name range " + hex(id) + " has no base name of 1 to 12 characters");
     if (cursor + kNameBytes > dataBytes) fail("the base names do not fit the image");
-    putText(data, cursor, kNameBytes, kPrefixBaseNames[i]);
-    model.ranges.push_back({text.registerId(), text.registerId() + (kNamesPerRange - 1) * kGroupStep,
-                            profile.bases.system + text.valueOffset(), 4, 4, cursor});
+    putText(data, cursor, kNameBytes, *base);
+    model.ranges.push_back({id, id + (kNamesPerRange - 1) * kGroupStep, bases.system + text->valueOffset(), 4, 4, cursor});
     cursor += kNameBytes;
   }
 
@@ -236,7 +219,7 @@ DefaultsModel GenerateDefaults(const DefaultsProfile& profile, std::span<const C
             [](const CountedRow& a, const CountedRow& b) { return a.groupId < b.groupId; });
   std::sort(model.ranges.begin(), model.ranges.end(),
             [](const RangeRow& a, const RangeRow& b) { return a.firstGroupId < b.firstGroupId; });
-  model.image = BuildAssetMapImage(profile.build, data);
+  model.image = BuildAssetMapImage(model.identity.build, data);
   return model;
 }
 

@@ -39,8 +39,8 @@ std::string span(const char* name, std::size_t rows) {
 
 }  // namespace
 
-std::string DefaultsSource(const DefaultsProfile& profile, const DefaultsModel& model) {
-  const std::string& n = profile.name;
+std::string DefaultsSource(std::string_view name, const DefaultsModel& model) {
+  const std::string n(name);
   std::ostringstream out;
   out << "// Generated at build time by the module defaults generator; not kept in the repository.\n"
       << "#include \"modules/image/defaults/generated_defaults.h\"\n\n"
@@ -70,10 +70,10 @@ std::string DefaultsSource(const DefaultsProfile& profile, const DefaultsModel& 
       << "const GeneratedModuleDefaults& " << n << "() noexcept {\n"
       << "  static const GeneratedModuleDefaults defaults{\n"
       << "      \"" << n << "\",\n"
-      << "      ModuleImageProfile{ImageIdentity{" << floatLiteral(profile.build) << ", " << profile.imageSize
-      << "u},\n"
-      << "                         RegionBases{" << hex(profile.bases.system) << ", " << hex(profile.bases.archive)
-      << ", " << hex(profile.bases.network) << "},\n"
+      << "      ModuleImageProfile{ImageIdentity{" << floatLiteral(model.identity.build) << ", "
+      << model.identity.imageSize << "u},\n"
+      << "                         RegionBases{" << hex(model.bases.system) << ", " << hex(model.bases.archive)
+      << ", " << hex(model.bases.network) << "},\n"
       << "                         AssetMapIndex{" << span("kGroups", model.groups.size()) << ", "
       << span("kCounted", model.counted.size()) << ", " << span("kRanges", model.ranges.size()) << "}},\n"
       << "      TargetLayout{" << span("kSystemBlocks", model.system.size()) << ", "

@@ -4,11 +4,12 @@
 // image itself is embedded apart, under the symbols
 // tavrox_asset_map_<name> and tavrox_asset_map_<name>_end.
 #include <string>
+#include <string_view>
 
 #include "modules/image/defaults/generator/defaults_model.h"
 
 namespace tavrox::modules::gen {
 
-[[nodiscard]] std::string DefaultsSource(const DefaultsProfile& profile, const DefaultsModel& model);
+[[nodiscard]] std::string DefaultsSource(std::string_view name, const DefaultsModel& model);
 
 }  // namespace tavrox::modules::gen

@@ -19,13 +19,14 @@ namespace {
 // Generated defaults held in vectors, so that a case can damage them.
 struct Defaults {
   gen::DefaultsProfile profile = test::profile();
+  gen::SetLayoutFacts facts = test::facts();
   std::vector<CatalogRecord> config = test::configList();
   std::vector<CatalogRecord> collection = test::collectionList(config);
-  gen::DefaultsModel model = gen::GenerateDefaults(profile, config, collection);
+  gen::DefaultsModel model = gen::GenerateDefaults(profile, facts, config, collection);
 
   GeneratedModuleDefaults view() const {
     return {profile.name,
-            ModuleImageProfile{ImageIdentity{profile.build, profile.imageSize}, profile.bases,
+            ModuleImageProfile{ImageIdentity{model.identity.build, profile.imageSize}, model.bases,
                                AssetMapIndex{model.groups, model.counted, model.ranges}},
             TargetLayout{model.system, model.network, model.archive, model.holderSize}, model.image};
   }
@@ -34,12 +35,12 @@ struct Defaults {
   void editData(const std::function<void(std::byte* data)>& edit) {
     std::vector<std::byte> data(AssetMapData(model.image).begin(), AssetMapData(model.image).end());
     edit(data.data());
-    model.image = BuildAssetMapImage(profile.build, data);
+    model.image = BuildAssetMapImage(model.identity.build, data);
   }
 
   check::Findings check(const check::RecordSizes* sizes = nullptr) const {
     check::Findings findings;
-    check::CheckModuleDefaults(view(), config, collection, sizes, findings);
+    check::CheckModuleDefaults(view(), facts, config, collection, sizes, findings);
     return findings;
   }
 };
@@ -142,8 +143,12 @@ INSTANTIATE_TEST_SUITE_P(
               [](Defaults& d) { d.model.counted.pop_back(); }, "collection"},
         Break{"an entry of another size than its text",
               [](Defaults& d) { d.model.counted[2].slots = 5; d.model.counted[2].valueCount = 5; }, "collection"},
-        Break{"a prefix text without its range", [](Defaults& d) { d.collection[3].setRegisterId(0x60718000); },
+        Break{"a name range text without its range", [](Defaults& d) { d.collection[3].setRegisterId(0x60718000); },
               "collection"},
+        Break{"a label text of no label class", [](Defaults& d) { d.facts.labelClasses.erase(0x60800000); },
+              "collection"},
+        Break{"a record image other than the layout's", [](Defaults& d) { d.facts.managerRegions[9] = Region::Archive; },
+              "config-blocks"},
         Break{"a holder too small to rebuild from", [](Defaults& d) { d.model.holderSize = 8; }, "rebuild"},
         Break{"a table B position that reads other defaults",
               [](Defaults& d) { d.model.counted[0].position = 0; }, "index-overlap"},
@@ -168,7 +173,7 @@ TEST(DefaultsCheck, ModulesSharingALayoutMustShareBlocksAndIndex) {
 
   Defaults b;
   b.config[5].setDefaultValue(42.0f);  // other defaults, same layout
-  b.model = gen::GenerateDefaults(b.profile, b.config, b.collection);
+  b.model = gen::GenerateDefaults(b.profile, b.facts, b.config, b.collection);
   check::Findings otherValues;
   check::CheckSameLayout(a.view(), b.view(), otherValues);
   EXPECT_TRUE(otherValues.empty()) << listed(otherValues);
@@ -177,7 +182,7 @@ TEST(DefaultsCheck, ModulesSharingALayoutMustShareBlocksAndIndex) {
   c.config.pop_back();
   c.config.pop_back();  // the Logic Manager group gone
   c.collection = test::collectionList(c.config);
-  c.model = gen::GenerateDefaults(c.profile, c.config, c.collection);
+  c.model = gen::GenerateDefaults(c.profile, c.facts, c.config, c.collection);
   check::Findings otherLayout;
   check::CheckSameLayout(a.view(), c.view(), otherLayout);
   EXPECT_TRUE(otherLayout.has("same-layout")) << listed(otherLayout);

@@ -25,7 +25,7 @@ class GeneratedDefaults : public ::testing::Test {
  protected:
   std::vector<CatalogRecord> config = configList();
   std::vector<CatalogRecord> collection = collectionList(config);
-  gen::DefaultsModel model = gen::GenerateDefaults(test::profile(), config, collection);
+  gen::DefaultsModel model = gen::GenerateDefaults(test::profile(), test::facts(), config, collection);
 
   std::span<const std::byte> data() const { return AssetMapData(model.image); }
   std::uint32_t word(std::uint32_t position) const { return packed::load<std::uint32_t>(data().data(), position); }
@@ -115,6 +115,8 @@ struct BrokenLists {
   std::function<void(std::vector<CatalogRecord>& config, std::vector<CatalogRecord>& collection)> damage;
   const char* message;          // what the refusal says
   std::uint32_t imageSize = 0;  // 0: the synthetic profile's
+  std::function<void(gen::SetLayoutFacts&)> damageFacts = [](gen::SetLayoutFacts&) {};
+  friend void PrintTo(const BrokenLists& b, std::ostream* os) { *os << b.why; }
 };
 
 class GeneratorRefusal : public ::testing::TestWithParam<BrokenLists> {};
@@ -124,9 +126,11 @@ TEST_P(GeneratorRefusal, NamesTheBrokenRule) {
   auto collection = collectionList(config);
   GetParam().damage(config, collection);
   auto profile = test::profile();
+  auto facts = test::facts();
+  GetParam().damageFacts(facts);
   if (GetParam().imageSize != 0) profile.imageSize = GetParam().imageSize;
   try {
-    (void)gen::GenerateDefaults(profile, config, collection);
+    (void)gen::GenerateDefaults(profile, facts, config, collection);
     ADD_FAILURE() << GetParam().why << ": accepted";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << GetParam().why << ": " << e.what();
@@ -145,19 +149,23 @@ INSTANTIATE_TEST_SUITE_P(
                       c.erase(c.begin() + 3);
                       c.push_back(last);
                     }, "not one run"},
-        BrokenLists{"a group whose registers lie in two records", [](auto& c, auto&) { c[1].setManager("Network Manager"); }, "spans two records"},
         BrokenLists{"a label text that is not whole words", [](auto&, auto& t) { t[0].setAttributes(0x40E); }, "whole 32-bit words"},
-        BrokenLists{"a prefix text that is not 128 names", [](auto&, auto& t) { t[2].setAttributes(0x410); }, "128 names"},
+        BrokenLists{"a name range that is not 128 names", [](auto&, auto& t) { t[2].setAttributes(0x410); }, "128 names"},
         BrokenLists{"a label id with a register number", [](auto&, auto& t) { t[1].setRegisterId(0x60600101); }, "not a group id"},
         BrokenLists{"defaults beyond the room of the image", [](auto&, auto&) {}, "has room for", 99 + gen::kCountedEntriesRoom + 72},
-        BrokenLists{"an image without room for the counted entries", [](auto&, auto&) {}, "leaves no room", gen::kCountedEntriesRoom + 71}));
-
-TEST(GeneratorRefusal, MoreMasterDataPrefixesThanBaseNames) {
-  auto texts = test::kTexts;
-  for (std::uint32_t k = 2; k < 7; ++k) texts.insert(texts.begin() + 2 + k, {"Master Data Prefixes", "P x", 0x60700000 + 0x8000 * k, 2048});
-  const auto config = configList();
-  EXPECT_THROW((void)gen::GenerateDefaults(test::profile(), config, collectionList(config, texts)), std::runtime_error);
-}
+        BrokenLists{"an image without room for the counted entries", [](auto&, auto&) {}, "leaves no room", gen::kCountedEntriesRoom + 71},
+        BrokenLists{"a label of no label class", [](auto&, auto&) {}, "no label class", 0,
+                    [](gen::SetLayoutFacts& f) { f.labelClasses.erase(0x60800000); }},
+        BrokenLists{"a name range without its base name", [](auto&, auto&) {}, "no base name", 0,
+                    [](gen::SetLayoutFacts& f) { f.labelDefaults.erase(0x60708000); }},
+        BrokenLists{"a base name that leaves no room for its number", [](auto&, auto&) {}, "no base name", 0,
+                    [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60700000] = "P1_0123456789"; }},
+        BrokenLists{"a default text longer than its label", [](auto&, auto&) {}, "default longer", 0,
+                    [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60A00000] = std::string(40, 'C'); }},
+        BrokenLists{"facts without the build", [](auto&, auto&) {}, "no build", 0,
+                    [](gen::SetLayoutFacts& f) { f.build.reset(); }},
+        BrokenLists{"facts without the region bases", [](auto&, auto&) {}, "region bases", 0,
+                    [](gen::SetLayoutFacts& f) { f.bases.reset(); }}));
 
 struct WordCase {
   std::uint32_t attributes;

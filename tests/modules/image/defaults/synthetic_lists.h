@@ -57,9 +57,27 @@ inline const std::vector<TextSpec> kTexts = {
 // the room before the counted entries leaves the first class its three sets.
 inline constexpr std::uint32_t kSetsRoom = 148;
 
-inline gen::DefaultsProfile profile() {
-  return {"synthetic", 3106.0f, kSetsRoom + gen::kCountedEntriesRoom + 72, RegionBases{0x800, 0x2E800, 0x40800}};
-}
+inline gen::DefaultsProfile profile() { return {"synthetic", kSetsRoom + gen::kCountedEntriesRoom + 72}; }
+
+inline constexpr const char* kFacts = R"(# layout facts of the small catalogue
+set synthetic
+target TavroAG1
+build 3106
+region-bases 0x800 0x2E800 0x40800
+image 5 network
+image 6 archive
+zero-filled 0x40F00600
+label-class 0x60600000 entries
+label-class 0x60700000 names
+label-class 0x60800000 entries
+label-class 0x60A00000 entries
+label-default 0x60700000 "P1_"
+label-default 0x60708000 "P2_"
+label-default 0x60A00000 "Company"
+label-default 0x60A00100 "Location"
+)";
+
+inline gen::SetLayoutFacts facts() { return gen::ParseSetLayoutFacts(kFacts); }
 
 // Register r of a group: floats in the Mail Manager, integers elsewhere;
 // default r + 1 (negative for the Logic Manager), minimum 0, maximum 100 + r.
