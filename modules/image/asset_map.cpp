@@ -40,8 +40,7 @@ std::uint32_t AssetMap::DefaultEntryCount(std::uint32_t groupId) const noexcept 
   return row ? index_.counted[*row].valueCount : 0;
 }
 
-bool AssetMap::CopyDefaultEntry(RecordImage system, std::uint32_t deviceAddress,
-                                std::uint32_t groupId) const noexcept {
+bool AssetMap::CopyDefaultEntry(RecordImage system, std::uint32_t deviceAddress, std::uint32_t groupId) const noexcept {
   const std::uint64_t length = std::uint64_t{DefaultEntryCount(groupId)} * 4u;
   if (length == 0) return false;
   const auto from = DefaultBytes(groupId, static_cast<std::size_t>(length));

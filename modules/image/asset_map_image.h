@@ -28,19 +28,19 @@ inline constexpr std::uint32_t kAssetMapEndWord = 0xFFEEDDCCu;
 
 // What a module expects of its image.
 struct ImageIdentity {
-  float build = 0.0f;             // compared exactly
-  std::uint32_t imageSize = 0;    // whole image, header and end word included
+  float build = 0.0f;           // compared exactly
+  std::uint32_t imageSize = 0;  // whole image, header and end word included
 };
 
 enum class ImageFault : std::uint8_t {
   None,
-  Missing,         // no resource of that name
-  WrongSize,       // not the module's image size
-  BadMagic,        // does not begin with "def" and a NUL
-  WrongBuild,      // build word is not the module's build
-  WrongLength,     // data length + 72 is not the image size
-  HeaderCrc,       // CRC over bytes 0-63 is not 0
-  ImageCrc,        // CRC over all but the end word is not 0
+  Missing,      // no resource of that name
+  WrongSize,    // not the module's image size
+  BadMagic,     // does not begin with "def" and a NUL
+  WrongBuild,   // build word is not the module's build
+  WrongLength,  // data length + 72 is not the image size
+  HeaderCrc,    // CRC over bytes 0-63 is not 0
+  ImageCrc,     // CRC over all but the end word is not 0
 };
 
 [[nodiscard]] std::string_view ImageFaultText(ImageFault fault) noexcept;

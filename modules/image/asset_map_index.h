@@ -40,7 +40,7 @@ struct RangeRow {
   std::uint32_t deviceAddress;
   std::uint32_t reservedA;  // 4 in every row; never read
   std::uint32_t reservedB;  // 4 in every row; never read
-  std::uint32_t position;      // of the 16-byte base name
+  std::uint32_t position;   // of the 16-byte base name
 };
 
 static_assert(sizeof(GroupRow) == 16 && sizeof(CountedRow) == 20 && sizeof(RangeRow) == 24);
@@ -57,8 +57,7 @@ struct AssetMapIndex {
 // Binary searches over a sorted table; the row index, or none. A range row
 // matches a key from its first through its last group id.
 [[nodiscard]] std::optional<std::size_t> FindGroupRow(std::span<const GroupRow> rows, std::uint32_t key) noexcept;
-[[nodiscard]] std::optional<std::size_t> FindCountedRow(std::span<const CountedRow> rows,
-                                                        std::uint32_t key) noexcept;
+[[nodiscard]] std::optional<std::size_t> FindCountedRow(std::span<const CountedRow> rows, std::uint32_t key) noexcept;
 [[nodiscard]] std::optional<std::size_t> FindRangeRow(std::span<const RangeRow> rows, std::uint32_t key) noexcept;
 
 // The position of the defaults of `id`'s group (id with its low byte

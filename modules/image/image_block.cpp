@@ -55,8 +55,7 @@ bool RefreshBlockCrc(RecordImage record, std::uint32_t start, std::uint32_t end)
   return true;
 }
 
-std::optional<ImageBlockHeader> ReadImageBlockHeader(std::span<const std::byte> record,
-                                                     std::size_t offset) noexcept {
+std::optional<ImageBlockHeader> ReadImageBlockHeader(std::span<const std::byte> record, std::size_t offset) noexcept {
   if (offset > record.size() || record.size() - offset < kImageBlockHeaderBytes) return std::nullopt;
   const std::byte* at = record.data() + offset;
   return ImageBlockHeader{packed::load<std::uint32_t>(at, 0), packed::load<std::uint32_t>(at, 4),

@@ -61,8 +61,7 @@ bool WriteDefaultBlocks(const TargetLayout& layout, Region region, std::span<con
 
 bool RefreshDefaultBlockCrcs(const TargetLayout& layout, Region region, RecordImage record) noexcept {
   bool all = true;
-  for (const DefaultBlock& block : layout.blocks(region))
-    all = RefreshBlockCrc(record, block.start, block.end) && all;
+  for (const DefaultBlock& block : layout.blocks(region)) all = RefreshBlockCrc(record, block.start, block.end) && all;
   return all;
 }
 

@@ -20,9 +20,7 @@ struct DefaultBlock {
   std::uint32_t sourceGroup;   // table A group whose defaults fill the payload, or kZeroFilled
   std::uint32_t holderOffset;  // of the payload in the default holder
 
-  [[nodiscard]] constexpr std::uint32_t payloadLength() const noexcept {
-    return end - start - kImageBlockHeaderBytes;
-  }
+  [[nodiscard]] constexpr std::uint32_t payloadLength() const noexcept { return end - start - kImageBlockHeaderBytes; }
 };
 
 static_assert(sizeof(DefaultBlock) == 20);

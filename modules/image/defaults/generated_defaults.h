@@ -22,7 +22,7 @@ struct GeneratedModuleDefaults {
 
 // Each module's generated source defines
 //   const tavrox::modules::GeneratedModuleDefaults& tavrox::modules::generated::<name>() noexcept;
-#define TAVROX_DECLARE_GENERATED_DEFAULTS(name)                          \
-  namespace tavrox::modules::generated {                                 \
-  const ::tavrox::modules::GeneratedModuleDefaults& name() noexcept;     \
+#define TAVROX_DECLARE_GENERATED_DEFAULTS(name)                      \
+  namespace tavrox::modules::generated {                             \
+  const ::tavrox::modules::GeneratedModuleDefaults& name() noexcept; \
   }

@@ -90,13 +90,12 @@ TEST_P(CopyDefaultEntryRefusal, WritesNothing) {
   EXPECT_EQ(record, before) << GetParam().why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AssetMap, CopyDefaultEntryRefusal,
-    ::testing::Values(CopyRefusal{"address below the record", 0x7FC, 0x60600000},
-                      CopyRefusal{"words past the record's end", 0x800 + 0x200 - 8, 0x60600000},
-                      CopyRefusal{"a group without counted entries", 0x900, 0x10101100},
-                      CopyRefusal{"a group in no table", 0x900, 0x60600200},
-                      CopyRefusal{"defaults past the image data", 0x900, 0x60600100}));
+INSTANTIATE_TEST_SUITE_P(AssetMap, CopyDefaultEntryRefusal,
+                         ::testing::Values(CopyRefusal{"address below the record", 0x7FC, 0x60600000},
+                                           CopyRefusal{"words past the record's end", 0x800 + 0x200 - 8, 0x60600000},
+                                           CopyRefusal{"a group without counted entries", 0x900, 0x10101100},
+                                           CopyRefusal{"a group in no table", 0x900, 0x60600200},
+                                           CopyRefusal{"defaults past the image data", 0x900, 0x60600100}));
 
 struct NameCase {
   const char* why;
@@ -125,8 +124,11 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"base ending at 13: no room, base kept", "ABCDEFGHIJKLM", "ABCDEFGHIJKLM\0\0", "ABCDEFGHIJKLM\0\0"},
         NameCase{"no end within 16 bytes: digits at the front",
                  {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P', 0},
-                 "001DEFGHIJKLMNOP", "128DEFGHIJKLMNOP"},
-        NameCase{"an empty first byte does not count as the end", {0, 'X', 0}, "\0X001\0\0\0\0\0\0\0\0\0\0",
+                 "001DEFGHIJKLMNOP",
+                 "128DEFGHIJKLMNOP"},
+        NameCase{"an empty first byte does not count as the end",
+                 {0, 'X', 0},
+                 "\0X001\0\0\0\0\0\0\0\0\0\0",
                  "\0X128\0\0\0\0\0\0\0\0\0\0"}));
 
 TEST_F(AssetMapTest, NamesThatDoNotFitTheRecordAreSkipped) {

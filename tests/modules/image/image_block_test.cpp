@@ -20,7 +20,9 @@ std::vector<std::byte> payloadOf(std::size_t size) {
   return payload;
 }
 
-std::uint32_t wordAt(const std::vector<std::byte>& bytes, std::size_t at) { return packed::load<std::uint32_t>(bytes.data(), at); }
+std::uint32_t wordAt(const std::vector<std::byte>& bytes, std::size_t at) {
+  return packed::load<std::uint32_t>(bytes.data(), at);
+}
 
 TEST(ImageBlock, BlockFrom0x840To0x8F0OccupiesRecordOffsets0x40To0xF3) {
   std::vector<std::byte> record(0x200, std::byte{0xEE});
@@ -67,14 +69,13 @@ TEST_P(ImageBlockRefusal, WritesNothing) {
   EXPECT_EQ(record, before) << c.why;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ImageBlock, ImageBlockRefusal,
-    ::testing::Values(Refusal{"header below the record", 0x7F0, 0x820, 64},
-                      Refusal{"end before start", 0x840, 0x830, 64},
-                      Refusal{"shorter than a header", 0x840, 0x84C, 64},
-                      Refusal{"CRC past the record", 0x840, 0x8FD, 256},
-                      Refusal{"CRC far past the record", 0x840, 0xFFFFFFF0, 256},
-                      Refusal{"payload shorter than the block", 0x840, 0x8F0, 159, true}));
+INSTANTIATE_TEST_SUITE_P(ImageBlock, ImageBlockRefusal,
+                         ::testing::Values(Refusal{"header below the record", 0x7F0, 0x820, 64},
+                                           Refusal{"end before start", 0x840, 0x830, 64},
+                                           Refusal{"shorter than a header", 0x840, 0x84C, 64},
+                                           Refusal{"CRC past the record", 0x840, 0x8FD, 256},
+                                           Refusal{"CRC far past the record", 0x840, 0xFFFFFFF0, 256},
+                                           Refusal{"payload shorter than the block", 0x840, 0x8F0, 159, true}));
 
 TEST(ImageBlock, RefreshedCrcCoversThePayloadAsItNowStands) {
   std::vector<std::byte> record(0x100);

@@ -99,7 +99,8 @@ TEST_F(DefaultBlocks, SystemRecordGetsItsBlocksThenTheEntriesAndNames) {
   EXPECT_EQ(walk(record, kSystem), 0xA8u);
   EXPECT_EQ(packed::load<std::uint32_t>(record.data(), 0xA8), 0xA0000080u);
   EXPECT_EQ(packed::load<std::uint32_t>(record.data(), 0xAC), 0xA0000084u);
-  EXPECT_EQ(packed::load<std::uint32_t>(record.data(), 0xB0), 0u) << "slots beyond the entry's values stay as they were";
+  EXPECT_EQ(packed::load<std::uint32_t>(record.data(), 0xB0), 0u)
+      << "slots beyond the entry's values stay as they were";
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 0xB8)), "P1_001");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record.data() + 0xB8 + 127 * 16)), "P1_128");
   EXPECT_TRUE(std::all_of(record.begin(), record.begin() + 0x40, [](std::byte b) { return b == std::byte{0}; }))

@@ -20,9 +20,9 @@ bool fits(std::uint64_t position, std::uint64_t length, std::size_t size) { retu
 template <typename Row, typename Key>
 void requireAscending(std::span<const Row> rows, Key key, const char* table, Findings& findings) {
   for (std::size_t i = 1; i < rows.size(); ++i)
-    findings.require(key(rows[i - 1]) < key(rows[i]), "index-order",
-                     [&] { return fmt::format("table {} row {}: {} after {}", table, i, Hex(key(rows[i])),
-                                              Hex(key(rows[i - 1]))); });
+    findings.require(key(rows[i - 1]) < key(rows[i]), "index-order", [&] {
+      return fmt::format("table {} row {}: {} after {}", table, i, Hex(key(rows[i])), Hex(key(rows[i - 1])));
+    });
 }
 
 void requireGroupId(std::uint32_t id, const char* table, Findings& findings) {
@@ -38,8 +38,10 @@ void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findi
   const std::size_t dataBytes = AssetMapData(defaults.resource).size();
   const AssetMapIndex& index = defaults.image.index;
 
-  requireAscending(index.groups, [](const GroupRow& r) { return r.groupId; }, "A", findings);
-  requireAscending(index.counted, [](const CountedRow& r) { return r.groupId; }, "B", findings);
+  requireAscending(
+      index.groups, [](const GroupRow& r) { return r.groupId; }, "A", findings);
+  requireAscending(
+      index.counted, [](const CountedRow& r) { return r.groupId; }, "B", findings);
   for (std::size_t i = 1; i < index.ranges.size(); ++i)
     findings.require(index.ranges[i - 1].lastGroupId < index.ranges[i].firstGroupId, "index-order",
                      [&] { return fmt::format("table C row {} overlaps the row before", i); });
@@ -59,8 +61,9 @@ void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findi
                        return fmt::format("table A {}: {}, {}, {}", Hex(r.groupId), Hex(r.twoSetsBeyond),
                                           Hex(r.oneSetBeyond), Hex(r.position));
                      });
-    findings.require(fits(r.position, 4, dataBytes), "index-bounds",
-                     [&] { return fmt::format("table A {}: position {} outside the image", Hex(r.groupId), Hex(r.position)); });
+    findings.require(fits(r.position, 4, dataBytes), "index-bounds", [&] {
+      return fmt::format("table A {}: position {} outside the image", Hex(r.groupId), Hex(r.position));
+    });
   }
   for (const CountedRow& r : index.counted) {
     requireGroupId(r.groupId, "B", findings);
@@ -90,8 +93,9 @@ void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findi
     const auto* base = AssetMapData(defaults.resource).data() + r.position;
     const void* nul = std::memchr(base + 1, 0, kNameBytes - 1);
     const std::size_t end = nul ? static_cast<std::size_t>(static_cast<const std::byte*>(nul) - base) : 0;
-    findings.require(end != 0 && end + 3 < kNameBytes, "base-name",
-                     [&] { return fmt::format("table C {}: base name leaves no room for its number", Hex(r.firstGroupId)); });
+    findings.require(end != 0 && end + 3 < kNameBytes, "base-name", [&] {
+      return fmt::format("table C {}: base name leaves no room for its number", Hex(r.firstGroupId));
+    });
   }
 }
 

@@ -15,8 +15,8 @@ namespace {
 constexpr std::uint32_t kAg1Network = 0x40800;
 constexpr std::uint32_t kAg1Archive = 0x2E800;
 constexpr BlockFigure kAg1System[] = {
-    {1, 0x840, 0x8F0, 0xFFFA5001, 0x10101100},     {2, 0x8F4, 0x934, 0xFFFA5002, 0x10101300},
-    {3, 0x938, 0x95C, 0xFFFA5003, 0x20201000},     {424, 0xC944, 0xC988, 0xFFFA51A8, kZeroFilled},
+    {1, 0x840, 0x8F0, 0xFFFA5001, 0x10101100},       {2, 0x8F4, 0x934, 0xFFFA5002, 0x10101300},
+    {3, 0x938, 0x95C, 0xFFFA5003, 0x20201000},       {424, 0xC944, 0xC988, 0xFFFA51A8, kZeroFilled},
     {564, 0x13EC4, 0x13F04, 0xFFFA5234, 0x41001200}, {585, 0x143D0, 0x143EC, 0xFFFA5249, 0x90D10000},
 };
 constexpr BlockFigure kAg1NetworkRows[] = {
@@ -64,11 +64,47 @@ constexpr BlockFigure kCg2ArchiveRows[] = {
 };
 
 constexpr LayoutFigures kLayouts[] = {
-    {"A-G1", 3106.0f, 52240, {0x800, kAg1Archive, kAg1Network}, {128728, 4684, 1420}, 585, 6, 8, 0x13BF0, 0x99C,
-     72588, 459, 83, 6, 0x14690, kAg1System, kAg1NetworkRows, kAg1ArchiveRows, kAg1Groups, kAg1Counted},
+    {"A-G1",
+     3106.0f,
+     52240,
+     {0x800, kAg1Archive, kAg1Network},
+     {128728, 4684, 1420},
+     585,
+     6,
+     8,
+     0x13BF0,
+     0x99C,
+     72588,
+     459,
+     83,
+     6,
+     0x14690,
+     kAg1System,
+     kAg1NetworkRows,
+     kAg1ArchiveRows,
+     kAg1Groups,
+     kAg1Counted},
     // Records: TavroB-G2's System record (124616 bytes) is the smaller of the two 3541 modules'.
-    {"C-G2", 3541.0f, 49396, {0xD00, kCg2Archive, kCg2Network}, {124616, 3236, 1420}, 550, 6, 5, 0x138F4, 0x3F4,
-     71136, 421, 92, 6, 0x148C4, kCg2System, kCg2NetworkRows, kCg2ArchiveRows, {}, {}},
+    {"C-G2",
+     3541.0f,
+     49396,
+     {0xD00, kCg2Archive, kCg2Network},
+     {124616, 3236, 1420},
+     550,
+     6,
+     5,
+     0x138F4,
+     0x3F4,
+     71136,
+     421,
+     92,
+     6,
+     0x148C4,
+     kCg2System,
+     kCg2NetworkRows,
+     kCg2ArchiveRows,
+     {},
+     {}},
 };
 
 // The zero-filled System blocks: seven runs of 20 between these two groups' blocks.
@@ -84,7 +120,8 @@ constexpr std::array<std::string_view, 6> kBaseNames = {"P1_", "P2_", "P3_", "TC
 
 template <typename T>
 void figure(Findings& findings, std::string_view what, const T& actual, const T& expected) {
-  findings.require(actual == expected, "figure", [&] { return fmt::format("{} is {}, expected {}", what, actual, expected); });
+  findings.require(actual == expected, "figure",
+                   [&] { return fmt::format("{} is {}, expected {}", what, actual, expected); });
 }
 
 void checkRows(std::span<const DefaultBlock> blocks, std::span<const BlockFigure> rows, std::string_view region,
@@ -95,13 +132,13 @@ void checkRows(std::span<const DefaultBlock> blocks, std::span<const BlockFigure
       continue;
     }
     const DefaultBlock& b = blocks[row.row - 1];
-    findings.require(b.start == row.start && b.end == row.end && b.blockId == row.blockId &&
-                         b.sourceGroup == row.sourceGroup,
-                     "figure", [&] {
-                       return fmt::format("{} block row {}: {}-{} {} {}, expected {}-{} {} {}", region, row.row,
-                                          Hex(b.start), Hex(b.end), Hex(b.blockId), Hex(b.sourceGroup), Hex(row.start),
-                                          Hex(row.end), Hex(row.blockId), Hex(row.sourceGroup));
-                     });
+    findings.require(
+        b.start == row.start && b.end == row.end && b.blockId == row.blockId && b.sourceGroup == row.sourceGroup,
+        "figure", [&] {
+          return fmt::format("{} block row {}: {}-{} {} {}, expected {}-{} {} {}", region, row.row, Hex(b.start),
+                             Hex(b.end), Hex(b.blockId), Hex(b.sourceGroup), Hex(row.start), Hex(row.end),
+                             Hex(row.blockId), Hex(row.sourceGroup));
+        });
   }
 }
 

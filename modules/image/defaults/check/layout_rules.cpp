@@ -75,7 +75,8 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
       if (b.sourceGroup == kZeroFilled) continue;
       const auto row = FindGroupRow(index.groups, b.sourceGroup);
       if (!row) {
-        findings.fail("block-source", fmt::format("block {}: group {} not in table A", Hex(b.blockId), Hex(b.sourceGroup)));
+        findings.fail("block-source",
+                      fmt::format("block {}: group {} not in table A", Hex(b.blockId), Hex(b.sourceGroup)));
         continue;
       }
       ++sourced[b.sourceGroup];
@@ -94,8 +95,8 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
     const bool clash = (next != owned.end() && next->first < from + length) ||
                        (next != owned.begin() && std::prev(next)->second.first > from);
     if (clash) {
-      const auto& other = next != owned.end() && next->first < from + length ? next->second.second
-                                                                             : std::prev(next)->second.second;
+      const auto& other =
+          next != owned.end() && next->first < from + length ? next->second.second : std::prev(next)->second.second;
       findings.fail("index-overlap", fmt::format("{} shares image bytes with {}", owner, other));
       return;
     }
@@ -156,21 +157,23 @@ void CheckAgainstLists(const GeneratedModuleDefaults& defaults, const gen::SetLa
     const Region region = facts.regionOf(record.registerId());
     const std::uint32_t group = record.registerId() & 0xFFFFFF00u;
     const std::uint64_t address = std::uint64_t{bases.of(region)} + record.valueOffset();
-    const DefaultBlock* block = address <= 0xFFFFFFFFu ? blockHolding(layout.blocks(region), static_cast<std::uint32_t>(address)) : nullptr;
+    const DefaultBlock* block =
+        address <= 0xFFFFFFFFu ? blockHolding(layout.blocks(region), static_cast<std::uint32_t>(address)) : nullptr;
     const bool placed = block != nullptr &&
                         (address - block->start - kImageBlockHeaderBytes) / 4 == (record.registerId() & 0xFFu) &&
                         (block->sourceGroup == kZeroFilled || block->sourceGroup == group);
     if (!placed) {
-      findings.fail("config-blocks", fmt::format("register {} ({} {}) is not at its place in a {} block",
-                                                 Hex(record.registerId()), record.tagId(), Hex(record.valueOffset()),
-                                                 regionName(region)));
+      findings.fail("config-blocks",
+                    fmt::format("register {} ({} {}) is not at its place in a {} block", Hex(record.registerId()),
+                                record.tagId(), Hex(record.valueOffset()), regionName(region)));
       continue;
     }
     ++registersIn[block];
     if (block->sourceGroup == kZeroFilled) continue;
     const auto row = FindGroupRow(index.groups, group);
     if (!row) continue;  // reported as block-source
-    const std::uint64_t at = std::uint64_t{index.groups[*row].position} + (address - block->start - kImageBlockHeaderBytes);
+    const std::uint64_t at =
+        std::uint64_t{index.groups[*row].position} + (address - block->start - kImageBlockHeaderBytes);
     if (at + 4 > data.size()) continue;  // reported as block-source
     const std::uint32_t word = packed::load<std::uint32_t>(data.data(), static_cast<std::size_t>(at));
     const std::uint32_t expected = gen::StoredWord(record, gen::ValueSet::Default);
@@ -204,13 +207,15 @@ void CheckAgainstLists(const GeneratedModuleDefaults& defaults, const gen::SetLa
       ++ranges;
       findings.require(row && index.ranges[*row].firstGroupId == text.registerId() &&
                            index.ranges[*row].deviceAddress == address && length == kNamesPerRange * kNameBytes,
-                       "collection", [&] { return fmt::format("prefix text {} has no matching range", Hex(text.registerId())); });
+                       "collection",
+                       [&] { return fmt::format("prefix text {} has no matching range", Hex(text.registerId())); });
       continue;
     }
     const auto row = FindCountedRow(index.counted, text.registerId());
     ++counted;
     findings.require(row && index.counted[*row].deviceAddress == address && index.counted[*row].slots * 4 == length,
-                     "collection", [&] { return fmt::format("label text {} has no matching entry", Hex(text.registerId())); });
+                     "collection",
+                     [&] { return fmt::format("label text {} has no matching entry", Hex(text.registerId())); });
   }
   findings.require(counted == index.counted.size() && ranges == index.ranges.size(), "collection", [&] {
     return fmt::format("{} entries and {} ranges for {} label and {} prefix texts", index.counted.size(),
@@ -220,8 +225,7 @@ void CheckAgainstLists(const GeneratedModuleDefaults& defaults, const gen::SetLa
 
 void CheckSameLayout(const GeneratedModuleDefaults& a, const GeneratedModuleDefaults& b, Findings& findings) {
   const auto same = [](auto x, auto y) {
-    return x.size() == y.size() &&
-           (x.empty() || std::memcmp(x.data(), y.data(), x.size_bytes()) == 0);
+    return x.size() == y.size() && (x.empty() || std::memcmp(x.data(), y.data(), x.size_bytes()) == 0);
   };
   const std::string pair = fmt::format("{} and {}", a.name, b.name);
   for (Region region : kRegions)
@@ -229,7 +233,8 @@ void CheckSameLayout(const GeneratedModuleDefaults& a, const GeneratedModuleDefa
                      [&] { return fmt::format("{} differ in their {} blocks", pair, regionName(region)); });
   findings.require(a.layout.holderSize == b.layout.holderSize, "same-layout",
                    [&] { return pair + " differ in their holder size"; });
-  findings.require(same(a.image.index.groups, b.image.index.groups) && same(a.image.index.counted, b.image.index.counted) &&
+  findings.require(same(a.image.index.groups, b.image.index.groups) &&
+                       same(a.image.index.counted, b.image.index.counted) &&
                        same(a.image.index.ranges, b.image.index.ranges),
                    "same-layout", [&] { return pair + " differ in their index tables"; });
   findings.require(a.image.identity.imageSize == b.image.identity.imageSize &&

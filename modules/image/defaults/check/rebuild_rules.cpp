@@ -29,7 +29,8 @@ std::uint32_t sizeOf(const RecordSizes& sizes, Region region) {
 std::uint64_t extent(const GeneratedModuleDefaults& defaults, Region region) {
   const std::uint32_t base = defaults.image.bases.of(region);
   const auto blocks = defaults.layout.blocks(region);
-  std::uint64_t end = blocks.empty() ? kRecordBlockHeaderBytes : std::uint64_t{blocks.back().end} + kBlockCrcBytes - base;
+  std::uint64_t end =
+      blocks.empty() ? kRecordBlockHeaderBytes : std::uint64_t{blocks.back().end} + kBlockCrcBytes - base;
   if (region != Region::System) return end;
   for (const CountedRow& e : defaults.image.index.counted)
     end = std::max<std::uint64_t>(end, std::uint64_t{e.deviceAddress} + 4ull * e.slots - base);
@@ -44,7 +45,8 @@ std::string_view regionName(Region region) {
 
 class RebuiltRecord {
  public:
-  RebuiltRecord(std::size_t size, std::uint32_t base) : bytes_(size, std::byte{0}), covered_(size, false), base_(base) {}
+  RebuiltRecord(std::size_t size, std::uint32_t base)
+      : bytes_(size, std::byte{0}), covered_(size, false), base_(base) {}
 
   RecordImage image() { return {bytes_, base_}; }
   std::span<const std::byte> bytes() const { return bytes_; }
@@ -79,8 +81,7 @@ void walkBlocks(const GeneratedModuleDefaults& defaults, Region region, std::spa
     const std::uint32_t length = header ? header->payloadLength : 0;
     const auto block = record.take(address, std::uint64_t{kImageBlockHeaderBytes} + length + kBlockCrcBytes);
     const bool sound = header && !block.empty() && header->blockId == b.blockId && length == b.payloadLength() &&
-                       header->date == kStamp.date && header->time == kStamp.time &&
-                       Crc32::compute(block) == 0;
+                       header->date == kStamp.date && header->time == kStamp.time && Crc32::compute(block) == 0;
     if (!sound) {
       findings.fail("rebuild", fmt::format("{} record: no sound block {} at offset {}", regionName(region),
                                            Hex(b.blockId), Hex(address - base)));
@@ -136,7 +137,8 @@ void CheckRebuiltRecords(const GeneratedModuleDefaults& defaults, const RecordSi
     if (sizes != nullptr) {
       size = sizeOf(*sizes, region);
       findings.require(needed <= size, "record-fit", [&] {
-        return fmt::format("{} defaults reach offset {}; the record holds {} bytes", regionName(region), Hex(needed), size);
+        return fmt::format("{} defaults reach offset {}; the record holds {} bytes", regionName(region), Hex(needed),
+                           size);
       });
       size = std::max(size, needed);
     }

@@ -21,7 +21,8 @@ std::vector<CatalogRecord> ReadCatalogTable(const std::filesystem::path& file) {
     throw std::runtime_error(file.string() + ": count " + std::to_string(count) + " does not fit the file");
   std::vector<CatalogRecord> records(count);
   if (count != 0) std::memcpy(records.data(), bytes.data(), std::size_t{count} * sizeof(CatalogRecord));
-  if (packed::load<std::uint32_t>(bytes.data(), std::size_t{count} * sizeof(CatalogRecord)) != kEndOfListId) throw std::runtime_error(file.string() + ": no end entry after the counted records");
+  if (packed::load<std::uint32_t>(bytes.data(), std::size_t{count} * sizeof(CatalogRecord)) != kEndOfListId)
+    throw std::runtime_error(file.string() + ": no end entry after the counted records");
   return records;
 }
 

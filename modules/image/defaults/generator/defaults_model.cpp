@@ -84,14 +84,16 @@ std::vector<DefaultBlock> makeBlocks(const std::vector<const Group*>& groups, Re
   std::uint32_t id = RegionBlockId(region);
   for (const Group* g : groups) {
     const std::uint32_t start = base + g->firstOffset() - kImageBlockHeaderBytes;
-    blocks.push_back({start, start + kImageBlockHeaderBytes + g->bytes(), ++id,
-                      g->zeroFilled ? kZeroFilled : g->key, holderOffset});
+    blocks.push_back(
+        {start, start + kImageBlockHeaderBytes + g->bytes(), ++id, g->zeroFilled ? kZeroFilled : g->key, holderOffset});
     holderOffset += g->bytes();
   }
   return blocks;
 }
 
-void putWord(std::vector<std::byte>& data, std::uint32_t at, std::uint32_t word) { packed::store(data.data(), at, word); }
+void putWord(std::vector<std::byte>& data, std::uint32_t at, std::uint32_t word) {
+  packed::store(data.data(), at, word);
+}
 
 void putText(std::vector<std::byte>& data, std::uint32_t at, std::uint32_t width, std::string_view text) {
   packed::storeText(data.data(), at, width, text);
@@ -209,7 +211,8 @@ DefaultsModel GenerateDefaults(const DefaultsProfile& profile, const SetLayoutFa
       fail("name range " + hex(id) + " has no base name of 1 to 12 characters");
     if (cursor + kNameBytes > dataBytes) fail("the base names do not fit the image");
     putText(data, cursor, kNameBytes, *base);
-    model.ranges.push_back({id, id + (kNamesPerRange - 1) * kGroupStep, bases.system + text->valueOffset(), 4, 4, cursor});
+    model.ranges.push_back(
+        {id, id + (kNamesPerRange - 1) * kGroupStep, bases.system + text->valueOffset(), 4, 4, cursor});
     cursor += kNameBytes;
   }
 

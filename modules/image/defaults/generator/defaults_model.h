@@ -54,11 +54,11 @@ struct DefaultsModel {
   std::vector<DefaultBlock> system;
   std::vector<DefaultBlock> network;
   std::vector<DefaultBlock> archive;
-  std::vector<GroupRow> groups;      // table A, sorted
-  std::vector<CountedRow> counted;   // table B, sorted
-  std::vector<RangeRow> ranges;      // table C, sorted
+  std::vector<GroupRow> groups;     // table A, sorted
+  std::vector<CountedRow> counted;  // table B, sorted
+  std::vector<RangeRow> ranges;     // table C, sorted
   std::uint32_t holderSize = 0;
-  std::vector<std::byte> image;      // framed, ready to embed
+  std::vector<std::byte> image;  // framed, ready to embed
 };
 
 // Throws std::runtime_error, naming the group or text, when the lists break

@@ -1,7 +1,7 @@
 #include "modules/image/defaults/generator/defaults_source.h"
 
-#include <cstdio>
 #include <array>
+#include <cstdio>
 #include <sstream>
 
 namespace tavrox::modules::gen {
@@ -33,9 +33,7 @@ void writeTable(std::ostringstream& out, const char* type, const char* name, con
   out << "};\n";
 }
 
-std::string span(const char* name, std::size_t rows) {
-  return rows == 0 ? std::string("{}") : std::string(name);
-}
+std::string span(const char* name, std::size_t rows) { return rows == 0 ? std::string("{}") : std::string(name); }
 
 }  // namespace
 
@@ -72,13 +70,13 @@ std::string DefaultsSource(std::string_view name, const DefaultsModel& model) {
       << "      \"" << n << "\",\n"
       << "      ModuleImageProfile{ImageIdentity{" << floatLiteral(model.identity.build) << ", "
       << model.identity.imageSize << "u},\n"
-      << "                         RegionBases{" << hex(model.bases.system) << ", " << hex(model.bases.archive)
-      << ", " << hex(model.bases.network) << "},\n"
+      << "                         RegionBases{" << hex(model.bases.system) << ", " << hex(model.bases.archive) << ", "
+      << hex(model.bases.network) << "},\n"
       << "                         AssetMapIndex{" << span("kGroups", model.groups.size()) << ", "
       << span("kCounted", model.counted.size()) << ", " << span("kRanges", model.ranges.size()) << "}},\n"
       << "      TargetLayout{" << span("kSystemBlocks", model.system.size()) << ", "
-      << span("kNetworkBlocks", model.network.size()) << ", " << span("kArchiveBlocks", model.archive.size())
-      << ", " << model.holderSize << "u},\n"
+      << span("kNetworkBlocks", model.network.size()) << ", " << span("kArchiveBlocks", model.archive.size()) << ", "
+      << model.holderSize << "u},\n"
       << "      {reinterpret_cast<const std::byte*>(tavrox_asset_map_" << n << "),\n"
       << "       static_cast<std::size_t>(tavrox_asset_map_" << n << "_end - tavrox_asset_map_" << n << ")}};\n"
       << "  return defaults;\n"

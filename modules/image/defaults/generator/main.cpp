@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(out);
     const auto* image = reinterpret_cast<const std::uint8_t*>(model.image.data());
     tavrox::gen::writeIfChanged(out / (profile.name + "_asset_map.bin"), {image, image + model.image.size()});
-    tavrox::gen::writeIfChanged(out / (profile.name + "_defaults.cpp"), bytesOf(gen::DefaultsSource(profile.name, model)));
+    tavrox::gen::writeIfChanged(out / (profile.name + "_defaults.cpp"),
+                                bytesOf(gen::DefaultsSource(profile.name, model)));
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "module defaults generator: %s\n", e.what());

@@ -82,26 +82,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Break{"a flipped image byte", [](Defaults& d) { d.model.image[100] ^= std::byte{1}; }, "image-frame"},
         Break{"an image of another size", [](Defaults& d) { d.profile.imageSize += 4; }, "image-frame"},
-        Break{"table A out of order", [](Defaults& d) { std::swap(d.model.groups[0], d.model.groups[1]); }, "index-order"},
-        Break{"table B out of order", [](Defaults& d) { std::swap(d.model.counted[3], d.model.counted[4]); }, "index-order"},
+        Break{"table A out of order", [](Defaults& d) { std::swap(d.model.groups[0], d.model.groups[1]); },
+              "index-order"},
+        Break{"table B out of order", [](Defaults& d) { std::swap(d.model.counted[3], d.model.counted[4]); },
+              "index-order"},
         Break{"overlapping ranges", [](Defaults& d) { d.model.ranges[0].lastGroupId = d.model.ranges[1].firstGroupId; },
               "index-order"},
         Break{"a table A id with a register number", [](Defaults& d) { d.model.groups.back().groupId |= 1; },
               "index-group-id"},
-        Break{"a range not of 128 groups", [](Defaults& d) { d.model.ranges[1].lastGroupId -= 0x100; }, "index-group-id"},
+        Break{"a range not of 128 groups", [](Defaults& d) { d.model.ranges[1].lastGroupId -= 0x100; },
+              "index-group-id"},
         Break{"a group in tables A and B",
-              [](Defaults& d) { d.model.counted.insert(d.model.counted.begin(), {0x10101100, 0x2000, 4, 4, 0}); },
+              [](Defaults& d) {
+                d.model.counted.insert(d.model.counted.begin(), {0x10101100, 0x2000, 4, 4, 0});
+              },
               "index-unique"},
-        Break{"a table B group inside a range",
-              [](Defaults& d) { d.model.counted[2].groupId = 0x60700300; }, "index-unique"},
+        Break{"a table B group inside a range", [](Defaults& d) { d.model.counted[2].groupId = 0x60700300; },
+              "index-unique"},
         Break{"a table A position outside the image", [](Defaults& d) { d.model.groups[3].position = 0x100000; },
               "index-bounds"},
         Break{"more values than slots", [](Defaults& d) { d.model.counted[0].valueCount = 5; }, "index-bounds"},
         Break{"values past the end of the image",
-              [](Defaults& d) { d.model.counted[4].position = static_cast<std::uint32_t>(AssetMapData(d.model.image).size() - 8); },
+              [](Defaults& d) {
+                d.model.counted[4].position = static_cast<std::uint32_t>(AssetMapData(d.model.image).size() - 8);
+              },
               "index-bounds"},
-        Break{"a base name outside the image", [](Defaults& d) { d.model.ranges[0].position = 0xFFFFFFF8; }, "index-bounds"},
-        Break{"set columns not a set length apart", [](Defaults& d) { d.model.groups[2].twoSetsBeyond += 4; }, "set-columns"},
+        Break{"a base name outside the image", [](Defaults& d) { d.model.ranges[0].position = 0xFFFFFFF8; },
+              "index-bounds"},
+        Break{"set columns not a set length apart", [](Defaults& d) { d.model.groups[2].twoSetsBeyond += 4; },
+              "set-columns"},
         Break{"a base name without room for its number",
               [](Defaults& d) {
                 const std::uint32_t at = d.model.ranges[0].position;
@@ -109,49 +118,61 @@ INSTANTIATE_TEST_SUITE_P(
               },
               "base-name"},
         Break{"a gap between two System blocks",
-              [](Defaults& d) { for (std::size_t i = 3; i < d.model.system.size(); ++i) { d.model.system[i].start += 4; d.model.system[i].end += 4; } },
+              [](Defaults& d) {
+                for (std::size_t i = 3; i < d.model.system.size(); ++i) {
+                  d.model.system[i].start += 4;
+                  d.model.system[i].end += 4;
+                }
+              },
               "block-chain"},
-        Break{"a first Network block not 64 bytes into its record",
-              [](Defaults& d) { d.model.network[0].start -= 4; }, "block-chain"},
+        Break{"a first Network block not 64 bytes into its record", [](Defaults& d) { d.model.network[0].start -= 4; },
+              "block-chain"},
         Break{"a block id skipped", [](Defaults& d) { d.model.archive[0].blockId += 1; }, "block-ids"},
         Break{"a block sourced from a group not in table A",
               [](Defaults& d) { d.model.system[1].sourceGroup = 0x10101200; }, "block-source"},
         Break{"a table A group that fills no block", [](Defaults& d) { d.model.system[1].sourceGroup = kZeroFilled; },
               "block-source"},
         Break{"defaults that reach outside the image",
-              [](Defaults& d) { d.model.groups[0].position = static_cast<std::uint32_t>(AssetMapData(d.model.image).size() - 8);
-                                d.model.groups[0].oneSetBeyond = d.model.groups[0].position + 24;
-                                d.model.groups[0].twoSetsBeyond = d.model.groups[0].position + 48; },
+              [](Defaults& d) {
+                d.model.groups[0].position = static_cast<std::uint32_t>(AssetMapData(d.model.image).size() - 8);
+                d.model.groups[0].oneSetBeyond = d.model.groups[0].position + 24;
+                d.model.groups[0].twoSetsBeyond = d.model.groups[0].position + 48;
+              },
               "block-source"},
         Break{"a holder offset out of step", [](Defaults& d) { d.model.network[1].holderOffset += 4; }, "holder"},
         Break{"a holder size that is not the payloads' sum", [](Defaults& d) { d.model.holderSize -= 4; }, "holder"},
         Break{"a counted entry away from the end of the System blocks",
-              [](Defaults& d) { for (auto& e : d.model.counted) e.deviceAddress += 4;
-                                for (auto& r : d.model.ranges) r.deviceAddress += 4; },
+              [](Defaults& d) {
+                for (auto& e : d.model.counted) e.deviceAddress += 4;
+                for (auto& r : d.model.ranges) r.deviceAddress += 4;
+              },
               "entries"},
         Break{"names that do not fill the gap between the entries",
               [](Defaults& d) { d.model.ranges[1].deviceAddress += 16; }, "entries"},
         Break{"a register away from its place in its block",
               [](Defaults& d) { d.config[9].setValueOffset(d.config[9].valueOffset() + 4); }, "config-blocks"},
-        Break{"a register the layout has no word for",
-              [](Defaults& d) { d.config.pop_back(); }, "config-blocks"},
-        Break{"a default value the image does not hold",
-              [](Defaults& d) { d.config[2].setDefaultValue(9.0f); }, "config-defaults"},
+        Break{"a register the layout has no word for", [](Defaults& d) { d.config.pop_back(); }, "config-blocks"},
+        Break{"a default value the image does not hold", [](Defaults& d) { d.config[2].setDefaultValue(9.0f); },
+              "config-defaults"},
         Break{"image defaults that are not the list's",
-              [](Defaults& d) { d.editData([](std::byte* data) { putWord(data, 4, 0x12345678); }); }, "config-defaults"},
-        Break{"a label text without its entry",
-              [](Defaults& d) { d.model.counted.pop_back(); }, "collection"},
+              [](Defaults& d) { d.editData([](std::byte* data) { putWord(data, 4, 0x12345678); }); },
+              "config-defaults"},
+        Break{"a label text without its entry", [](Defaults& d) { d.model.counted.pop_back(); }, "collection"},
         Break{"an entry of another size than its text",
-              [](Defaults& d) { d.model.counted[2].slots = 5; d.model.counted[2].valueCount = 5; }, "collection"},
+              [](Defaults& d) {
+                d.model.counted[2].slots = 5;
+                d.model.counted[2].valueCount = 5;
+              },
+              "collection"},
         Break{"a name range text without its range", [](Defaults& d) { d.collection[3].setRegisterId(0x60718000); },
               "collection"},
         Break{"a label text of no label class", [](Defaults& d) { d.facts.labelClasses.erase(0x60800000); },
               "collection"},
-        Break{"a record image other than the layout's", [](Defaults& d) { d.facts.managerRegions[9] = Region::Archive; },
-              "config-blocks"},
+        Break{"a record image other than the layout's",
+              [](Defaults& d) { d.facts.managerRegions[9] = Region::Archive; }, "config-blocks"},
         Break{"a holder too small to rebuild from", [](Defaults& d) { d.model.holderSize = 8; }, "rebuild"},
-        Break{"a table B position that reads other defaults",
-              [](Defaults& d) { d.model.counted[0].position = 0; }, "index-overlap"},
+        Break{"a table B position that reads other defaults", [](Defaults& d) { d.model.counted[0].position = 0; },
+              "index-overlap"},
         Break{"two entries sharing their values",
               [](Defaults& d) { d.model.counted[1].position = d.model.counted[0].position + 4; }, "index-overlap"}));
 

@@ -1,5 +1,3 @@
-#include "modules/image/defaults/generator/defaults_model.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -13,13 +11,14 @@
 #include "modules/image/asset_map.h"
 #include "modules/image/asset_map_image.h"
 #include "modules/image/defaults/generator/default_words.h"
+#include "modules/image/defaults/generator/defaults_model.h"
 #include "tests/modules/image/defaults/synthetic_lists.h"
 
 namespace tavrox::modules {
 namespace {
 
-using test::configList;
 using test::collectionList;
+using test::configList;
 
 class GeneratedDefaults : public ::testing::Test {
  protected:
@@ -80,7 +79,8 @@ TEST_F(GeneratedDefaults, FirstClassGetsThreeValueSetsWhereThereIsRoomTheOthersT
 TEST_F(GeneratedDefaults, LabelTextsAfterTheSetsThenTheBaseNames) {
   const std::uint32_t texts = 0x800 + collection.front().valueOffset();
   const std::vector<CountedRow> expected = {
-      {0x60600000, texts, 4, 4, 148},       {0x60600100, texts + 16, 4, 4, 164},
+      {0x60600000, texts, 4, 4, 148},
+      {0x60600100, texts + 16, 4, 4, 164},
       {0x60800000, texts + 32 + 4096, 6, 6, 180},
       {0x60A00000, texts + 56 + 4096, 10, 2, 204},  // "Company"
       {0x60A00100, texts + 96 + 4096, 10, 3, 212},  // "Location"
@@ -139,33 +139,46 @@ TEST_P(GeneratorRefusal, NamesTheBrokenRule) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, GeneratorRefusal,
-    ::testing::Values(
-        BrokenLists{"a gap between two groups",
-                    [](auto& c, auto&) { for (std::size_t i : {4, 5}) c[i].setValueOffset(c[i].valueOffset() + 4); }, "after the block before it"},
-        BrokenLists{"a register number skipped", [](auto& c, auto&) { c[1].setRegisterId(c[1].registerId() + 1); }, "register numbers"},
-        BrokenLists{"a value not right after the one before", [](auto& c, auto&) { c[2].setValueOffset(c[2].valueOffset() + 4); }, "not 4 bytes after"},
-        BrokenLists{"a group split in two runs", [](auto& c, auto&) {
-                      const CatalogRecord last = c[3];
-                      c.erase(c.begin() + 3);
-                      c.push_back(last);
-                    }, "not one run"},
-        BrokenLists{"a label text that is not whole words", [](auto&, auto& t) { t[0].setAttributes(0x40E); }, "whole 32-bit words"},
-        BrokenLists{"a name range that is not 128 names", [](auto&, auto& t) { t[2].setAttributes(0x410); }, "128 names"},
-        BrokenLists{"a label id with a register number", [](auto&, auto& t) { t[1].setRegisterId(0x60600101); }, "not a group id"},
-        BrokenLists{"defaults beyond the room of the image", [](auto&, auto&) {}, "has room for", 99 + gen::kCountedEntriesRoom + 72},
-        BrokenLists{"an image without room for the counted entries", [](auto&, auto&) {}, "leaves no room", gen::kCountedEntriesRoom + 71},
-        BrokenLists{"a label of no label class", [](auto&, auto&) {}, "no label class", 0,
-                    [](gen::SetLayoutFacts& f) { f.labelClasses.erase(0x60800000); }},
-        BrokenLists{"a name range without its base name", [](auto&, auto&) {}, "no base name", 0,
-                    [](gen::SetLayoutFacts& f) { f.labelDefaults.erase(0x60708000); }},
-        BrokenLists{"a base name that leaves no room for its number", [](auto&, auto&) {}, "no base name", 0,
-                    [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60700000] = "P1_0123456789"; }},
-        BrokenLists{"a default text longer than its label", [](auto&, auto&) {}, "default longer", 0,
-                    [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60A00000] = std::string(40, 'C'); }},
-        BrokenLists{"facts without the build", [](auto&, auto&) {}, "no build", 0,
-                    [](gen::SetLayoutFacts& f) { f.build.reset(); }},
-        BrokenLists{"facts without the region bases", [](auto&, auto&) {}, "region bases", 0,
-                    [](gen::SetLayoutFacts& f) { f.bases.reset(); }}));
+    ::testing::Values(BrokenLists{"a gap between two groups",
+                                  [](auto& c, auto&) {
+                                    for (std::size_t i : {4, 5}) c[i].setValueOffset(c[i].valueOffset() + 4);
+                                  },
+                                  "after the block before it"},
+                      BrokenLists{"a register number skipped",
+                                  [](auto& c, auto&) { c[1].setRegisterId(c[1].registerId() + 1); },
+                                  "register numbers"},
+                      BrokenLists{"a value not right after the one before",
+                                  [](auto& c, auto&) { c[2].setValueOffset(c[2].valueOffset() + 4); },
+                                  "not 4 bytes after"},
+                      BrokenLists{"a group split in two runs",
+                                  [](auto& c, auto&) {
+                                    const CatalogRecord last = c[3];
+                                    c.erase(c.begin() + 3);
+                                    c.push_back(last);
+                                  },
+                                  "not one run"},
+                      BrokenLists{"a label text that is not whole words",
+                                  [](auto&, auto& t) { t[0].setAttributes(0x40E); }, "whole 32-bit words"},
+                      BrokenLists{"a name range that is not 128 names",
+                                  [](auto&, auto& t) { t[2].setAttributes(0x410); }, "128 names"},
+                      BrokenLists{"a label id with a register number",
+                                  [](auto&, auto& t) { t[1].setRegisterId(0x60600101); }, "not a group id"},
+                      BrokenLists{"defaults beyond the room of the image", [](auto&, auto&) {}, "has room for",
+                                  99 + gen::kCountedEntriesRoom + 72},
+                      BrokenLists{"an image without room for the counted entries", [](auto&, auto&) {},
+                                  "leaves no room", gen::kCountedEntriesRoom + 71},
+                      BrokenLists{"a label of no label class", [](auto&, auto&) {}, "no label class", 0,
+                                  [](gen::SetLayoutFacts& f) { f.labelClasses.erase(0x60800000); }},
+                      BrokenLists{"a name range without its base name", [](auto&, auto&) {}, "no base name", 0,
+                                  [](gen::SetLayoutFacts& f) { f.labelDefaults.erase(0x60708000); }},
+                      BrokenLists{"a base name that leaves no room for its number", [](auto&, auto&) {}, "no base name",
+                                  0, [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60700000] = "P1_0123456789"; }},
+                      BrokenLists{"a default text longer than its label", [](auto&, auto&) {}, "default longer", 0,
+                                  [](gen::SetLayoutFacts& f) { f.labelDefaults[0x60A00000] = std::string(40, 'C'); }},
+                      BrokenLists{"facts without the build", [](auto&, auto&) {}, "no build", 0,
+                                  [](gen::SetLayoutFacts& f) { f.build.reset(); }},
+                      BrokenLists{"facts without the region bases", [](auto&, auto&) {}, "region bases", 0,
+                                  [](gen::SetLayoutFacts& f) { f.bases.reset(); }}));
 
 struct WordCase {
   std::uint32_t attributes;
@@ -184,12 +197,11 @@ TEST_P(StoredWords, AsTheDeviceStoresItsKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Generator, StoredWords,
-    ::testing::Values(WordCase{0x100, 1.5f, 0x3FC00000}, WordCase{0x100, -0.0f, 0x80000000},
-                      WordCase{0x000, 3.0f, 3}, WordCase{0x000, 3.9f, 3}, WordCase{0x040, -80.0f, 0xFFFFFFB0},
+    ::testing::Values(WordCase{0x100, 1.5f, 0x3FC00000}, WordCase{0x100, -0.0f, 0x80000000}, WordCase{0x000, 3.0f, 3},
+                      WordCase{0x000, 3.9f, 3}, WordCase{0x040, -80.0f, 0xFFFFFFB0},
                       WordCase{0x000, 4294967296.0f, 0xFFFFFFFF}, WordCase{0x000, 16777216.0f, 0x01000000},
                       WordCase{0x000, -1e10f, 0x80000000}, WordCase{0x200, 0.0f, 0}, WordCase{0x300, 2.0f, 2},
-                      WordCase{0x400, 0.0f, 0},
-                      WordCase{0x000, std::numeric_limits<float>::quiet_NaN(), 0}));
+                      WordCase{0x400, 0.0f, 0}, WordCase{0x000, std::numeric_limits<float>::quiet_NaN(), 0}));
 
 }  // namespace
 }  // namespace tavrox::modules

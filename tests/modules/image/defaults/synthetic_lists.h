@@ -44,12 +44,9 @@ inline const std::vector<GroupSpec> kGroups = {
 };
 
 inline const std::vector<TextSpec> kTexts = {
-    {"Flow Computer Labels", "Device", 0x60600000, 16},
-    {"Flow Computer Labels", "IN 1", 0x60600100, 16},
-    {"Master Data Prefixes", "P 1", 0x60700000, 2048},
-    {"Master Data Prefixes", "P 2", 0x60708000, 2048},
-    {"Meter Labels", "IN 1 Model", 0x60800000, 24},
-    {"Identification", "Company Name", 0x60A00000, 40},
+    {"Flow Computer Labels", "Device", 0x60600000, 16},  {"Flow Computer Labels", "IN 1", 0x60600100, 16},
+    {"Master Data Prefixes", "P 1", 0x60700000, 2048},   {"Master Data Prefixes", "P 2", 0x60708000, 2048},
+    {"Meter Labels", "IN 1 Model", 0x60800000, 24},      {"Identification", "Company Name", 0x60A00000, 40},
     {"Identification", "Location Name", 0x60A00100, 40},
 };
 

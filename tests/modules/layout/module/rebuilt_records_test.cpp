@@ -66,9 +66,9 @@ class REBUILT_SUITE : public ::testing::Test {
 };
 
 TEST_F(REBUILT_SUITE, EveryRecordWalksBlockByBlockToItsLayoutsEnd) {
-  for (const auto& [region, bytes] : {std::pair{Region::System, std::size_t{SYSTEM_BYTES}},
-                                      std::pair{Region::Archive, std::size_t{ARCHIVE_BYTES}},
-                                      std::pair{Region::Network, kNetworkBytes}}) {
+  for (const auto& [region, bytes] :
+       {std::pair{Region::System, std::size_t{SYSTEM_BYTES}}, std::pair{Region::Archive, std::size_t{ARCHIVE_BYTES}},
+        std::pair{Region::Network, kNetworkBytes}}) {
     const auto blocks = ThisTargetLayout().blocks(region);
     ASSERT_FALSE(blocks.empty());
     const auto record = rebuild(region, bytes);
@@ -120,19 +120,22 @@ TEST_F(REBUILT_SUITE, DefaultEntriesHoldTheirLabelTexts) {
   const CountedRow& device = counted.front();
   EXPECT_EQ(device.groupId, 0x60600000u);
   EXPECT_EQ(device.deviceAddress, ThisTargetLayout().system.back().end + 4) << "right after the System blocks";
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(system.data() + device.deviceAddress - ThisModuleImage().bases.system)),
-            "Device");
+  EXPECT_EQ(
+      std::string(reinterpret_cast<const char*>(system.data() + device.deviceAddress - ThisModuleImage().bases.system)),
+      "Device");
 }
 
 TEST_F(REBUILT_SUITE, MappedValuesAreCoveredByRefreshedCrcs) {
   const auto system = rebuild(Region::System, SYSTEM_BYTES);
   const TargetLayout& layout = ThisTargetLayout();
   const std::uint32_t base = ThisModuleImage().bases.system;
-  for (const DefaultBlock* b : {&layout.system.front(), &layout.system[layout.system.size() / 2], &layout.system.back()})
+  for (const DefaultBlock* b :
+       {&layout.system.front(), &layout.system[layout.system.size() / 2], &layout.system.back()})
     packed::store(system.data(), b->start - base + 16, 0xC0FFEE00u + b->blockId);
   ASSERT_TRUE(RefreshDefaultBlockCrcs(layout, Region::System, {system, base}));
   EXPECT_EQ(walk(system, Region::System), layout.system.back().end + 4 - base);
-  EXPECT_EQ(packed::load<std::uint32_t>(system.data(), layout.system.front().start - base + 16), 0xC0FFEE00u + 0xFFFA5001u);
+  EXPECT_EQ(packed::load<std::uint32_t>(system.data(), layout.system.front().start - base + 16),
+            0xC0FFEE00u + 0xFFFA5001u);
 }
 
 }  // namespace
