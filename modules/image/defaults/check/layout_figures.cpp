@@ -11,100 +11,84 @@
 namespace tavrox::modules::check {
 namespace {
 
+// System rows give device addresses; Network and Archive rows, offsets in
+// their record (the check adds the region base).
+
+// Network blocks, the same in both layouts.
+constexpr BlockFigure kNetworkRows[] = {
+    {1, 0x40, 0x94, 0xFFFC5001, 0x50101100},   {2, 0x98, 0x3C8, 0xFFFC5002, 0x50101300},
+    {3, 0x3CC, 0x468, 0xFFFC5003, 0x50101400}, {4, 0x46C, 0x508, 0xFFFC5004, 0x50101500},
+    {5, 0x50C, 0x548, 0xFFFC5005, 0x50101700}, {6, 0x54C, 0x588, 0xFFFC5006, 0x50101800},
+};
+
 // --- target TavroA-G1, build 3106 ---
-constexpr std::uint32_t kAg1Network = 0x40800;
-constexpr std::uint32_t kAg1Archive = 0x2E800;
 constexpr BlockFigure kAg1System[] = {
     {1, 0x840, 0x8F0, 0xFFFA5001, 0x10101100},       {2, 0x8F4, 0x934, 0xFFFA5002, 0x10101300},
     {3, 0x938, 0x95C, 0xFFFA5003, 0x20201000},       {424, 0xC944, 0xC988, 0xFFFA51A8, kZeroFilled},
     {564, 0x13EC4, 0x13F04, 0xFFFA5234, 0x41001200}, {585, 0x143D0, 0x143EC, 0xFFFA5249, 0x90D10000},
 };
-constexpr BlockFigure kAg1NetworkRows[] = {
-    {1, kAg1Network + 0x40, kAg1Network + 0x94, 0xFFFC5001, 0x50101100},
-    {2, kAg1Network + 0x98, kAg1Network + 0x3C8, 0xFFFC5002, 0x50101300},
-    {3, kAg1Network + 0x3CC, kAg1Network + 0x468, 0xFFFC5003, 0x50101400},
-    {4, kAg1Network + 0x46C, kAg1Network + 0x508, 0xFFFC5004, 0x50101500},
-    {5, kAg1Network + 0x50C, kAg1Network + 0x548, 0xFFFC5005, 0x50101700},
-    {6, kAg1Network + 0x54C, kAg1Network + 0x588, 0xFFFC5006, 0x50101800},
-};
-constexpr BlockFigure kAg1ArchiveRows[] = {
-    {1, kAg1Archive + 0x40, kAg1Archive + 0x148, 0xFFFE5001, 0x60301100},
-    {2, kAg1Archive + 0x14C, kAg1Archive + 0x254, 0xFFFE5002, 0x60302100},
-    {3, kAg1Archive + 0x258, kAg1Archive + 0x360, 0xFFFE5003, 0x60301200},
-    {4, kAg1Archive + 0x364, kAg1Archive + 0x46C, 0xFFFE5004, 0x60302200},
-    {5, kAg1Archive + 0x470, kAg1Archive + 0x57C, 0xFFFE5005, 0x60401100},
-    {6, kAg1Archive + 0x580, kAg1Archive + 0x690, 0xFFFE5006, 0x60401200},
-    {7, kAg1Archive + 0x694, kAg1Archive + 0x888, 0xFFFE5007, 0x60401300},
-    {8, kAg1Archive + 0x88C, kAg1Archive + 0x998, 0xFFFE5008, 0x60401600},
+constexpr BlockFigure kAg1Archive[] = {
+    {1, 0x40, 0x148, 0xFFFE5001, 0x60301100},  {2, 0x14C, 0x254, 0xFFFE5002, 0x60302100},
+    {3, 0x258, 0x360, 0xFFFE5003, 0x60301200}, {4, 0x364, 0x46C, 0xFFFE5004, 0x60302200},
+    {5, 0x470, 0x57C, 0xFFFE5005, 0x60401100}, {6, 0x580, 0x690, 0xFFFE5006, 0x60401200},
+    {7, 0x694, 0x888, 0xFFFE5007, 0x60401300}, {8, 0x88C, 0x998, 0xFFFE5008, 0x60401600},
 };
 constexpr GroupRow kAg1Groups[] = {{0x10101100, 0x1A0, 0xD0, 0}};
 constexpr CountedRow kAg1Counted[] = {{0x60600000, 0x143F0, 4, 4, 0xBE20}};
 
 // --- target TavroC-G2, build 3541 (both 3541 modules) ---
-constexpr std::uint32_t kCg2Network = 0x62D00;
-constexpr std::uint32_t kCg2Archive = 0x40D00;
 constexpr BlockFigure kCg2System[] = {
     {1, 0xD40, 0xDF0, 0xFFFA5001, 0x10101100},
     {550, 0x145D4, 0x145F0, 0xFFFA5226, 0x90D10000},
 };
-constexpr BlockFigure kCg2NetworkRows[] = {
-    {1, kCg2Network + 0x40, kCg2Network + 0x94, 0xFFFC5001, 0x50101100},
-    {2, kCg2Network + 0x98, kCg2Network + 0x3C8, 0xFFFC5002, 0x50101300},
-    {3, kCg2Network + 0x3CC, kCg2Network + 0x468, 0xFFFC5003, 0x50101400},
-    {4, kCg2Network + 0x46C, kCg2Network + 0x508, 0xFFFC5004, 0x50101500},
-    {5, kCg2Network + 0x50C, kCg2Network + 0x548, 0xFFFC5005, 0x50101700},
-    {6, kCg2Network + 0x54C, kCg2Network + 0x588, 0xFFFC5006, 0x50101800},
-};
-constexpr BlockFigure kCg2ArchiveRows[] = {
-    {1, kCg2Archive + 0x40, kCg2Archive + 0x148, 0xFFFE5001, 0x60301100},
-    {2, kCg2Archive + 0x14C, kCg2Archive + 0x254, 0xFFFE5002, 0x60302100},
-    {3, kCg2Archive + 0x258, kCg2Archive + 0x2C4, 0xFFFE5003, 0x60401100},
-    {4, kCg2Archive + 0x2C8, kCg2Archive + 0x338, 0xFFFE5004, 0x60401200},
-    {5, kCg2Archive + 0x33C, kCg2Archive + 0x3F0, 0xFFFE5005, 0x60401300},
+constexpr BlockFigure kCg2Archive[] = {
+    {1, 0x40, 0x148, 0xFFFE5001, 0x60301100}, {2, 0x14C, 0x254, 0xFFFE5002, 0x60302100},
+    {3, 0x258, 0x2C4, 0xFFFE5003, 0x60401100}, {4, 0x2C8, 0x338, 0xFFFE5004, 0x60401200},
+    {5, 0x33C, 0x3F0, 0xFFFE5005, 0x60401300},
 };
 
 constexpr LayoutFigures kLayouts[] = {
-    {"A-G1",
-     3106.0f,
-     52240,
-     {0x800, kAg1Archive, kAg1Network},
-     {128728, 4684, 1420},
-     585,
-     6,
-     8,
-     0x13BF0,
-     0x99C,
-     72588,
-     459,
-     83,
-     6,
-     0x14690,
-     kAg1System,
-     kAg1NetworkRows,
-     kAg1ArchiveRows,
-     kAg1Groups,
-     kAg1Counted},
-    // Records: TavroB-G2's System record (124616 bytes) is the smaller of the two 3541 modules'.
-    {"C-G2",
-     3541.0f,
-     49396,
-     {0xD00, kCg2Archive, kCg2Network},
-     {124616, 3236, 1420},
-     550,
-     6,
-     5,
-     0x138F4,
-     0x3F4,
-     71136,
-     421,
-     92,
-     6,
-     0x148C4,
-     kCg2System,
-     kCg2NetworkRows,
-     kCg2ArchiveRows,
-     {},
-     {}},
+    {.name = "A-G1",
+     .build = 3106.0f,
+     .imageSize = 52240,
+     .bases = {0x800, 0x2E800, 0x40800},
+     .records = {128728, 4684, 1420},
+     .systemBlocks = 585,
+     .networkBlocks = 6,
+     .archiveBlocks = 8,
+     .systemBlocksEnd = 0x13BF0,
+     .archiveBlocksEnd = 0x99C,
+     .holderSize = 72588,
+     .groupRows = 459,
+     .countedRows = 83,
+     .rangeRows = 6,
+     .firstNames = 0x14690,
+     .systemRows = kAg1System,
+     .networkRows = kNetworkRows,
+     .archiveRows = kAg1Archive,
+     .groupRowsStated = kAg1Groups,
+     .countedRowsStated = kAg1Counted},
+    {.name = "C-G2",
+     .build = 3541.0f,
+     .imageSize = 49396,
+     .bases = {0xD00, 0x40D00, 0x62D00},
+     // TavroB-G2's System record (124616 bytes) is the smaller of the two 3541 modules'.
+     .records = {124616, 3236, 1420},
+     .systemBlocks = 550,
+     .networkBlocks = 6,
+     .archiveBlocks = 5,
+     .systemBlocksEnd = 0x138F4,
+     .archiveBlocksEnd = 0x3F4,
+     .holderSize = 71136,
+     .groupRows = 421,
+     .countedRows = 92,
+     .rangeRows = 6,
+     .firstNames = 0x148C4,
+     .systemRows = kCg2System,
+     .networkRows = kNetworkRows,
+     .archiveRows = kCg2Archive,
+     .groupRowsStated = {},
+     .countedRowsStated = {}},
 };
 
 // The zero-filled System blocks: seven runs of 20 between these two groups' blocks.
@@ -124,21 +108,22 @@ void figure(Findings& findings, std::string_view what, const T& actual, const T&
                    [&] { return fmt::format("{} is {}, expected {}", what, actual, expected); });
 }
 
-void checkRows(std::span<const DefaultBlock> blocks, std::span<const BlockFigure> rows, std::string_view region,
-               Findings& findings) {
+void checkRows(std::span<const DefaultBlock> blocks, std::span<const BlockFigure> rows, std::uint32_t base,
+               std::string_view region, Findings& findings) {
   for (const BlockFigure& row : rows) {
     if (row.row == 0 || row.row > blocks.size()) {
       findings.fail("figure", fmt::format("{} block row {} missing", region, row.row));
       continue;
     }
     const DefaultBlock& b = blocks[row.row - 1];
-    findings.require(
-        b.start == row.start && b.end == row.end && b.blockId == row.blockId && b.sourceGroup == row.sourceGroup,
-        "figure", [&] {
-          return fmt::format("{} block row {}: {}-{} {} {}, expected {}-{} {} {}", region, row.row, Hex(b.start),
-                             Hex(b.end), Hex(b.blockId), Hex(b.sourceGroup), Hex(row.start), Hex(row.end),
-                             Hex(row.blockId), Hex(row.sourceGroup));
-        });
+    const std::uint32_t start = base + row.start;
+    const std::uint32_t end = base + row.end;
+    findings.require(b.start == start && b.end == end && b.blockId == row.blockId && b.sourceGroup == row.sourceGroup,
+                     "figure", [&] {
+                       return fmt::format("{} block row {}: {}-{} {} {}, expected {}-{} {} {}", region, row.row,
+                                          Hex(b.start), Hex(b.end), Hex(b.blockId), Hex(b.sourceGroup), Hex(start),
+                                          Hex(end), Hex(row.blockId), Hex(row.sourceGroup));
+                     });
   }
 }
 
@@ -229,9 +214,9 @@ void CheckLayoutFigures(const GeneratedModuleDefaults& defaults, const LayoutFig
   figure(findings, "table B rows", image.index.counted.size(), std::size_t{figures.countedRows});
   figure(findings, "table C rows", image.index.ranges.size(), std::size_t{figures.rangeRows});
 
-  checkRows(layout.system, figures.systemRows, "System", findings);
-  checkRows(layout.network, figures.networkRows, "Network", findings);
-  checkRows(layout.archive, figures.archiveRows, "Archive", findings);
+  checkRows(layout.system, figures.systemRows, 0, "System", findings);
+  checkRows(layout.network, figures.networkRows, image.bases.network, "Network", findings);
+  checkRows(layout.archive, figures.archiveRows, image.bases.archive, "Archive", findings);
   checkZeroRun(layout.system, findings);
   checkRanges(defaults, figures, findings);
 

@@ -11,8 +11,8 @@
 namespace tavrox::modules::check {
 
 struct BlockFigure {
-  std::uint32_t row;  // 1-based, in address order
-  std::uint32_t start;
+  std::uint32_t row;    // 1-based, in address order
+  std::uint32_t start;  // System: device address; Network, Archive: offset in the record
   std::uint32_t end;
   std::uint32_t blockId;
   std::uint32_t sourceGroup;  // kZeroFilled for zeros
