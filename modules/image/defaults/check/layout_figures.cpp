@@ -97,6 +97,10 @@ constexpr std::uint32_t kAfterZeros = 0x41001200;
 constexpr std::uint32_t kZeroRunLength = 20;
 constexpr std::array<std::uint32_t, 7> kZeroRunPayloads = {52, 68, 48, 296, 244, 364, 292};
 
+// The counted entries of the last label class (the identification texts).
+constexpr std::uint32_t kIdentificationClass = 0x60A00000;
+constexpr std::uint32_t kIdentificationSlots = 10;
+
 constexpr std::uint32_t kFirstRange = 0x60700000;
 constexpr std::uint32_t kRangeStep = 0x8000;
 constexpr std::uint32_t kNamesStep = 0x800;
@@ -219,6 +223,13 @@ void CheckLayoutFigures(const GeneratedModuleDefaults& defaults, const LayoutFig
   checkRows(layout.archive, figures.archiveRows, image.bases.archive, "Archive", findings);
   checkZeroRun(layout.system, findings);
   checkRanges(defaults, figures, findings);
+
+  for (const CountedRow& r : image.index.counted)
+    if ((r.groupId & 0xFFF00000u) == kIdentificationClass)
+      findings.require(r.slots == kIdentificationSlots && (r.valueCount == 2 || r.valueCount == 3), "figure", [&] {
+        return fmt::format("identification entry {}: {} values in {} slots, expected 2 or 3 in {}", Hex(r.groupId),
+                           r.valueCount, r.slots, kIdentificationSlots);
+      });
 
   for (const GroupRow& stated : figures.groupRowsStated) {
     const auto row = FindGroupRow(image.index.groups, stated.groupId);

@@ -46,7 +46,8 @@ struct LayoutFigures {
 
 // Rules also named "figure": the run of zero-filled System blocks (seven
 // runs of 20 between the blocks of groups 0x40F14200 and 0x41001200), the
-// name ranges and their base names, and the stated lookups.
+// identification entries (10 slots, 2 or 3 values), the name ranges and
+// their base names, and the stated lookups.
 void CheckLayoutFigures(const GeneratedModuleDefaults& defaults, const LayoutFigures& figures, Findings& findings);
 
 }  // namespace tavrox::modules::check
