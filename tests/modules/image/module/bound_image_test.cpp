@@ -40,6 +40,18 @@ TEST(BOUND_SUITE, ImagePassesTheOneTimeCheckAndServesLookups) {
   EXPECT_EQ(&defaults.index().groups.front(), &ThisModuleImage().index.groups.front());
 }
 
+TEST(BOUND_SUITE, IndexAndLayoutHaveTheTargetsSizes) {
+  const ModuleImageProfile& image = ThisModuleImage();
+  EXPECT_EQ(image.index.groups.size(), EXPECTED_GROUP_ROWS);
+  EXPECT_EQ(image.index.counted.size(), EXPECTED_COUNTED_ROWS);
+  EXPECT_EQ(image.index.ranges.size(), 6u);
+  const TargetLayout& layout = ThisTargetLayout();
+  EXPECT_EQ(layout.system.size(), EXPECTED_SYSTEM_BLOCKS);
+  EXPECT_EQ(layout.network.size(), 6u);
+  EXPECT_EQ(layout.archive.size(), EXPECTED_ARCHIVE_BLOCKS);
+  EXPECT_EQ(layout.holderSize, EXPECTED_HOLDER_SIZE);
+}
+
 TEST(BOUND_SUITE, LayoutIsTheModulesOwn) {
   const TargetLayout& layout = ThisTargetLayout();
   const RegionBases& bases = ThisModuleImage().bases;

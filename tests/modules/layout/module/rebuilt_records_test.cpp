@@ -17,7 +17,7 @@
 #include "modules/layout/module_layout.h"
 
 #ifndef SYSTEM_BYTES
-#error "compile with SYSTEM_BYTES, ARCHIVE_BYTES and REBUILT_SUITE"
+#error "compile with SYSTEM_BYTES, ARCHIVE_BYTES, the stated ends and REBUILT_SUITE"
 #endif
 
 namespace tavrox::modules {
@@ -65,6 +65,24 @@ class REBUILT_SUITE : public ::testing::Test {
   std::vector<std::byte> image = std::vector<std::byte>(SYSTEM_BYTES + ARCHIVE_BYTES);
 };
 
+TEST_F(REBUILT_SUITE, BlocksEndWhereTheTargetLayoutSays) {
+  EXPECT_EQ(walk(rebuild(Region::System, SYSTEM_BYTES), Region::System), SYSTEM_BLOCKS_END);
+  const auto archive = rebuild(Region::Archive, ARCHIVE_BYTES);
+  EXPECT_EQ(walk(archive, Region::Archive), ARCHIVE_BLOCKS_END);
+  EXPECT_TRUE(std::all_of(archive.begin() + ARCHIVE_BLOCKS_END, archive.end(), [](std::byte v) {
+    return v == std::byte{0};
+  })) << "zeros after the last Archive block up to the record's end";
+}
+
+TEST_F(REBUILT_SUITE, FirstSystemBlockHoldsTheDefaultsOfTheFirstGroup) {
+  const auto system = rebuild(Region::System, SYSTEM_BYTES);
+  EXPECT_EQ(ReadImageBlockHeader(system, 0x40), (ImageBlockHeader{0xFFFA5001, kStamp.date, kStamp.time, 160}));
+  const auto defaults = ModuleAssetMap().DefaultBytes(0x10101100, 160);
+  ASSERT_EQ(defaults.size(), 160u);
+  EXPECT_TRUE(std::equal(defaults.begin(), defaults.end(), system.begin() + 0x50));
+  EXPECT_EQ(Crc32::compute(system.subspan(0x40, 0xF4 - 0x40)), 0u) << "the CRC at 0xF0";
+}
+
 TEST_F(REBUILT_SUITE, EveryRecordWalksBlockByBlockToItsLayoutsEnd) {
   for (const auto& [region, bytes] :
        {std::pair{Region::System, std::size_t{SYSTEM_BYTES}}, std::pair{Region::Archive, std::size_t{ARCHIVE_BYTES}},
@@ -105,6 +123,7 @@ TEST_F(REBUILT_SUITE, DefaultNamesRunFrom001To128UnderEveryBaseName) {
   ASSERT_EQ(ranges.size(), 6u);
   for (std::size_t r = 0; r < ranges.size(); ++r) {
     const std::size_t at = ranges[r].deviceAddress - ThisModuleImage().bases.system;
+    EXPECT_EQ(at, FIRST_NAMES + 0x800 * r);
     for (int k : {0, 1, 127}) {
       char expected[16] = {};
       std::snprintf(expected, sizeof expected, "%s%03d", bases[r], k + 1);
