@@ -14,6 +14,7 @@
 #include "common/packed_field.h"
 #include "modules/image/module_image.h"
 #include "modules/layout/default_blocks.h"
+#include "modules/layout/module_defaults.h"
 #include "modules/layout/module_layout.h"
 
 #ifndef SYSTEM_BYTES
@@ -155,6 +156,27 @@ TEST_F(REBUILT_SUITE, MappedValuesAreCoveredByRefreshedCrcs) {
   EXPECT_EQ(walk(system, Region::System), layout.system.back().end + 4 - base);
   EXPECT_EQ(packed::load<std::uint32_t>(system.data(), layout.system.front().start - base + 16),
             0xC0FFEE00u + 0xFFFA5001u);
+}
+
+TEST_F(REBUILT_SUITE, ModuleDefaultsServeAConversionRecordByRecord) {
+  ModuleDefaults defaults;
+  std::vector<std::byte> record(SYSTEM_BYTES, std::byte{0});
+  EXPECT_FALSE(defaults.WriteDefaultBlocks(Region::System, record, kStamp)) << "no holder filled yet";
+  ASSERT_TRUE(defaults.EnsureImage());
+  ASSERT_TRUE(defaults.FillHolder());
+  for (const auto& [region, bytes] :
+       {std::pair{Region::System, std::size_t{SYSTEM_BYTES}}, std::pair{Region::Archive, std::size_t{ARCHIVE_BYTES}},
+        std::pair{Region::Network, kNetworkBytes}}) {
+    record.assign(bytes, std::byte{0});
+    ASSERT_TRUE(defaults.WriteDefaultBlocks(region, record, kStamp));
+    const DefaultBlock& first = ThisTargetLayout().blocks(region).front();
+    record[first.start - ThisModuleImage().bases.of(region) + 16] ^= std::byte{0x01};  // a mapped value
+    ASSERT_TRUE(defaults.RefreshDefaultBlockCrcs(region, record));
+    EXPECT_EQ(walk(record, region),
+              ThisTargetLayout().blocks(region).back().end + 4 - ThisModuleImage().bases.of(region));
+  }
+  std::vector<std::byte> tooSmall(0x100);
+  EXPECT_FALSE(defaults.WriteDefaultBlocks(Region::System, tooSmall, kStamp));
 }
 
 }  // namespace
