@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string_view>
 #include <vector>
@@ -23,40 +24,68 @@ namespace {
 constexpr std::size_t kRegistersPerGroup = 6;
 constexpr std::size_t kCatalogueGroups = 10;
 constexpr std::size_t kArchiveRegisters = 4;
+constexpr std::size_t kMeasurements = 8;
+constexpr std::size_t kRateMeasurements = 2;
+constexpr std::int64_t kFirstAddress = 1000;
+constexpr std::int64_t kHighestAddress = 0xFFFF;
+
+constexpr std::uint32_t kTextAttributes = 0x400;        // data kind 4, category 0
+constexpr std::uint32_t kArrayElementFlags = 0x00100000;  // one more in the flags field
 
 bool isCommand(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xE; }
 bool isArchive(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xF; }
+bool isText(std::uint32_t attributes) { return tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text; }
+bool isNumber(const CatalogueRow& row) {
+  return !row.tagId.empty() && tavrox::attributes::dataKind(row.attributes) <= tavrox::DataKind::Float;
+}
 std::uint32_t flagsField(std::uint32_t flags) { return (flags >> 20) & 0x1FFu; }
+// Elements of a text register: an array of that many rows, one row when 0.
+std::uint32_t elementCount(std::uint32_t attributes) { return std::max<std::uint32_t>(1, (attributes & 0x3Fu) >> 2); }
 
-// The row the register-group editor stores when a catalogue register is
-// added to a group (texts are left out: they would need one row each).
-RegisterRow registerRowFor(const CatalogueRow& row, std::int32_t position, const SettingsFile& settings,
-                           bool olderFirmware) {
+// The rows the register-group editor stores when a catalogue register is
+// added to a group: one row, or one per element of a text array (element i
+// holding the base id + i, every element the base id in RegisterStr).
+std::vector<RegisterRow> registerRowsFor(const CatalogueRow& row, const SettingsFile& settings, bool olderFirmware) {
   std::uint32_t id = row.registerId;
   // Pseudo registers that stand for request registers carry no id of their own.
   if ((isCommand(row) || isArchive(row)) && flagsField(row.modbusFlags) != 0) id = kPseudoRegisterId;
-  const std::uint32_t attributes =
+  std::uint32_t attributes =
       applyInputCategory(row.tagId, row.className, row.instance, row.attributes, settings, olderFirmware);
+  std::uint32_t flags = row.modbusFlags;
+  std::uint32_t elements = 1;
+  if (isText(attributes)) {
+    elements = elementCount(attributes);
+    attributes = kTextAttributes;
+    flags += kArrayElementFlags;
+  }
   const std::uint32_t category = attributes & 0x3Fu;
   const auto unitConfig = static_cast<std::uint16_t>(
       category < kUnitCategoryCount ? DefaultUnitConfig[category] & 0xFFFF : 0);
-
-  RegisterRow out;
-  out.modbusId = position;
-  out.registerId = id;
-  out.registerStr = formatRegisterStr(id);
-  out.tagIdStr = std::string(row.tagId);
-  out.registerName =
-      composeRegisterName(attributes, row.className, row.map, row.instance, row.registerName, &settings);
-  out.attributes = attributes;
-  out.modbusFlags = row.modbusFlags;
   const auto kind = static_cast<std::int32_t>(tavrox::attributes::dataKind(attributes));
-  out.dataType = (category == 19 || category == 20) ? 1 : kind;
-  out.unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes & 0xFFFF), unitConfig);
-  out.rw = tavrox::modbus_flags::isReadOnly(row.modbusFlags) ? 0 : 1;
-  out.size = 1;
-  out.unitConfig = unitConfig;
-  return out;
+
+  std::vector<RegisterRow> rows;
+  for (std::uint32_t i = 0; i < elements; ++i) {
+    RegisterRow out;
+    out.registerId = id == kPseudoRegisterId ? id : id + i;
+    out.registerStr = formatRegisterStr(id);
+    out.tagIdStr = std::string(row.tagId);
+    if (elements < 2) {
+      out.registerName =
+          composeRegisterName(attributes, row.className, row.map, row.instance, row.registerName, &settings);
+    } else {
+      out.registerName = composeRegisterName(attributes, row.className, "", row.instance, row.registerName, &settings) +
+                         " [" + std::to_string(i + 1) + " of " + std::to_string(elements) + "]";
+    }
+    out.attributes = attributes;
+    out.modbusFlags = flags;
+    out.dataType = (category == 19 || category == 20) ? 1 : kind;
+    out.unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes & 0xFFFF), unitConfig);
+    out.rw = tavrox::modbus_flags::isReadOnly(flags) ? 0 : 1;
+    out.size = 1;
+    out.unitConfig = unitConfig;
+    rows.push_back(std::move(out));
+  }
+  return rows;
 }
 
 struct PlannedGroup {
@@ -67,6 +96,77 @@ struct PlannedGroup {
 };
 
 std::string trimmed(std::string_view text) { return std::string(trimBlanksAndControls(text)); }
+
+// Registers whose unit category has units, each category once; the ones
+// with a rate first.
+std::vector<const CatalogueRow*> pickMeasurements(const CatalogueTable& catalogue, const SettingsFile& settings) {
+  std::vector<const CatalogueRow*> picked;
+  std::set<std::uint32_t> categories;
+  for (const bool rates : {true, false}) {
+    for (const CatalogueRow& row : catalogue.registerRows()) {
+      if (picked.size() >= (rates ? kRateMeasurements : kMeasurements)) break;
+      if (!isNumber(row) || isCommand(row) || isArchive(row)) continue;
+      const std::uint32_t attributes = applyInputCategory(row.tagId, row.className, row.instance, row.attributes,
+                                                          settings, catalogue.isOlderFirmware());
+      const std::uint32_t category = attributes & 0x3Fu;
+      if (category == 0 || category >= kUnitCategoryCount || categories.contains(category)) continue;
+      if (tavrox::attributes::isRate(attributes) != rates) continue;
+      if (GetUnitsText(static_cast<std::uint16_t>(attributes), DefaultUnitConfig[category] & 0xFFFF).empty()) continue;
+      categories.insert(category);
+      picked.push_back(&row);
+    }
+  }
+  return picked;
+}
+
+// A text array, and a plain text register beside it.
+std::vector<const CatalogueRow*> pickLabels(const CatalogueTable& catalogue) {
+  const CatalogueRow* array = nullptr;
+  const CatalogueRow* plain = nullptr;
+  for (const CatalogueRow& row : catalogue.registerRows()) {
+    if (row.tagId.empty() || !isText(row.attributes) || isCommand(row) || isArchive(row)) continue;
+    if (array == nullptr && elementCount(row.attributes) > 1) array = &row;
+    if (plain == nullptr && elementCount(row.attributes) == 1) plain = &row;
+  }
+  std::vector<const CatalogueRow*> picked;
+  for (const CatalogueRow* row : {array, plain}) {
+    if (row != nullptr) picked.push_back(row);
+  }
+  return picked;
+}
+
+// Writes the planned groups into a new design at file.
+ExampleSummary writeDesign(const std::filesystem::path& file, const CatalogueTable& catalogue,
+                           const std::string& mapName, const std::vector<PlannedGroup>& plan) {
+  std::error_code ignored;
+  std::filesystem::remove(file, ignored);
+  DesignDatabase database;
+  database.create(file, NewDesignSettings{catalogue.firmwareVersion(), catalogue.deviceModelName(), mapName});
+  SettingsFile defaults(std::filesystem::path{});
+  ExampleSummary summary;
+  database.inTransaction([&] {
+    for (const PlannedGroup& planned : plan) {
+      GroupRow group;
+      group.blockName = planned.name;
+      group.startingAddress = planned.startingAddress;
+      group.dataType = planned.dataType;
+      group.isOverlapping = false;
+      const std::int64_t blockId = database.insertGroup(group);
+      std::int32_t position = 0;
+      for (const CatalogueRow* row : planned.rows) {
+        for (RegisterRow& stored : registerRowsFor(*row, defaults, catalogue.isOlderFirmware())) {
+          stored.blockId = blockId;
+          stored.modbusId = position++;
+          database.insertRegister(stored);
+          ++summary.registers;
+        }
+      }
+      ++summary.groups;
+    }
+  });
+  database.close();
+  return summary;
+}
 
 }  // namespace
 
@@ -83,14 +183,14 @@ ExampleSummary createExampleDesign(const std::filesystem::path& file, const std:
   for (const CatalogueRow& row : catalogue.registerRows()) {
     if (row.tagId.empty()) continue;
     if (isCommand(row)) {
-      if (tavrox::attributes::dataKind(row.attributes) != tavrox::DataKind::Text) commands.push_back(&row);
+      if (!isText(row.attributes)) commands.push_back(&row);
       continue;
     }
     if (isArchive(row)) {
       if (archive.size() < kArchiveRegisters) archive.push_back(&row);
       continue;
     }
-    if (tavrox::attributes::dataKind(row.attributes) > tavrox::DataKind::Float) continue;
+    if (!isNumber(row)) continue;
     const std::string manager = trimmed(row.manager);
     auto [entry, added] = byManager.try_emplace(manager);
     if (added) managerOrder.push_back(manager);
@@ -125,42 +225,64 @@ ExampleSummary createExampleDesign(const std::filesystem::path& file, const std:
                         rows.begin() + static_cast<std::ptrdiff_t>(next + count));
       group.name = (manager.empty() ? std::string("Registers") : manager) + " " + std::to_string(next / kRegistersPerGroup + 1);
       group.dataType = plan.size() % 2 == 0 ? 1 : 0;
-      group.startingAddress = 1000 + 100 * static_cast<std::int64_t>(plan.size());
+      group.startingAddress = kFirstAddress + 100 * static_cast<std::int64_t>(plan.size());
       next += count;
       plan.push_back(std::move(group));
       progress = true;
     }
   }
   if (plan.empty()) throw std::runtime_error("the catalogue of " + model + " " + firmware + " offers no register");
+  const std::int64_t nextAddress = kFirstAddress + 100 * static_cast<std::int64_t>(plan.size());
+  SettingsFile defaults(std::filesystem::path{});
+  if (auto rows = pickMeasurements(catalogue, defaults); !rows.empty()) {
+    plan.push_back(PlannedGroup{"Measurements", nextAddress, 1, std::move(rows)});
+  }
+  if (auto rows = pickLabels(catalogue); !rows.empty()) {
+    plan.push_back(PlannedGroup{"Device Labels", nextAddress + 100, 0, std::move(rows)});
+  }
   if (!commands.empty()) plan.push_back(PlannedGroup{"Commands", 900, 1, commands});
   if (!archive.empty()) plan.push_back(PlannedGroup{"Daily Archive", 701, 0, archive});
 
-  std::error_code ignored;
-  std::filesystem::remove(file, ignored);
-  DesignDatabase database;
-  database.create(file, NewDesignSettings{firmware, model, "North Field Meter Station"});
-  SettingsFile defaults(std::filesystem::path{});
-  ExampleSummary summary;
+  ExampleSummary summary = writeDesign(file, catalogue, "North Field Meter Station", plan);
   summary.managers = usedManagers;
-  database.inTransaction([&] {
-    for (const PlannedGroup& planned : plan) {
-      GroupRow group;
-      group.blockName = planned.name;
-      group.startingAddress = planned.startingAddress;
-      group.dataType = planned.dataType;
-      group.isOverlapping = false;
-      const std::int64_t blockId = database.insertGroup(group);
-      std::int32_t position = 0;
-      for (const CatalogueRow* row : planned.rows) {
-        RegisterRow stored = registerRowFor(*row, position++, defaults, catalogue.isOlderFirmware());
-        stored.blockId = blockId;
-        database.insertRegister(stored);
-        ++summary.registers;
-      }
-      ++summary.groups;
-    }
-  });
-  database.close();
+  return summary;
+}
+
+ExampleSummary createGeneratedDesign(const std::filesystem::path& file, const std::string& firmware,
+                                     const std::string& model, std::size_t groups, std::size_t registers) {
+  if (groups == 0) throw std::invalid_argument("a generated design needs at least one group");
+  // Groups lie a whole number of hundreds apart, enough for the largest
+  // group as a 16-bit group (two addresses a register).
+  const std::size_t largestGroup = (registers + groups - 1) / groups;
+  const auto spacing = static_cast<std::int64_t>(100 * std::max<std::size_t>(1, (2 * largestGroup + 99) / 100));
+  if (kFirstAddress + spacing * static_cast<std::int64_t>(groups) - 1 > kHighestAddress) {
+    throw std::invalid_argument("the groups of a generated design do not fit the address space");
+  }
+
+  const CatalogueTable catalogue = CatalogueTable::load(tavroxRegistersLibrary(), firmware, model);
+  std::vector<const CatalogueRow*> candidates;
+  std::set<std::string_view> managers;
+  for (const CatalogueRow& row : catalogue.registerRows()) {
+    if (isNumber(row) && !isCommand(row) && !isArchive(row)) candidates.push_back(&row);
+  }
+  if (candidates.empty()) throw std::runtime_error("the catalogue of " + model + " " + firmware + " offers no register");
+
+  // Every group its share of the registers, taken at an even stride over
+  // the catalogue so that the design spans its managers and classes.
+  const std::size_t stride = std::max<std::size_t>(1, candidates.size() / std::max<std::size_t>(1, registers));
+  std::vector<PlannedGroup> plan(groups);
+  for (std::size_t g = 0; g < groups; ++g) {
+    plan[g].name = "Group " + std::to_string(g + 1);
+    plan[g].startingAddress = kFirstAddress + spacing * static_cast<std::int64_t>(g);
+    plan[g].dataType = g % 2 == 0 ? 1 : 0;
+  }
+  for (std::size_t i = 0; i < registers; ++i) {
+    const CatalogueRow* row = candidates[(i * stride) % candidates.size()];
+    plan[i * groups / registers].rows.push_back(row);
+    managers.insert(trimBlanksAndControls(row->manager));
+  }
+  ExampleSummary summary = writeDesign(file, catalogue, "Generated Design", plan);
+  summary.managers = managers.size();
   return summary;
 }
 

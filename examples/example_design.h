@@ -1,12 +1,19 @@
 #pragma once
-// Builds the example design that scripts/run-example and the end-to-end
-// benchmark feed to the batch mode: a dozen register groups of both register
-// sizes, filled with registers of several managers taken from the register
-// catalogue of the target and firmware, plus command registers and Enron
-// archive registers from the program's own tables.
+// Builds the designs that scripts/run-example and the end-to-end benchmark
+// feed to the batch mode.
+//
+// The example design: a dozen register groups of both register sizes,
+// filled with registers of several managers taken from the register
+// catalogue of the target and firmware; a group of measurements whose unit
+// categories show units and rates; a group of labels holding a text array
+// register; command registers and Enron archive registers from the
+// program's own tables.
+//
+// A generated design: any number of groups and registers spread over the
+// whole catalogue, for measuring the batch job at the size of a full map.
 //
 // The registers are picked from whatever the catalogue holds, so the
-// example stays valid as the catalogue data grows.
+// designs stay valid as the catalogue data grows.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -15,14 +22,23 @@ namespace tolvane::example {
 
 struct ExampleSummary {
   std::size_t groups = 0;
-  std::size_t registers = 0;
+  std::size_t registers = 0;  // register rows: an array counts one row per element
   std::size_t managers = 0;
 };
 
-// Creates the design at `file`, replacing an older file of that name.
-// Throws std::runtime_error when the catalogue has no register to offer or
-// the file cannot be written.
+// Creates the example design at `file`, replacing an older file of that
+// name. Throws std::runtime_error when the catalogue has no register to
+// offer or the file cannot be written.
 ExampleSummary createExampleDesign(const std::filesystem::path& file, const std::string& firmware,
                                    const std::string& model);
+
+// Creates a design of `groups` groups (32-bit and 16-bit groups taking
+// turns, from address 1000 on, far enough apart not to overlap) holding
+// `registers` register rows between them, taken across the whole catalogue;
+// every register resolves in the catalogue of the firmware and target.
+// Throws std::runtime_error as createExampleDesign does, and
+// std::invalid_argument when the groups do not fit the address space.
+ExampleSummary createGeneratedDesign(const std::filesystem::path& file, const std::string& firmware,
+                                     const std::string& model, std::size_t groups, std::size_t registers);
 
 }  // namespace tolvane::example

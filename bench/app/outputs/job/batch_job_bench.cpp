@@ -1,0 +1,184 @@
+// The batch job end to end, as a build server runs it (the program Tolvane
+// started on a job file, a process of its own), against the work no job can
+// avoid: compressing the manual page it wrote at level 9 and copying its
+// design with SQLite's online backup, each done by the standard tools as a
+// process of its own:
+//
+//   gzip -9 <manual>        sqlite3 <design> ".backup <copy>"
+//
+// Both run in every iteration, so that the ratio holds while the machine's
+// speed drifts. Counters: job_ms and work_ms (mean wall time of one job and
+// of its unavoidable work), ratio (job time over work time) and peak_MiB
+// (the largest resident set of any job run).
+//
+// Two designs: the example design of scripts/run-example and a generated
+// design of 128 groups and 5,000 registers. TOLVANE_BENCH_PROGRAM names
+// another build of the program to measure instead of this one.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "examples/example_design.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ProcessRun {
+  bool ok = false;  // started and exited with status 0
+  double seconds = 0;
+  double peakMiB = 0;
+};
+
+// Runs argv (found on PATH) in folder, its standard output going to
+// outputFile (or nowhere), with extra environment entries.
+ProcessRun runProcess(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& outputFile,
+                      const std::vector<std::string>& environment = {}) {
+  std::vector<std::string> envStrings(environment);
+  for (char** e = environ; *e != nullptr; ++e) envStrings.emplace_back(*e);
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& e : envStrings) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string out = outputFile.empty() ? std::string("/dev/null") : outputFile.string();
+
+  ProcessRun run;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0 || ::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execvpe(args[0], args.data(), envp.data());
+    ::_exit(127);
+  }
+  if (child < 0) return run;
+  int status = 0;
+  rusage usage{};
+  if (::wait4(child, &status, 0, &usage) != child) return run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+std::string program() {
+  if (const char* other = std::getenv("TOLVANE_BENCH_PROGRAM"); other != nullptr && *other != '\0') return other;
+  return TOLVANE_PROGRAM;
+}
+
+// A folder holding a design, its job file and the program's settings; the
+// job writes its outputs into the folder's out/.
+class JobFolder {
+ public:
+  JobFolder(const std::string& name, const std::function<void(const fs::path&)>& makeDesign) {
+    dir_ = fs::temp_directory_path() / ("batch_job_bench_" + std::to_string(::getpid()) + "_" + name);
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "out");
+    design_ = dir_ / (name + ".tvd");
+    map_ = dir_ / "out" / (name + ".pmap");
+    manual_ = dir_ / "out" / (name + "_Manual.html");
+    settings_ = dir_ / "Tolvane.INI";
+    job_ = dir_ / (name + ".job");
+    makeDesign(design_);
+    std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
+    std::ofstream(job_) << "[Tolvane]\nFirmware=3.538\nInputFile=" << design_.string() << "\nOutputFile=" << map_.string()
+                        << "\nDeviceModelName=TavroC-G2\nDeviceModelID=0x33000002\nAssetXmlCode=0x0000A51C\n"
+                           "MaxFileSize=256\nIncludeManual=1\nIncludeDatabaseZip=1\n";
+  }
+  ~JobFolder() { fs::remove_all(dir_); }
+  JobFolder(const JobFolder&) = delete;
+  JobFolder& operator=(const JobFolder&) = delete;
+
+  // The job, run from the program's folder as scripts/run-example runs it.
+  [[nodiscard]] ProcessRun runJob() const {
+    const fs::path tolvane = program();
+    return runProcess({tolvane.string(), job_.string()}, tolvane.parent_path(), {},
+                      {"TOLVANE_SETTINGS=" + settings_.string()});
+  }
+
+  // What no job can avoid, on the manual it wrote and on its design.
+  [[nodiscard]] ProcessRun runUnavoidableWork() const {
+    const ProcessRun gzip = runProcess({"gzip", "-9", "-c", manual_.string()}, dir_, dir_ / "manual.gz");
+    const ProcessRun backup = runProcess({"sqlite3", design_.string(), ".backup " + (dir_ / "copy.tvd").string()}, dir_, {});
+    ProcessRun both;
+    both.ok = gzip.ok && backup.ok;
+    both.seconds = gzip.seconds + backup.seconds;
+    return both;
+  }
+
+ private:
+  fs::path dir_;
+  fs::path design_;
+  fs::path map_;
+  fs::path manual_;
+  fs::path settings_;
+  fs::path job_;
+};
+
+void runJobAgainstItsWork(benchmark::State& state, const JobFolder& folder) {
+  // The first run moves the design to the job's firmware and writes the
+  // manual that the unavoidable work compresses.
+  if (!folder.runJob().ok) {
+    state.SkipWithError("the job failed");
+    return;
+  }
+  if (!folder.runUnavoidableWork().ok) {
+    state.SkipWithError("gzip or sqlite3 failed (scripts/install-deps installs both)");
+    return;
+  }
+  double jobSeconds = 0;
+  double workSeconds = 0;
+  double peakMiB = 0;
+  for (auto _ : state) {
+    const ProcessRun job = folder.runJob();
+    const ProcessRun work = folder.runUnavoidableWork();
+    if (!job.ok || !work.ok) {
+      state.SkipWithError("a run failed");
+      return;
+    }
+    state.SetIterationTime(job.seconds);
+    jobSeconds += job.seconds;
+    workSeconds += work.seconds;
+    peakMiB = std::max(peakMiB, job.peakMiB);
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["job_ms"] = 1000.0 * jobSeconds / iterations;
+  state.counters["work_ms"] = 1000.0 * workSeconds / iterations;
+  state.counters["ratio"] = jobSeconds / workSeconds;
+  state.counters["peak_MiB"] = peakMiB;
+}
+
+void BM_ExampleJob(benchmark::State& state) {
+  static const JobFolder folder("NorthField", [](const fs::path& design) {
+    tolvane::example::createExampleDesign(design, "3.538", "TavroCG2");
+  });
+  runJobAgainstItsWork(state, folder);
+}
+BENCHMARK(BM_ExampleJob)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+
+void BM_Job128Groups5000Registers(benchmark::State& state) {
+  static const JobFolder folder("Generated", [](const fs::path& design) {
+    tolvane::example::createGeneratedDesign(design, "3.538", "TavroCG2", 128, 5000);
+  });
+  runJobAgainstItsWork(state, folder);
+}
+BENCHMARK(BM_Job128Groups5000Registers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+
+}  // namespace
