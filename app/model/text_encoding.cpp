@@ -1,6 +1,6 @@
 #include "app/model/text_encoding.h"
 
-#include <iconv.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,51 +20,92 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One conversion through iconv. A sequence the target lacks (or invalid
-// input) becomes `replacement` and the conversion goes on after it.
-std::string convert(std::string_view input, const char* to, const char* from, std::string_view replacement,
-                    std::size_t invalidSkip) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) {
-    throw std::runtime_error(std::string("text conversion not available: ") + from + " to " + to);
-  }
-  std::string output;
-  output.reserve(input.size() * 2);
-  char buffer[1024];
-  char* in = const_cast<char*>(input.data());
-  std::size_t inLeft = input.size();
-  while (inLeft > 0) {
-    char* out = buffer;
-    std::size_t outLeft = sizeof buffer;
-    const std::size_t result = iconv(cd, &in, &inLeft, &out, &outLeft);
-    const int error = errno;
-    output.append(buffer, static_cast<std::size_t>(out - buffer));
-    if (result != static_cast<std::size_t>(-1)) continue;
-    if (error == E2BIG) continue;
-    // EILSEQ or EINVAL: skip one character of the input.
-    output.append(replacement);
-    std::size_t skip = invalidSkip;
-    if (invalidSkip == 0) {
-      // UTF-8 input: skip a whole well-formed sequence the target lacks,
-      // or a single bad byte.
-      const auto lead = static_cast<unsigned char>(*in);
-      skip = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-      if (skip > inLeft || !isValidUtf8(std::string_view(in, skip))) skip = 1;
+// Windows-1252 bytes 0x80-0x9F and the characters they stand for; the five
+// bytes the code page leaves undefined stand for the C1 controls of the same
+// number here (and are never produced from text).
+constexpr std::uint16_t kHighControls[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+bool isUndefinedCp1252(unsigned byte) noexcept {
+  return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+}
+
+// The UTF-8 text of every Windows-1252 byte, built once.
+struct Cp1252Utf8Table {
+  char bytes[256][4]{};
+  std::uint8_t length[256]{};
+  Cp1252Utf8Table() {
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::uint32_t point = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : b;
+      char* out = bytes[b];
+      if (point < 0x80) {
+        out[0] = static_cast<char>(point);
+        length[b] = 1;
+      } else if (point < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (point >> 6));
+        out[1] = static_cast<char>(0x80 | (point & 0x3F));
+        length[b] = 2;
+      } else {
+        out[0] = static_cast<char>(0xE0 | (point >> 12));
+        out[1] = static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (point & 0x3F));
+        length[b] = 3;
+      }
     }
-    if (error == EINVAL) {
-      // A sequence cut off at the end of the input.
-      skip = inLeft;
-    }
-    skip = std::min(skip, inLeft);
-    in += skip;
-    inLeft -= skip;
   }
-  char* out = buffer;
-  std::size_t outLeft = sizeof buffer;
-  iconv(cd, nullptr, nullptr, &out, &outLeft);
-  output.append(buffer, static_cast<std::size_t>(out - buffer));
-  iconv_close(cd);
-  return output;
+};
+
+const Cp1252Utf8Table& cp1252Utf8Table() {
+  static const Cp1252Utf8Table table;
+  return table;
+}
+
+// The Windows-1252 byte of a character; -1 when the code page lacks it.
+int cp1252ByteOf(std::uint32_t point) noexcept {
+  if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) return static_cast<int>(point);
+  for (unsigned i = 0; i < 32; ++i) {
+    if (kHighControls[i] == point && !isUndefinedCp1252(0x80 + i)) return static_cast<int>(0x80 + i);
+  }
+  return -1;
+}
+
+// Length of the UTF-8 sequence a lead byte starts; 0 for a byte that
+// starts none.
+std::size_t sequenceLength(unsigned char lead) noexcept {
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
+// Decodes the well-formed sequence at the start of bytes (at least one byte,
+// not ASCII); false when there is none.
+bool decodeSequence(const unsigned char* bytes, std::size_t available, std::size_t& length,
+                    std::uint32_t& point) noexcept {
+  length = sequenceLength(bytes[0]);
+  if (length == 0 || length > available) return false;
+  point = bytes[0] & (0x7Fu >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((bytes[k] & 0xC0) != 0x80) return false;
+    point = (point << 6) | (bytes[k] & 0x3Fu);
+  }
+  if ((length == 3 && point < 0x800) || (length == 4 && (point < 0x10000 || point > 0x10FFFF)) ||
+      (point >= 0xD800 && point <= 0xDFFF)) {
+    return false;
+  }
+  return true;
+}
+
+// The bytes are the start of a sequence that the end of the text cut off.
+bool isCutOffSequence(const unsigned char* bytes, std::size_t available) noexcept {
+  const std::size_t length = sequenceLength(bytes[0]);
+  if (length == 0 || available >= length) return false;
+  for (std::size_t k = 1; k < available; ++k) {
+    if ((bytes[k] & 0xC0) != 0x80) return false;
+  }
+  return true;
 }
 
 bool isAscii(std::string_view bytes) noexcept {
@@ -109,29 +150,54 @@ bool isValidUtf8(std::string_view bytes) noexcept {
   return true;
 }
 
+void appendUtf8AsCp1252(std::string& out, std::string_view utf8) {
+  out.reserve(out.size() + utf8.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (bytes[i] < 0x80) {
+      std::size_t end = i + 1;
+      while (end < size && bytes[end] < 0x80) ++end;
+      out.append(utf8.data() + i, end - i);
+      i = end;
+      continue;
+    }
+    std::size_t length = 0;
+    std::uint32_t point = 0;
+    if (decodeSequence(bytes + i, size - i, length, point)) {
+      i += length;
+      // Tag characters are invisible marks: they are dropped, not replaced.
+      if (point >= 0xE0000 && point <= 0xE007F) continue;
+      const int byte = cp1252ByteOf(point);
+      out.push_back(byte < 0 ? '?' : static_cast<char>(byte));
+      continue;
+    }
+    out.push_back('?');
+    if (isCutOffSequence(bytes + i, size - i)) break;
+    ++i;
+  }
+}
+
 std::string utf8ToCp1252(std::string_view utf8) {
-  if (isAscii(utf8)) return std::string(utf8);
-  return convert(utf8, "WINDOWS-1252", "UTF-8", "?", 0);
+  std::string output;
+  appendUtf8AsCp1252(output, utf8);
+  return output;
+}
+
+std::string_view cp1252CharAsUtf8(unsigned char byte) noexcept {
+  const Cp1252Utf8Table& table = cp1252Utf8Table();
+  return {table.bytes[byte], table.length[byte]};
 }
 
 std::string cp1252ToUtf8(std::string_view cp1252) {
   if (isAscii(cp1252)) return std::string(cp1252);
+  const Cp1252Utf8Table& table = cp1252Utf8Table();
   std::string output;
-  output.reserve(cp1252.size() * 2);
-  // iconv refuses the five bytes Windows-1252 leaves undefined; they are
-  // taken as the C1 controls of the same number so that nothing is lost.
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= cp1252.size(); ++i) {
-    const bool end = i == cp1252.size();
-    const auto c = end ? 0u : static_cast<unsigned char>(cp1252[i]);
-    const bool undefined = c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D;
-    if (!end && !undefined) continue;
-    if (i > start) output += convert(cp1252.substr(start, i - start), "UTF-8", "WINDOWS-1252", "?", 1);
-    if (undefined) {
-      output.push_back(static_cast<char>(0xC2));
-      output.push_back(static_cast<char>(c));
-    }
-    start = i + 1;
+  output.reserve(cp1252.size() + cp1252.size() / 2);
+  for (const char c : cp1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    output.append(table.bytes[byte], table.length[byte]);
   }
   return output;
 }
@@ -150,49 +216,60 @@ std::string toCrLf(std::string_view text) {
   return output;
 }
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) {
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  std::string pattern = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
-  const int fd = mkstemp(pattern.data());
-  if (fd < 0) {
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+fs::path temporaryPathFor(const fs::path& file) {
+  // FNV-1a of the file name: names of their own for the files of one folder.
+  std::uint32_t hash = 2166136261u;
+  for (const char c : file.filename().string()) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   }
-  const fs::path temporary = pattern;
-  auto fail = [&](int error) {
-    ::close(fd);
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+  char name[32];
+  std::snprintf(name, sizeof name, ".tolvane-%08x.tmp", hash);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  return folder / name;
+}
+
+void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces) {
+  const fs::path temporary = temporaryPathFor(file);
+  const auto failure = [&](int error) {
+    return std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
   };
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      fail(errno);
+  // What a killed write left behind goes first; the file is then made
+  // anew, never followed through a link someone put in its place.
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) throw failure(errno);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw failure(errno);
+  const auto fail = [&](int error) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw failure(error);
+  };
+  for (const std::string_view piece : pieces) {
+    const char* data = piece.data();
+    std::size_t left = piece.size();
+    while (left > 0) {
+      const ssize_t written = ::write(fd, data, left);
+      if (written < 0) {
+        if (errno == EINTR) continue;
+        fail(errno);
+      }
+      data += written;
+      left -= static_cast<std::size_t>(written);
     }
-    data += written;
-    left -= static_cast<std::size_t>(written);
   }
   if (::fsync(fd) != 0) fail(errno);
-  // mkstemp makes the file private; give it the usual permissions.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
   if (::close(fd) != 0) {
     const int error = errno;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+    ::unlink(temporary.c_str());
+    throw failure(error);
   }
   if (std::rename(temporary.c_str(), file.c_str()) != 0) {
     const int error = errno;
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+    ::unlink(temporary.c_str());
+    throw failure(error);
   }
 }
+
+void writeFileAtomically(const fs::path& file, std::string_view bytes) { writeFileAtomically(file, {bytes}); }
 
 void writeAnsiTextFile(const fs::path& file, std::string_view utf8Text) {
   writeFileAtomically(file, utf8ToCp1252(toCrLf(utf8Text)));

@@ -3,6 +3,7 @@
 // text with CR LF line ends (manual, CSV twin, build-check header,
 // exceptions log); these helpers convert at that border.
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,15 @@ namespace tolvane {
 
 [[nodiscard]] bool isValidUtf8(std::string_view bytes) noexcept;
 
-// A character Windows-1252 lacks becomes '?'; invalid UTF-8 bytes too.
+// A character Windows-1252 lacks becomes '?'; so does each invalid UTF-8
+// byte, and a sequence cut off at the end of the text.
 [[nodiscard]] std::string utf8ToCp1252(std::string_view utf8);
+// The same, appended to `out`.
+void appendUtf8AsCp1252(std::string& out, std::string_view utf8);
 // The five bytes Windows-1252 leaves undefined map to the C1 controls.
 [[nodiscard]] std::string cp1252ToUtf8(std::string_view cp1252);
+// The UTF-8 bytes of one Windows-1252 byte (one to three of them).
+[[nodiscard]] std::string_view cp1252CharAsUtf8(unsigned char byte) noexcept;
 // UTF-8 when the bytes are valid UTF-8, else read as Windows-1252 (files and
 // rows written by older versions of the program hold 8-bit text).
 [[nodiscard]] std::string decodeLegacyText(std::string_view bytes);
@@ -32,5 +38,13 @@ void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8T
 // Writes bytes to a file atomically: a temporary file in the same folder,
 // flushed, then renamed over the target. Throws std::runtime_error.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// The same for a file made of several pieces, written in order.
+void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces);
+
+// The temporary file a write of `file` goes through: a short name of its
+// own in the same folder, whatever the length of the file's name, and the
+// same every time, so that a write killed half-way leaves nothing that the
+// next write of the file does not remove.
+[[nodiscard]] std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
 
 }  // namespace tolvane
