@@ -107,12 +107,49 @@ std::string instanceLabel(std::string_view trimmedClass, std::int32_t instance) 
   return std::to_string(instance);
 }
 
+// Whether a record is offered at all: by its Modbus flags (or [Debug]
+// Access), never an "Index" register, never a register tag or units word.
+bool admitted(const tavrox::CatalogRecord& record, int debugAccess) {
+  bool admit = record.isAvailableForMaps();
+  if (debugAccess == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
+  if (debugAccess == kAccessEverything) admit = true;
+  if (!admit) return false;
+  if (trimBlanksAndControls(record.registerName()) == "Index") return false;
+  const tavrox::DataKind kind = tavrox::attributes::dataKind(record.attributes());
+  return kind != tavrox::DataKind::RegisterTag && kind != tavrox::DataKind::UnitsValue;
+}
+
+// The record's Modbus flags as the list's kind adjusts them.
+std::uint32_t adjustedFlags(const tavrox::CatalogRecord& record, CatalogueListRole role) {
+  std::uint32_t flags = record.modbusFlags();
+  if (role == CatalogueListRole::Config) flags += 0x40000000u;
+  if (role == CatalogueListRole::Static) flags += (record.groupId() << 20) & 0x1FF00000u;
+  return flags;
+}
+
+// The lists in row order with their kinds; the addition list only when the
+// firmware has one.
+struct ListInOrder {
+  const tavrox::CatalogRecord* records;
+  CatalogueListRole role;
+};
+std::vector<ListInOrder> listsInOrder(const CatalogueLists& lists) {
+  std::vector<ListInOrder> order;
+  if (lists.config != nullptr) order.push_back({lists.config, CatalogueListRole::Config});
+  if (lists.collection != nullptr) order.push_back({lists.collection, CatalogueListRole::Collection});
+  if (lists.ref != nullptr) order.push_back({lists.ref, CatalogueListRole::Ref});
+  if (lists.addition != nullptr) order.push_back({lists.addition, CatalogueListRole::Addition});
+  order.push_back({commandRegisters(), CatalogueListRole::Static});
+  order.push_back({enronArchiveRegisters(), CatalogueListRole::Static});
+  return order;
+}
+
 }  // namespace
 
 // Walks the lists into a table; one object per load.
 class CatalogueBuilder {
  public:
-  CatalogueBuilder(CatalogueTable& table, int debugAccess) : table_(table), debugAccess_(debugAccess) {}
+  CatalogueBuilder(const CatalogueTable& table, int debugAccess) : table_(table), debugAccess_(debugAccess) {}
 
   // Appends the register rows of one list and collects its group rows.
   // Returns the running number after the list's last record (dropped
@@ -121,7 +158,7 @@ class CatalogueBuilder {
     AdditionState addition;
     std::int32_t position = 0;
     for (const tavrox::CatalogRecord* record = list; !record->isEndEntry(); ++record, ++position) {
-      if (!admitted(*record)) continue;
+      if (!admitted(*record, debugAccess_)) continue;
       addRecord(*record, start + position, role, addition);
     }
     return start + position;
@@ -153,17 +190,6 @@ class CatalogueBuilder {
     std::uint32_t managerBase = 0xE0000000u;
   };
 
-  [[nodiscard]] bool admitted(const tavrox::CatalogRecord& record) const {
-    bool admit = record.isAvailableForMaps();
-    if (debugAccess_ == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
-    if (debugAccess_ == kAccessEverything) admit = true;
-    if (!admit) return false;
-    if (trimBlanksAndControls(record.registerName()) == "Index") return false;
-    const tavrox::DataKind kind = tavrox::attributes::dataKind(record.attributes());
-    // Register tags and units words are never offered.
-    return kind != tavrox::DataKind::RegisterTag && kind != tavrox::DataKind::UnitsValue;
-  }
-
   std::string_view own(std::string text) { return table_.ownedNames_.emplace_back(std::move(text)); }
 
   // The first Override entry of a group id names its registers.
@@ -188,7 +214,6 @@ class CatalogueBuilder {
 
     std::uint32_t key = registerId + 0x60100u;
     std::uint32_t parent = key & 0xFFFFFF00u;
-    std::uint32_t flags = record.modbusFlags();
     std::string_view name = record.registerName();
 
     if (role == CatalogueListRole::Collection) {
@@ -220,9 +245,6 @@ class CatalogueBuilder {
       }
     }
 
-    if (role == CatalogueListRole::Config) flags += 0x40000000u;
-    if (role == CatalogueListRole::Static) flags += (groupId << 20) & 0x1FF00000u;
-
     CatalogueRow row;
     row.recId = recId;
     row.parentId = parent;
@@ -235,7 +257,7 @@ class CatalogueBuilder {
     row.map = record.map();
     row.registerName = name;
     row.attributes = record.attributes();
-    row.modbusFlags = flags;
+    row.modbusFlags = adjustedFlags(record, role);
     row.record = &record;
     table_.rows_.push_back(row);
 
@@ -261,7 +283,7 @@ class CatalogueBuilder {
     groups_.insert(GroupKey{id, parent, own(std::move(label))});
   }
 
-  CatalogueTable& table_;
+  const CatalogueTable& table_;
   int debugAccess_;
   std::set<GroupKey, GroupKeyLess> groups_;
   std::unordered_map<std::uint32_t, const tavrox::OverrideEntry*> overrideByGroup_;
@@ -284,33 +306,70 @@ CatalogueTable CatalogueTable::build(const CatalogueLists& lists, const std::str
   table.firmwareVersion_ = firmware;
   table.deviceModelName_ = model;
   table.firmwareNumber_ = tolvane::firmwareNumber(firmware);
+  table.debugAccess_ = debugAccess;
   table.lists_ = lists;
-
-  // Every record may become a row; reserving once spares the copies of a growing table.
-  std::size_t records = kCommandRegisterCount + kEnronArchiveRegisterCount;
-  for (const tavrox::CatalogRecord* list : {lists.config, lists.collection, lists.ref, lists.addition}) {
-    for (const tavrox::CatalogRecord* r = list; r != nullptr && !r->isEndEntry(); ++r) ++records;
-  }
-  table.rows_.reserve(records);
-
-  CatalogueBuilder builder(table, debugAccess);
-  std::int32_t next = 0;
-  if (lists.config != nullptr) next = builder.addList(lists.config, next, CatalogueListRole::Config);
-  if (lists.collection != nullptr) next = builder.addList(lists.collection, next, CatalogueListRole::Collection);
-  if (lists.ref != nullptr) next = builder.addList(lists.ref, next, CatalogueListRole::Ref);
-  if (lists.addition != nullptr) next = builder.addList(lists.addition, next, CatalogueListRole::Addition);
-  next = builder.addList(commandRegisters(), next, CatalogueListRole::Static);
-  next = builder.addList(enronArchiveRegisters(), next, CatalogueListRole::Static);
-  builder.finish(next);
-  table.buildIndexes();
+  table.loaded_ = true;
   return table;
+}
+
+void CatalogueTable::buildRows() const {
+  if (rowsBuilt_) return;
+  rowsBuilt_ = true;
+  const std::vector<ListInOrder> order = listsInOrder(lists_);
+  // Every record may become a row; reserving once spares the copies of a growing table.
+  std::size_t records = 0;
+  for (const ListInOrder& list : order) {
+    for (const tavrox::CatalogRecord* r = list.records; !r->isEndEntry(); ++r) ++records;
+  }
+  rows_.reserve(records);
+
+  CatalogueBuilder builder(*this, debugAccess_);
+  std::int32_t next = 0;
+  for (const ListInOrder& list : order) next = builder.addList(list.records, next, list.role);
+  builder.finish(next);
+}
+
+std::span<const CatalogueRow> CatalogueTable::rows() const {
+  buildRows();
+  return rows_;
+}
+
+std::span<const CatalogueRow> CatalogueTable::registerRows() const { return rows().first(registerRowCount_); }
+
+std::span<const CatalogueRow> CatalogueTable::groupRows() const { return rows().subspan(registerRowCount_); }
+
+std::int32_t CatalogueTable::registerRecIdEnd() const {
+  buildRows();
+  return registerRecIdEnd_;
+}
+
+void CatalogueTable::visitRegisters(const std::function<bool(const CatalogueRegisterFacts&)>& visit) const {
+  if (rowsBuilt_) {
+    for (const CatalogueRow& row : registerRows()) {
+      if (!visit(CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags})) return;
+    }
+    return;
+  }
+  // The same rows in the same order, straight from the lists: admission and
+  // flags are all that re-resolution needs of them.
+  for (const ListInOrder& list : listsInOrder(lists_)) {
+    for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
+      if (!admitted(*record, debugAccess_)) continue;
+      if (!visit(CatalogueRegisterFacts{record->tagId(), record->registerId(), adjustedFlags(*record, list.role)})) {
+        return;
+      }
+    }
+  }
 }
 
 bool CatalogueTable::isOlderFirmware() const noexcept {
   return tolvane::isOlderFirmware(deviceModelName_, firmwareNumber_);
 }
 
-void CatalogueTable::buildIndexes() {
+void CatalogueTable::buildIndexes() const {
+  if (indexesBuilt_) return;
+  buildRows();
+  indexesBuilt_ = true;
   byRegisterId_.resize(registerRowCount_);
   for (std::uint32_t i = 0; i < registerRowCount_; ++i) byRegisterId_[i] = i;
   byTagId_ = byRegisterId_;
@@ -321,6 +380,7 @@ void CatalogueTable::buildIndexes() {
 }
 
 const CatalogueRow* CatalogueTable::findByRegisterId(std::uint32_t registerId) const {
+  buildIndexes();
   const auto it = std::lower_bound(byRegisterId_.begin(), byRegisterId_.end(), registerId,
                                    [this](std::uint32_t pos, std::uint32_t id) { return rows_[pos].registerId < id; });
   if (it == byRegisterId_.end() || rows_[*it].registerId != registerId) return nullptr;
@@ -328,6 +388,7 @@ const CatalogueRow* CatalogueTable::findByRegisterId(std::uint32_t registerId) c
 }
 
 std::vector<const CatalogueRow*> CatalogueTable::findAllByRegisterId(std::uint32_t registerId) const {
+  buildIndexes();
   std::vector<const CatalogueRow*> found;
   auto it = std::lower_bound(byRegisterId_.begin(), byRegisterId_.end(), registerId,
                              [this](std::uint32_t pos, std::uint32_t id) { return rows_[pos].registerId < id; });
@@ -337,6 +398,7 @@ std::vector<const CatalogueRow*> CatalogueTable::findAllByRegisterId(std::uint32
 
 const CatalogueRow* CatalogueTable::findByTagId(std::string_view tagId) const {
   if (tagId.empty()) return nullptr;
+  buildIndexes();
   const auto it = std::lower_bound(byTagId_.begin(), byTagId_.end(), tagId,
                                    [this](std::uint32_t pos, std::string_view tag) { return rows_[pos].tagId < tag; });
   if (it == byTagId_.end() || rows_[*it].tagId != tagId) return nullptr;

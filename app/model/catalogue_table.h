@@ -12,8 +12,16 @@
 // The table never copies a list: its rows point into the library's (or a
 // module's) records, which live as long as the process, and into the
 // program's static tables. Only the few names made up here are owned.
+//
+// Loading only asks the library for its lists; the rows (register rows and
+// the group rows of the tree) are made when a caller first asks for rows,
+// the indexes when a caller first looks a row up. A catalogue that only
+// re-resolves tags (visitRegisters) makes neither. The parts made on
+// request make the table a single-thread object, like all of the design
+// model.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -55,6 +63,13 @@ struct CatalogueRow {
   [[nodiscard]] bool isGroup() const noexcept { return record == nullptr; }
 };
 
+// What re-resolution needs of a register row.
+struct CatalogueRegisterFacts {
+  std::string_view tagId;
+  std::uint32_t registerId = 0;
+  std::uint32_t modbusFlags = 0;  // adjusted by the list's kind
+};
+
 // The lists the table was built from, as the library answered them.
 struct CatalogueLists {
   const tavrox::CatalogRecord* config = nullptr;
@@ -81,13 +96,13 @@ class CatalogueTable {
   CatalogueTable(const CatalogueTable&) = delete;
   CatalogueTable& operator=(const CatalogueTable&) = delete;
 
-  // Builds the catalogue of a firmware and target. debugAccess is the
-  // [Debug] Access setting (0 unless debugging).
+  // The catalogue of a firmware and target. debugAccess is the [Debug]
+  // Access setting (0 unless debugging).
   static CatalogueTable load(const CatalogueLibrary& library, const std::string& firmware,
                              const std::string& model, int debugAccess = 0);
   static CatalogueTable load(const CatalogueLibrary& library, const std::string& firmware,
                              const std::string& model, const SettingsFile& settings);
-  // Builds it from lists already fetched.
+  // The same from lists already fetched.
   static CatalogueTable build(const CatalogueLists& lists, const std::string& firmware, const std::string& model,
                               int debugAccess = 0);
 
@@ -95,6 +110,12 @@ class CatalogueTable {
   [[nodiscard]] const std::string& firmwareVersion() const noexcept { return firmwareVersion_; }
   [[nodiscard]] const std::string& deviceModelName() const noexcept { return deviceModelName_; }
   [[nodiscard]] std::int32_t firmwareNumber() const noexcept { return firmwareNumber_; }
+  [[nodiscard]] int debugAccess() const noexcept { return debugAccess_; }
+  // The table is the catalogue of this firmware and target, with this
+  // admission: a caller that needs that catalogue can use it as it is.
+  [[nodiscard]] bool describes(std::string_view firmware, std::string_view model, int debugAccess) const noexcept {
+    return loaded_ && firmware == firmwareVersion_ && model == deviceModelName_ && debugAccess == debugAccess_;
+  }
   // Firmware older than the first with the newer K-factor categories.
   [[nodiscard]] bool isOlderFirmware() const noexcept;
 
@@ -102,15 +123,16 @@ class CatalogueTable {
   [[nodiscard]] std::uint32_t overrideListSize() const noexcept { return lists_.overrideCount; }
 
   // Register rows first, then group rows.
-  [[nodiscard]] std::span<const CatalogueRow> rows() const noexcept { return rows_; }
-  [[nodiscard]] std::span<const CatalogueRow> registerRows() const noexcept {
-    return std::span<const CatalogueRow>(rows_).first(registerRowCount_);
-  }
-  [[nodiscard]] std::span<const CatalogueRow> groupRows() const noexcept {
-    return std::span<const CatalogueRow>(rows_).subspan(registerRowCount_);
-  }
+  [[nodiscard]] std::span<const CatalogueRow> rows() const;
+  [[nodiscard]] std::span<const CatalogueRow> registerRows() const;
+  [[nodiscard]] std::span<const CatalogueRow> groupRows() const;
   // The next running number after the register rows (dropped records count).
-  [[nodiscard]] std::int32_t registerRecIdEnd() const noexcept { return registerRecIdEnd_; }
+  [[nodiscard]] std::int32_t registerRecIdEnd() const;
+
+  // Calls visit with the tag, id and flags of every register row, in row
+  // order, until it returns false. Needs no rows: a table whose rows were
+  // never asked for walks the lists themselves.
+  void visitRegisters(const std::function<bool(const CatalogueRegisterFacts&)>& visit) const;
 
   // First register row (in row order) with this RegisterID; null when none.
   [[nodiscard]] const CatalogueRow* findByRegisterId(std::uint32_t registerId) const;
@@ -121,18 +143,24 @@ class CatalogueTable {
 
  private:
   friend class CatalogueBuilder;
-  void buildIndexes();
+  void buildRows() const;
+  void buildIndexes() const;
 
   std::string firmwareVersion_;
   std::string deviceModelName_;
   std::int32_t firmwareNumber_ = 3000;
+  int debugAccess_ = 0;
+  bool loaded_ = false;
   CatalogueLists lists_;
-  std::vector<CatalogueRow> rows_;
-  std::size_t registerRowCount_ = 0;
-  std::int32_t registerRecIdEnd_ = 0;
-  std::deque<std::string> ownedNames_;      // names made up while loading; stable addresses
-  std::vector<std::uint32_t> byRegisterId_;  // register-row positions sorted by (RegisterID, position)
-  std::vector<std::uint32_t> byTagId_;       // register-row positions sorted by (TagID, position)
+  // Made on first request (see above).
+  mutable bool rowsBuilt_ = false;
+  mutable bool indexesBuilt_ = false;
+  mutable std::vector<CatalogueRow> rows_;
+  mutable std::size_t registerRowCount_ = 0;
+  mutable std::int32_t registerRecIdEnd_ = 0;
+  mutable std::deque<std::string> ownedNames_;      // names made up here; stable addresses
+  mutable std::vector<std::uint32_t> byRegisterId_;  // register-row positions sorted by (RegisterID, position)
+  mutable std::vector<std::uint32_t> byTagId_;       // register-row positions sorted by (TagID, position)
 };
 
 // The catalogue's own ASCII-only trim: blanks and control characters

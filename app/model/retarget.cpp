@@ -46,16 +46,28 @@ struct CatalogueFacts {
   std::uint32_t modbusFlags;
 };
 
-// Tag -> the first register row (in row order) with that tag and a
-// non-zero id. Group rows carry no tag and resolve nothing.
-std::unordered_map<std::string_view, CatalogueFacts> buildTagMap(const CatalogueTable& catalogue) {
-  std::unordered_map<std::string_view, CatalogueFacts> map;
-  map.reserve(catalogue.registerRows().size());
-  for (const CatalogueRow& row : catalogue.registerRows()) {
-    if (row.tagId.empty() || row.registerId == 0) continue;
-    map.try_emplace(row.tagId, CatalogueFacts{row.registerId, row.modbusFlags});
+using TagMap = std::unordered_map<std::string_view, CatalogueFacts>;
+
+// Tag -> the facts of the first register row (in row order) with that tag
+// and a non-zero id, for the tags the rows use. Group rows carry no tag and
+// resolve nothing. The walk ends as soon as every tag is found.
+TagMap resolveTags(const CatalogueTable& catalogue, const std::vector<RegisterRow>& rows) {
+  TagMap found;
+  std::unordered_map<std::string_view, bool> wanted;
+  for (const RegisterRow& row : rows) {
+    if (row.registerId != kPseudoRegisterId && !row.tagIdStr.empty()) wanted.try_emplace(row.tagIdStr, false);
   }
-  return map;
+  if (wanted.empty()) return found;
+  found.reserve(wanted.size());
+  catalogue.visitRegisters([&](const CatalogueRegisterFacts& facts) {
+    if (facts.tagId.empty() || facts.registerId == 0) return true;
+    const auto it = wanted.find(facts.tagId);
+    if (it == wanted.end() || it->second) return true;
+    it->second = true;
+    found.emplace(it->first, CatalogueFacts{facts.registerId, facts.modbusFlags});
+    return found.size() < wanted.size();
+  });
+  return found;
 }
 
 // Position of an array element within its array. Elements are stored one
@@ -92,8 +104,7 @@ class ElementIndexer {
 };
 
 // Re-resolves one row; returns whether any stored field changed.
-bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray,
-                const std::unordered_map<std::string_view, CatalogueFacts>& tags) {
+bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray, const TagMap& tags) {
   const std::uint32_t idBefore = row.registerId;
   const std::uint32_t flagsBefore = row.modbusFlags;
   const std::int32_t rwBefore = row.rw;
@@ -126,11 +137,16 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
   DesignDatabase& database = context.database;
 
   // Everything is worked out first; nothing is changed until it is known.
-  CatalogueTable catalogue = CatalogueTable::load(context.library, firmware, model, context.debugAccess);
-  const auto tags = buildTagMap(catalogue);
+  // The catalogue in use serves when it already is the new pair's.
+  std::optional<CatalogueTable> loaded;
+  if (!context.catalogue.describes(firmware, model, context.debugAccess)) {
+    loaded = CatalogueTable::load(context.library, firmware, model, context.debugAccess);
+  }
+  const CatalogueTable& catalogue = loaded ? *loaded : context.catalogue;
 
   // One read of all rows, walked group by group in address order.
   std::vector<RegisterRow> rows = database.allRegisters();
+  const TagMap tags = resolveTags(catalogue, rows);
   std::unordered_map<std::int64_t, std::vector<std::size_t>> rowsOfGroup;
   for (std::size_t i = 0; i < rows.size(); ++i) rowsOfGroup[rows[i].blockId].push_back(i);
 
@@ -193,7 +209,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
   state.deviceModelName = model;
   state.deviceModelId = context.library.modelId(model.c_str());
   state.overrideListSize = catalogue.overrideListSize();
-  context.catalogue = std::move(catalogue);
+  if (loaded) context.catalogue = std::move(*loaded);
   return outcome;
 }
 
