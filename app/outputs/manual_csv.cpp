@@ -1,45 +1,116 @@
 #include "app/outputs/manual_csv.h"
 
-#include <fmt/format.h>
+#include <charconv>
 
 #include "app/outputs/manual_html.h"
 
 namespace tolvane::manual {
 namespace {
 
-std::string Line(const Group& group, std::uint32_t address, std::string_view description, const RegisterRow& row) {
-  // The hexadecimal column is a formula so that spreadsheets show the
-  // address in hex without a prefix; it is written as a quoted field.
-  return fmt::format("{},{},\"=DEC2HEX({},4)\",{},{},{},{},{}", CsvField(HtmlEncode(group.name)), address, address,
-                     description, CsvField(row.dataType), CsvQuote(row.units), CsvQuote(row.category),
-                     CsvField(row.access));
-}
-
-}  // namespace
-
-std::string CsvQuote(std::string_view text) {
-  std::string out = "\"";
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   for (char c : text) {
     if (c == '"') out += '"';
     out += c;
   }
   out += '"';
+}
+
+bool NeedsQuotes(std::string_view text) { return text.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+void AppendField(std::string& out, std::string_view text) {
+  if (NeedsQuotes(text)) {
+    AppendQuoted(out, text);
+  } else {
+    out += text;
+  }
+}
+
+void AppendNumber(std::string& out, std::uint32_t value) {
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// Everything of a line but its description: the section, the address (the
+// hexadecimal column is a formula so that spreadsheets show the address in
+// hex without a prefix; it is written as a quoted field), and the data
+// type, units, category and access of the row.
+void AppendLineStart(std::string& out, std::string_view section, std::uint32_t address) {
+  out += section;
+  out += ',';
+  AppendNumber(out, address);
+  out += ",\"=DEC2HEX(";
+  AppendNumber(out, address);
+  out += ",4)\",";
+}
+
+void AppendLineEnd(std::string& out, const RegisterRow& row) {
+  out += ',';
+  AppendField(out, row.dataType);
+  out += ',';
+  AppendQuoted(out, row.units);
+  out += ',';
+  AppendQuoted(out, row.category);
+  out += ',';
+  AppendField(out, row.access);
+}
+
+void AppendRegisterLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row,
+                        bool withTag) {
+  AppendLineStart(out, section, address);
+  if (withTag) {
+    AppendField(out, row.name + " (" + row.tagId + ")");
+  } else {
+    AppendField(out, row.name);
+  }
+  AppendLineEnd(out, row);
+}
+
+void AppendRequestLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row) {
+  AppendLineStart(out, section, address + 1);
+  // Unlike the HTML row, the CSV description starts with a blank.
+  AppendQuoted(out, " " + std::string(RequestRowDescription(row.kind)));
+  AppendLineEnd(out, row);
+}
+
+}  // namespace
+
+std::string CsvQuote(std::string_view text) {
+  std::string out;
+  AppendQuoted(out, text);
   return out;
 }
 
 std::string CsvField(std::string_view text) {
-  return text.find_first_of(",\"\r\n") == std::string_view::npos ? std::string(text) : CsvQuote(text);
+  std::string out;
+  AppendField(out, text);
+  return out;
 }
 
+std::string CsvSectionField(const Group& group) { return CsvField(HtmlEncode(group.name)); }
+
 std::string CsvRegisterLine(const Group& group, std::uint32_t address, const RegisterRow& row, bool withTag) {
-  std::string description = row.name;
-  if (withTag) description += " (" + row.tagId + ")";
-  return Line(group, address, CsvField(description), row);
+  std::string line;
+  AppendRegisterLine(line, CsvSectionField(group), address, row, withTag);
+  return line;
 }
 
 std::string CsvRequestLine(const Group& group, std::uint32_t address, const RegisterRow& row) {
-  // Unlike the HTML row, the CSV description starts with a blank.
-  return Line(group, address + 1, CsvQuote(" " + std::string(RequestRowDescription(row.kind))), row);
+  std::string line;
+  AppendRequestLine(line, CsvSectionField(group), address, row);
+  return line;
+}
+
+void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row,
+                           bool withTag) {
+  AppendRegisterLine(csv, section, address, row, withTag);
+  csv += kLineEnd;
+}
+
+void AppendCsvRequestLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row) {
+  AppendRequestLine(csv, section, address, row);
+  csv += kLineEnd;
 }
 
 }  // namespace tolvane::manual

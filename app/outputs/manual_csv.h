@@ -26,4 +26,12 @@ inline constexpr std::string_view kCsvHeader =
 // The line of an archive register's second row, at `address` + 1.
 [[nodiscard]] std::string CsvRequestLine(const Group& group, std::uint32_t address, const RegisterRow& row);
 
+// The first field of every line of a group.
+[[nodiscard]] std::string CsvSectionField(const Group& group);
+// The same lines, each with its CR LF, appended to a CSV text; `section`
+// is CsvSectionField of the row's group.
+void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row,
+                           bool withTag);
+void AppendCsvRequestLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row);
+
 }  // namespace tolvane::manual

@@ -1,6 +1,7 @@
 #include "app/outputs/manual_html.h"
 
 #include <array>
+#include <charconv>
 
 #include <fmt/format.h>
 
@@ -17,30 +18,58 @@ constexpr std::array<std::string_view, 12> kMonthNames = {
 constexpr std::string_view kTableOpen =
     "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0'>";
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
-  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
-    text.replace(at, from.size(), to);
+}  // namespace
+
+Lines SplitLines(std::string_view text) {
+  Lines lines;
+  while (!text.empty()) {
+    const auto end = text.find(kLineEnd);
+    if (end == std::string_view::npos) {
+      lines.emplace_back(text);
+      break;
+    }
+    lines.emplace_back(text.substr(0, end));
+    text.remove_prefix(end + kLineEnd.size());
   }
+  return lines;
 }
 
-}  // namespace
+void AppendHtmlEncoded(std::string& out, std::string_view text) {
+  const std::size_t size = text.size();
+  for (std::size_t i = 0; i < size; ++i) {
+    const char c = text[i];
+    switch (c) {
+      case '&': out += "&amp;"; continue;
+      case '<': out += "&lt;"; continue;
+      case '>': out += "&gt;"; continue;
+      case '"': out += "&quot;"; continue;
+      default: break;
+    }
+    // The degree sign, superscript three, superscript two and middle dot
+    // (two bytes each in UTF-8) have names of their own.
+    if (c == '\xC2' && i + 1 < size) {
+      const char* entity = nullptr;
+      switch (text[i + 1]) {
+        case '\xB0': entity = "&deg;"; break;
+        case '\xB3': entity = "&sup3;"; break;
+        case '\xB2': entity = "&sup2;"; break;
+        case '\xB7': entity = "&middot;"; break;
+        default: break;
+      }
+      if (entity != nullptr) {
+        out += entity;
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+}
 
 std::string HtmlEncode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  ReplaceAll(out, "\u00B0", "&deg;");
-  ReplaceAll(out, "\u00B3", "&sup3;");
-  ReplaceAll(out, "\u00B2", "&sup2;");
-  ReplaceAll(out, "\u00B7", "&middot;");
+  AppendHtmlEncoded(out, text);
   return out;
 }
 
@@ -61,44 +90,99 @@ std::string_view RequestRowDescription(RowKind kind) {
   return kind == RowKind::ArchiveReserved ? "-    Reserved" : "-    Interval Request (of the above)";
 }
 
-std::string BodyWriter::CellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span) const {
-  return fmt::format("<td {}class='{}'><p class='{}'>{}", Code(StyleRow::CellAttributes), Code(cellClass),
-                     Code(paragraph), Code(span));
+void BodyWriter::AppendCellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span) {
+  body_ += "<td ";
+  body_ += Code(StyleRow::CellAttributes);
+  body_ += "class='";
+  body_ += Code(cellClass);
+  body_ += "'><p class='";
+  body_ += Code(paragraph);
+  body_ += "'>";
+  body_ += Code(span);
 }
 
-std::string BodyWriter::CellClosing() const { return fmt::format("{}</p></td>", Code(StyleRow::SpanEnd)); }
+void BodyWriter::AppendCellClosing() {
+  body_ += Code(StyleRow::SpanEnd);
+  body_ += "</p></td>";
+}
+
+std::string BodyWriter::CellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span) const {
+  std::string text;
+  BodyWriter(text, style_).AppendCellOpening(cellClass, paragraph, span);
+  return text;
+}
+
+std::string BodyWriter::CellClosing() const {
+  std::string text;
+  BodyWriter(text, style_).AppendCellClosing();
+  return text;
+}
 
 void BodyWriter::Cell(std::string_view content, std::string_view prefix, std::string_view suffix,
                       StyleRow cellClass, StyleRow paragraph, StyleRow span) {
-  body_.push_back(std::string(prefix) + CellOpening(cellClass, paragraph, span));
-  body_.emplace_back(content);
-  body_.push_back(CellClosing() + std::string(suffix));
+  body_ += prefix;
+  AppendCellOpening(cellClass, paragraph, span);
+  body_ += kLineEnd;
+  AppendLine(body_, content);
+  AppendCellClosing();
+  AppendLine(body_, suffix);
+}
+
+void BodyWriter::EncodedCell(std::string_view text, StyleRow cellClass, StyleRow paragraph, StyleRow span) {
+  AppendCellOpening(cellClass, paragraph, span);
+  body_ += kLineEnd;
+  AppendHtmlEncoded(body_, text);
+  body_ += kLineEnd;
+  AppendCellClosing();
+  body_ += kLineEnd;
+}
+
+void BodyWriter::NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cellClass, StyleRow paragraph,
+                            StyleRow span) {
+  AppendCellOpening(cellClass, paragraph, span);
+  body_ += kLineEnd;
+  char digits[16];
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, hexadecimal ? 16 : 10);
+  const auto length = static_cast<std::size_t>(end - digits);
+  if (hexadecimal) {
+    // Upper case, at least four digits.
+    if (length < 4) body_.append(4 - length, '0');
+    for (std::size_t i = 0; i < length; ++i) {
+      body_ += static_cast<char>(digits[i] >= 'a' ? digits[i] - 'a' + 'A' : digits[i]);
+    }
+  } else {
+    body_.append(digits, length);
+  }
+  body_ += kLineEnd;
+  AppendCellClosing();
+  body_ += kLineEnd;
 }
 
 void BodyWriter::Title(std::string_view mapName, std::string_view createdDate) {
-  body_.emplace_back("<div class='WordSection1'>");
-  body_.emplace_back(
-      "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = '820'><tr><td>");
-  body_.push_back(fmt::format("<p class='{}'><b><u> <span style='font-size:20.0pt;line-height:100%;'>",
-                              Code(StyleRow::ParaCenter)));
-  body_.push_back(HtmlEncode(mapName));
-  body_.emplace_back("</span></u></b></p>");
-  body_.push_back(fmt::format("<p class='{}'><b><i> <span style='font-size:16.0pt;line-height:125%;'>",
-                              Code(StyleRow::ParaCenter)));
-  body_.push_back(fmt::format("Created: {}", createdDate));
-  body_.emplace_back("</br><HR></span></i></b></p></td></tr></table>");
+  AppendLine(body_, "<div class='WordSection1'>");
+  AppendLine(body_,
+             "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = '820'><tr><td>");
+  AppendLine(body_, "<p class='", Code(StyleRow::ParaCenter),
+             "'><b><u> <span style='font-size:20.0pt;line-height:100%;'>");
+  AppendHtmlEncoded(body_, mapName);
+  body_ += kLineEnd;
+  AppendLine(body_, "</span></u></b></p>");
+  AppendLine(body_, "<p class='", Code(StyleRow::ParaCenter),
+             "'><b><i> <span style='font-size:16.0pt;line-height:125%;'>");
+  AppendLine(body_, "Created: ", createdDate);
+  AppendLine(body_, "</br><HR></span></i></b></p></td></tr></table>");
   SectionHeading("Register Group Indexes", "Register Sections", "Starting Address", "Register Size");
 }
 
 void BodyWriter::SectionHeading(std::string_view title, std::string_view first, std::string_view second,
                                 std::string_view third) {
-  body_.emplace_back(
-      "<br/><br/><table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = "
-      "'820'><tr><td>");
-  body_.emplace_back("<p><b><span style='font-size:14.0pt;line-height:115%;'>");
-  body_.emplace_back(title);
-  body_.emplace_back("</br></span></b></p></td></tr></table>");
-  body_.push_back(fmt::format("<p class='{}'>{}", Code(StyleRow::ParaLeft), kTableOpen));
+  AppendLine(body_,
+             "<br/><br/><table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = "
+             "'820'><tr><td>");
+  AppendLine(body_, "<p><b><span style='font-size:14.0pt;line-height:115%;'>");
+  AppendLine(body_, title);
+  AppendLine(body_, "</br></span></b></p></td></tr></table>");
+  AppendLine(body_, "<p class='", Code(StyleRow::ParaLeft), "'>", kTableOpen);
   Cell(first, "<tr class='cellrow'>", "", StyleRow::HeaderLeft, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell(second, "", "", StyleRow::HeaderRight, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell(third, "", "</tr>", StyleRow::HeaderRight, StyleRow::ParaHeader, StyleRow::SpanRed);
@@ -107,10 +191,15 @@ void BodyWriter::SectionHeading(std::string_view title, std::string_view first, 
 void BodyWriter::GroupIndexRow(int section, const Group& group, bool lastRow) {
   const StyleRow left = lastRow ? StyleRow::LeftLast : StyleRow::Left;
   const StyleRow right = lastRow ? StyleRow::RightLast : StyleRow::Right;
-  body_.push_back("<tr class='cellrow'>" + CellOpening(left, StyleRow::ParaNormal, StyleRow::SpanBlack));
-  body_.push_back(fmt::format("<a href='#Section{}'>", section));
-  body_.push_back(HtmlEncode(group.name));
-  body_.push_back("</a>" + CellClosing());
+  body_ += "<tr class='cellrow'>";
+  AppendCellOpening(left, StyleRow::ParaNormal, StyleRow::SpanBlack);
+  body_ += kLineEnd;
+  AppendLine(body_, "<a href='#Section", std::to_string(section), "'>");
+  AppendHtmlEncoded(body_, group.name);
+  body_ += kLineEnd;
+  body_ += "</a>";
+  AppendCellClosing();
+  body_ += kLineEnd;
   Cell(std::to_string(group.startingAddress), "", "", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(RegisterSizeText(group.dataType), "", "</tr>", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
 }
@@ -123,72 +212,81 @@ void BodyWriter::UnitsTableRow(const UnitsRow& row, bool lastRow) {
   const StyleRow left = lastRow ? StyleRow::LeftLast : StyleRow::Left;
   const StyleRow right = lastRow ? StyleRow::RightLast : StyleRow::Right;
   Cell(row.category, "<tr class='cellrow'>", "", left, StyleRow::ParaNormal, StyleRow::SpanBlack);
-  Cell(HtmlEncode(row.units), "", "", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  EncodedCell(row.units, right, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(row.rate, "", "</tr>", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
 }
 
 void BodyWriter::GroupTableHead(int section, const Group& group) {
-  body_.emplace_back(
-      "<br/><br/><table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = "
-      "'825'>");
-  body_.emplace_back("<tr><td width='660'><b><i> <span style='font-size:14.0pt;line-height:115%'>");
-  body_.push_back(fmt::format("<a id='Section{}'>", section));
-  body_.push_back(HtmlEncode(group.name));
-  body_.emplace_back(
-      "</br></br></a></span></i></b></td><td width='165'><b><i> <span "
-      "style='font-size:14.0pt;line-height:115%;'>");
-  body_.push_back(fmt::format("Register Size: {}", RegisterSizeText(group.dataType)));
-  body_.emplace_back("</br></br></a></span></i></b></td></tr></table>");
-  body_.emplace_back(kTableOpen);
-  body_.emplace_back("<tr class='cellrow'>");
+  AppendLine(body_,
+             "<br/><br/><table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = "
+             "'825'>");
+  AppendLine(body_, "<tr><td width='660'><b><i> <span style='font-size:14.0pt;line-height:115%'>");
+  AppendLine(body_, "<a id='Section", std::to_string(section), "'>");
+  AppendHtmlEncoded(body_, group.name);
+  body_ += kLineEnd;
+  AppendLine(body_,
+             "</br></br></a></span></i></b></td><td width='165'><b><i> <span "
+             "style='font-size:14.0pt;line-height:115%;'>");
+  AppendLine(body_, "Register Size: ", RegisterSizeText(group.dataType));
+  AppendLine(body_, "</br></br></a></span></i></b></td></tr></table>");
+  AppendLine(body_, kTableOpen);
+  AppendLine(body_, "<tr class='cellrow'>");
   Cell("Register (Decimal)", "", "", StyleRow::HeaderNarrow, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell("Register (Hex)", "", "", StyleRow::HeaderNarrow, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell("Description", "", "", StyleRow::HeaderDescription, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell("Data Type", "", "", StyleRow::HeaderSmall, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell("Units", "", "", StyleRow::HeaderSmall, StyleRow::ParaHeader, StyleRow::SpanRed);
   Cell("Access", "", "", StyleRow::HeaderSmall, StyleRow::ParaHeader, StyleRow::SpanRed);
-  body_.emplace_back("</tr>");
+  AppendLine(body_, "</tr>");
 }
 
 void BodyWriter::RegisterRowLines(std::uint32_t address, const RegisterRow& row, bool withTag) {
-  std::string description = HtmlEncode(row.name);
+  AppendLine(body_, "<tr class='cellrow'>");
+  NumberCell(address, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  NumberCell(address, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AppendCellOpening(StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
+  body_ += kLineEnd;
+  AppendHtmlEncoded(body_, row.name);
   if (withTag) {
     // A line feed inside the line: the cell reads as two lines in the file,
     // and the page string joins them.
-    description += "\n(" + HtmlEncode(row.tagId) + ")";
+    body_ += "\n(";
+    AppendHtmlEncoded(body_, row.tagId);
+    body_ += ')';
   }
-  body_.emplace_back("<tr class='cellrow'>");
-  Cell(std::to_string(address), "", "", StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  Cell(HexAddress(address), "", "", StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  Cell(description, "", "", StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
+  body_ += kLineEnd;
+  AppendCellClosing();
+  body_ += kLineEnd;
   Cell(row.dataType, "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  Cell(HtmlEncode(row.units), "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  EncodedCell(row.units, StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(row.access, "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  body_.emplace_back("</tr>");
+  AppendLine(body_, "</tr>");
 }
 
 void BodyWriter::RequestRow(std::uint32_t address, const RegisterRow& row) {
   const std::uint32_t next = address + 1;
-  body_.emplace_back("<tr class='cellrow'>");
-  Cell(std::to_string(next), "", "", StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  Cell(HexAddress(next), "", "", StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AppendLine(body_, "<tr class='cellrow'>");
+  NumberCell(next, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  NumberCell(next, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(RequestRowDescription(row.kind), "", "", StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
   Cell(row.dataType, "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  Cell(HtmlEncode(row.units), "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  EncodedCell(row.units, StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(row.access, "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  body_.emplace_back("</tr>");
+  AppendLine(body_, "</tr>");
 }
 
-void BodyWriter::CloseTable() { body_.emplace_back("</table></p>"); }
+void BodyWriter::CloseTable() { AppendLine(body_, "</table></p>"); }
 
 void BodyWriter::End() {
-  body_.emplace_back("      <p></p>");
-  body_.emplace_back("    </div>");
+  AppendLine(body_, "      <p></p>");
+  AppendLine(body_, "    </div>");
 }
 
-Lines PageLines(const Lines& body, Style style) {
-  Lines page;
-  const auto add = [&page](const auto& lines) { page.insert(page.end(), lines.begin(), lines.end()); };
+std::string PageHead(Style style) {
+  std::string head;
+  const auto add = [&head](const auto& lines) {
+    for (const std::string_view line : lines) AppendLine(head, line);
+  };
   add(kHeadOpening);
   if (style == Style::Old) {
     add(kOldStyleClasses);
@@ -196,11 +294,8 @@ Lines PageLines(const Lines& body, Style style) {
     add(kNewStyleClasses);
   }
   add(kHeadClosing);
-  page.emplace_back("<body lang='EN-US' class='c18'>");
-  page.insert(page.end(), body.begin(), body.end());
-  page.emplace_back("  </body>");
-  page.emplace_back("</html>");
-  return page;
+  AppendLine(head, "<body lang='EN-US' class='c18'>");
+  return head;
 }
 
 }  // namespace tolvane::manual

@@ -2,6 +2,10 @@
 // The HTML pieces of the register manual: the encoding of design texts, one
 // table cell, and the section writers that append the exact lines of the
 // title, the index, the units table and the register tables to the body.
+//
+// The body is one text in which every line ends with CR LF, as the file has
+// it: a manual of thousands of registers is written in one pass into one
+// buffer.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,11 +17,25 @@ namespace tolvane::manual {
 
 using Lines = std::vector<std::string>;
 
+// The end of every line of the files the manual writes.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+// Appends parts and one line end to text.
+template <typename... Parts>
+void AppendLine(std::string& text, const Parts&... parts) {
+  ((text += parts), ...);
+  text += kLineEnd;
+}
+
+// The lines of a text whose lines end with CR LF.
+[[nodiscard]] Lines SplitLines(std::string_view text);
+
 // Makes a design text safe as HTML element content: & < > " become entities
 // (the apostrophe stays, attribute values are all in apostrophes and hold no
 // design text), then the degree sign, superscript three, superscript two and
 // middle dot become their named entities. UTF-8 in, UTF-8 out.
 [[nodiscard]] std::string HtmlEncode(std::string_view text);
+void AppendHtmlEncoded(std::string& out, std::string_view text);
 
 // "December 14, 2026": the month's full English name, the day without a
 // leading zero and the four-digit year.
@@ -34,10 +52,10 @@ enum class StyleRow : int {
 
 [[nodiscard]] std::string_view StyleCode(StyleRow row, Style style);
 
-// Writers for one manual style; each appends whole lines to a body list.
+// Writers for one manual style; each appends whole lines to the body.
 class BodyWriter {
  public:
-  BodyWriter(Lines& body, Style style) : body_(body), style_(style) {}
+  BodyWriter(std::string& body, Style style) : body_(body), style_(style) {}
 
   void Cell(std::string_view content, std::string_view prefix, std::string_view suffix,
             StyleRow cellClass, StyleRow paragraph, StyleRow span);
@@ -58,14 +76,20 @@ class BodyWriter {
 
  private:
   [[nodiscard]] std::string_view Code(StyleRow row) const { return StyleCode(row, style_); }
+  void AppendCellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span);
+  void AppendCellClosing();
+  // A cell whose content is a design text, HTML-encoded on the way.
+  void EncodedCell(std::string_view text, StyleRow cellClass, StyleRow paragraph, StyleRow span);
+  void NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cellClass, StyleRow paragraph, StyleRow span);
 
-  Lines& body_;
+  std::string& body_;
   Style style_;
 };
 
-// The whole page: the style's head, the body tag, the body lines and the
-// closing tags.
-[[nodiscard]] Lines PageLines(const Lines& body, Style style);
+// What the page holds before the body (the style's head and the body tag)
+// and after it, each line ended by CR LF.
+[[nodiscard]] std::string PageHead(Style style);
+inline constexpr std::string_view kPageTail = "  </body>\r\n</html>\r\n";
 
 [[nodiscard]] std::string_view RegisterSizeText(int dataType);
 // Upper-case hexadecimal, at least four digits, no prefix.

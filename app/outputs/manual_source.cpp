@@ -1,6 +1,9 @@
 #include "app/outputs/manual_source.h"
 
 #include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
 
 #include "app/model/design_database.h"
 #include "app/model/design_services.h"
@@ -31,28 +34,42 @@ RowKind KindOf(const tolvane::RegisterRow& row) {
 Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings, ProgressSink* progress) {
   Design design;
   design.mapName = database.setting("MapName").value_or("");
+  // One read of the register table; its rows come by group, each group's
+  // in register order, so every group is one run of them.
+  std::vector<tolvane::RegisterRow> registers = database.allRegisters();
+  std::unordered_map<std::int64_t, std::span<const tolvane::RegisterRow>> rowsOfGroup;
+  for (std::size_t first = 0, end = 0; first < registers.size(); first = end) {
+    end = first + 1;
+    while (end < registers.size() && registers[end].blockId == registers[first].blockId) ++end;
+    rowsOfGroup.emplace(registers[first].blockId,
+                        std::span<const tolvane::RegisterRow>(registers.data() + first, end - first));
+  }
+
   NullProgress silent;
-  ProgressScope scope(progress != nullptr ? *progress : silent, database.countRegisters());
-  for (const GroupRow& groupRow : database.groups()) {
-    Group group;
+  ProgressScope scope(progress != nullptr ? *progress : silent, registers.size());
+  const std::vector<GroupRow> groups = database.groups();
+  design.groups.reserve(groups.size());
+  for (const GroupRow& groupRow : groups) {
+    Group& group = design.groups.emplace_back();
     group.name = groupRow.blockName;
     group.startingAddress = static_cast<std::uint32_t>(groupRow.startingAddress);
     group.dataType = groupRow.dataType;
-    for (const tolvane::RegisterRow& registerRow : database.registers(groupRow.blockId)) {
-      const RegisterDisplayFields fields = registerDisplayFields(registerRow, groupRow);
-      RegisterRow row;
+    const auto run = rowsOfGroup.find(groupRow.blockId);
+    if (run == rowsOfGroup.end()) continue;
+    group.rows.reserve(run->second.size());
+    for (const tolvane::RegisterRow& registerRow : run->second) {
+      RegisterDisplayFields fields = registerDisplayFields(registerRow, groupRow);
+      RegisterRow& row = group.rows.emplace_back();
       row.kind = KindOf(registerRow);
       row.tagId = registerRow.tagIdStr;
       row.registerText = registerRow.registerStr;
-      row.name = fields.realRegisterName;
-      row.dataType = fields.dataTypeStr;
+      row.name = std::move(fields.realRegisterName);
+      row.dataType = std::move(fields.dataTypeStr);
       row.units = registerRow.unitStr;
-      row.category = fields.categoryStr;
-      row.access = fields.rwStr;
-      group.rows.push_back(std::move(row));
+      row.category = std::move(fields.categoryStr);
+      row.access = std::move(fields.rwStr);
       scope.step();
     }
-    design.groups.push_back(std::move(group));
   }
   for (std::uint32_t c = 0; c < kUnitCategoryCount; ++c) {
     const auto config = static_cast<std::uint16_t>(

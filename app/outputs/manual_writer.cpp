@@ -13,14 +13,34 @@ Style ChooseStyle(std::string_view deviceModelName, int firmwareNumber) {
   return deviceModelName == tolvane::DefaultTargetText && firmwareNumber < 3006 ? Style::Old : Style::New;
 }
 
+namespace {
+
+// Room for the texts of a design, so that they grow without copies.
+constexpr std::size_t kBodyBytesPerRow = 900;
+constexpr std::size_t kBodyBytesPerGroup = 3000;
+constexpr std::size_t kCsvBytesPerRow = 120;
+constexpr std::size_t kHeaderBytesPerRow = 110;
+
+}  // namespace
+
 ManualTexts BuildManual(const Design& design, const Options& options, const ValidationJob* job) {
   ManualTexts texts;
-  if (job != nullptr) AppendValidationOpening(texts.header, *job);
+  if (job != nullptr) {
+    Lines opening;
+    AppendValidationOpening(opening, *job);
+    for (const std::string& line : opening) AppendLine(texts.header, line);
+  }
   if (design.groups.empty()) return texts;
   texts.hasGroups = true;
 
+  std::size_t rows = 0;
+  for (const Group& group : design.groups) rows += group.rows.size();
+  texts.body.reserve(kBodyBytesPerGroup * (design.groups.size() + 2) + kBodyBytesPerRow * rows);
+  if (options.saveCsv) texts.csv.reserve(kCsvBytesPerRow * (rows + 1));
+  if (job != nullptr) texts.header.reserve(texts.header.size() + kHeaderBytesPerRow * rows);
+
   BodyWriter writer(texts.body, options.style);
-  if (options.saveCsv) texts.csv.emplace_back(kCsvHeader);
+  if (options.saveCsv) AppendLine(texts.csv, kCsvHeader);
 
   writer.Title(design.mapName, options.createdDate);
 
@@ -45,31 +65,42 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
     writer.CloseTable();
   }
 
+  Lines groupLines;
   for (int j = 0; j <= lastGroup; ++j) {
     const Group& group = design.groups[static_cast<std::size_t>(j)];
     if (group.rows.empty()) continue;
     writer.GroupTableHead(j, group);
-    if (job != nullptr) AppendValidationGroupOpening(texts.header, group);
+    if (job != nullptr) {
+      groupLines.clear();
+      AppendValidationGroupOpening(groupLines, group);
+      for (const std::string& line : groupLines) AppendLine(texts.header, line);
+    }
+    const std::string section = CsvSectionField(group);
     // The running address counts documented registers only: invalid rows
     // leave no gap.
     std::uint32_t address = group.startingAddress;
     for (const RegisterRow& row : group.rows) {
       if (row.kind == RowKind::Invalid) continue;
       writer.RegisterRowLines(address, row, options.includeDescriptionTagId);
-      if (options.saveCsv) texts.csv.push_back(CsvRegisterLine(group, address, row, options.includeDescriptionTagId));
-      if (job != nullptr && row.kind == RowKind::Ordinary) texts.header.push_back(ValidationRegisterLine(row));
+      if (options.saveCsv) AppendCsvRegisterLine(texts.csv, section, address, row, options.includeDescriptionTagId);
+      if (job != nullptr && row.kind == RowKind::Ordinary) AppendLine(texts.header, ValidationRegisterLine(row));
       if (isArchive(row.kind)) {
         writer.RequestRow(address, row);
-        if (options.saveCsv) texts.csv.push_back(CsvRequestLine(group, address, row));
+        if (options.saveCsv) AppendCsvRequestLine(texts.csv, section, address, row);
       }
       address += group.dataType == 0 ? 2 : 1;
     }
-    if (job != nullptr) AppendValidationGroupClosing(texts.header);
+    if (job != nullptr) {
+      groupLines.clear();
+      AppendValidationGroupClosing(groupLines);
+      for (const std::string& line : groupLines) AppendLine(texts.header, line);
+    }
     writer.CloseTable();
   }
   writer.End();
-  if (job != nullptr) texts.header.emplace_back();
-  texts.pageContent = BuildPageContent(texts.body);
+  if (job != nullptr) texts.header += kLineEnd;
+  texts.bodyCp1252 = tolvane::utf8ToCp1252(texts.body);
+  texts.pageContent = PageContentFromCp1252(texts.bodyCp1252);
   return texts;
 }
 
@@ -81,21 +112,17 @@ std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::s
   return path.parent_path() / name;
 }
 
-void SaveLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  tolvane::writeFileAtomically(file, tolvane::utf8ToCp1252(text));
+void SaveText(const std::filesystem::path& file, std::string_view utf8Text) {
+  tolvane::writeFileAtomically(file, tolvane::utf8ToCp1252(utf8Text));
 }
 
 void SaveManual(const ManualTexts& texts, const std::filesystem::path& manualPath, Style style,
                 const ValidationJob* job) {
   if (!texts.hasGroups) return;
-  SaveLines(manualPath, PageLines(texts.body, style));
-  if (!texts.csv.empty()) SaveLines(ReplaceExtension(manualPath, ".csv"), texts.csv);
-  if (job != nullptr) SaveLines(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header);
+  // The head and tail are plain ASCII: the page is written as it stands.
+  tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.bodyCp1252, kPageTail});
+  if (!texts.csv.empty()) SaveText(ReplaceExtension(manualPath, ".csv"), texts.csv);
+  if (job != nullptr) SaveText(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header);
 }
 
 }  // namespace tolvane::manual

@@ -11,12 +11,15 @@
 
 namespace tolvane::manual {
 
+// Every text is UTF-8 made of lines that each end with CR LF (a line feed
+// inside a line stays as it is).
 struct ManualTexts {
-  bool hasGroups = false;                // false: nothing is written at all
-  std::vector<std::string> body;         // from "<div class='WordSection1'>" to "    </div>"
-  std::vector<std::string> csv;          // header line and rows, when asked for
-  std::vector<std::string> header;       // _Validation.h lines, when a job asked for them
-  std::string pageContent;               // the body as a script string; empty without groups
+  bool hasGroups = false;   // false: nothing is written at all
+  std::string body;         // from "<div class='WordSection1'>" to "    </div>"
+  std::string bodyCp1252;   // the body as the file holds it
+  std::string csv;          // header line and rows, when asked for
+  std::string header;       // _Validation.h lines, when a job asked for them
+  std::string pageContent;  // the body as a script string; empty without groups
 };
 
 // The manual is old style for the generation-1 target with a catalogue
@@ -30,10 +33,9 @@ struct ManualTexts {
 // replaced by `ending`; a name without "." gets `ending` appended.
 [[nodiscard]] std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::string_view ending);
 
-// Joins lines with CR LF after each and writes them as Windows-1252,
-// replacing the file. A line feed inside a line stays as it is. Throws
+// Writes a text as Windows-1252, replacing the file. Throws
 // std::runtime_error when the file cannot be written.
-void SaveLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
+void SaveText(const std::filesystem::path& file, std::string_view utf8Text);
 
 // Writes the files of a run: the page at `manualPath`, the CSV twin beside
 // it (".csv") when it was built, and the build-check header beside the

@@ -2,7 +2,7 @@
 // The manual body as a script string for the device's web page, embedded in
 // the generated map: "var pagecontent = \"...\";" on one line.
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace tolvane::manual {
 
@@ -12,6 +12,9 @@ namespace tolvane::manual {
 // values are in apostrophes and design texts are HTML-encoded. The result
 // is UTF-8 limited to the characters of the 8-bit code page the manual file
 // is written in.
-[[nodiscard]] std::string BuildPageContent(const std::vector<std::string>& body);
+[[nodiscard]] std::string BuildPageContent(std::string_view utf8Body);
+
+// The same from the body as the manual file holds it (Windows-1252).
+[[nodiscard]] std::string PageContentFromCp1252(std::string_view cp1252Body);
 
 }  // namespace tolvane::manual

@@ -95,34 +95,34 @@ TEST(CreatedDate, FullMonthNameDayWithoutLeadingZero) {
 }
 
 TEST(Cells, NewStyleCellHasNeitherAttributesNorSpan) {
-  Lines body;
+  std::string body;
   BodyWriter(body, Style::New).Cell("7001", "", "", StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  EXPECT_EQ(body, (Lines{"<td class='cbtm55'><p class='pctr'>", "7001", "</p></td>"}));
+  EXPECT_EQ(body, "<td class='cbtm55'><p class='pctr'>\r\n7001\r\n</p></td>\r\n");
 }
 
 TEST(Cells, OldStyleCellCarriesAttributesAndSpan) {
-  Lines body;
+  std::string body;
   BodyWriter(body, Style::Old).Cell("7001", "<tr class='cellrow'>", "</tr>", StyleRow::Address, StyleRow::ParaCenter,
                                     StyleRow::SpanBlack);
-  EXPECT_EQ(body, (Lines{"<tr class='cellrow'><td nowrap valign='bottom' class='c_bottom_55'><p class='paracenter'><span "
+  EXPECT_EQ(SplitLines(body), (Lines{"<tr class='cellrow'><td nowrap valign='bottom' class='c_bottom_55'><p class='paracenter'><span "
                          "class='cellblack'>",
                          "7001", "</span></p></td></tr>"}));
 }
 
 TEST(PageString, WrapsTheBodyAndDropsLineBreaks) {
-  EXPECT_EQ(BuildPageContent({"<div class='WordSection1'>", "Name\n(tag)", "    </div>"}),
+  EXPECT_EQ(BuildPageContent("<div class='WordSection1'>\r\nName\n(tag)\r\n    </div>\r\n"),
             "var pagecontent = \"<div class='WordSection1'>Name(tag)    </div>\";");
-  EXPECT_EQ(BuildPageContent({}), "var pagecontent = \"\";");
+  EXPECT_EQ(BuildPageContent(""), "var pagecontent = \"\";");
 }
 
 TEST(PageString, HoldsOnlyWhatTheEightBitManualFileCanHold) {
   // U+2028 would also end a script string on older browsers.
-  EXPECT_EQ(BuildPageContent({"caf\u00E9 \u00B5s \u03A9 \u2028"}),
+  EXPECT_EQ(BuildPageContent("caf\u00E9 \u00B5s \u03A9 \u2028\r\n"),
             "var pagecontent = \"caf\u00E9 \u00B5s ? ?\";");
 }
 
 TEST(PageString, DoublesBackslashesSoTheScriptReadsThemBack) {
-  EXPECT_EQ(BuildPageContent({"C:\\Maps\\", "\\u0041"}), "var pagecontent = \"C:\\\\Maps\\\\\\\\u0041\";");
+  EXPECT_EQ(BuildPageContent("C:\\Maps\\\r\n\\u0041\r\n"), "var pagecontent = \"C:\\\\Maps\\\\\\\\u0041\";");
 }
 
 struct PathCase {

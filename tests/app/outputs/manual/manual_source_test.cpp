@@ -11,6 +11,7 @@
 #include "app/model/design_database.h"
 #include "app/model/design_state.h"
 #include "app/model/settings_file.h"
+#include "app/outputs/manual_html.h"
 #include "app/outputs/manual_source.h"
 
 namespace tolvane::manual {
@@ -109,8 +110,8 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   ManualRequest request{dir_ / "m_Manual.html", false, nullptr};
   const ManualTexts texts = WriteManual(request, state, database_, settings, 3538, now);
   EXPECT_TRUE(state.pageContent.empty());
-  EXPECT_THAT(texts.body, ::testing::Contains("Created: March 5, 2024"));
-  EXPECT_THAT(texts.body, ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
+  EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("Created: March 5, 2024"));
+  EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
   EXPECT_TRUE(fs::exists(dir_ / "m_Manual.csv"));
 
   request.keepPageString = true;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/outputs/manual_html.h"
 #include "app/outputs/manual_writer.h"
 #include "small_design.h"
 
@@ -53,8 +54,8 @@ TEST(ManualWalk, InvalidRegistersTakeNoAddress) {
   design.groups.push_back(Group{"G", 7000, 0, {Valid("a"), testing::OfKind(RowKind::Invalid, "b", "B"), Valid("c")}});
   design.groups.push_back(Group{"H", 7100, 1, {Valid("d"), testing::OfKind(RowKind::Invalid, "e", "E"), Valid("f")}});
   const ManualTexts texts = BuildManual(design, NewStyle(), nullptr);
-  EXPECT_EQ(DocumentedAddresses(texts.body), (std::vector<std::string>{"7000", "7002", "7100", "7101"}));
-  EXPECT_THAT(texts.body, Not(Contains("Name b")));
+  EXPECT_EQ(DocumentedAddresses(SplitLines(texts.body)), (std::vector<std::string>{"7000", "7002", "7100", "7101"}));
+  EXPECT_THAT(SplitLines(texts.body), Not(Contains("Name b")));
 }
 
 TEST(ManualWalk, ArchiveRegisterAddsARequestRowWithoutAdvancingFurther) {
@@ -63,8 +64,8 @@ TEST(ManualWalk, ArchiveRegisterAddsARequestRowWithoutAdvancingFurther) {
                                 {Valid("a"), testing::OfKind(RowKind::Archive, "PMIh_FA01_Pointers", "Pointers"),
                                  Valid("c")}});
   const ManualTexts texts = BuildManual(design, NewStyle(), nullptr);
-  EXPECT_EQ(DocumentedAddresses(texts.body), (std::vector<std::string>{"699", "701", "702", "703"}));
-  EXPECT_THAT(texts.body, Contains("-    Interval Request (of the above)"));
+  EXPECT_EQ(DocumentedAddresses(SplitLines(texts.body)), (std::vector<std::string>{"699", "701", "702", "703"}));
+  EXPECT_THAT(SplitLines(texts.body), Contains("-    Interval Request (of the above)"));
 }
 
 TEST(ManualWalk, IndexLeavesOutGroupsWithoutRowsButKeepsTheirSectionNumbers) {
@@ -74,22 +75,22 @@ TEST(ManualWalk, IndexLeavesOutGroupsWithoutRowsButKeepsTheirSectionNumbers) {
   design.groups.push_back(Group{"Last empty", 30, 0, {}});
   const ManualTexts texts = BuildManual(design, NewStyle(), nullptr);
 
-  EXPECT_THAT(texts.body, Not(Contains("<a href='#Section0'>")));
-  EXPECT_THAT(texts.body, Contains("<a href='#Section1'>"));
-  EXPECT_THAT(texts.body, Contains("<a id='Section1'>"));
-  EXPECT_THAT(texts.body, Not(Contains("<a href='#Section2'>")));
+  EXPECT_THAT(SplitLines(texts.body), Not(Contains("<a href='#Section0'>")));
+  EXPECT_THAT(SplitLines(texts.body), Contains("<a href='#Section1'>"));
+  EXPECT_THAT(SplitLines(texts.body), Contains("<a id='Section1'>"));
+  EXPECT_THAT(SplitLines(texts.body), Not(Contains("<a href='#Section2'>")));
   // The last group has no index row, so no row takes the last-row styles.
-  EXPECT_THAT(texts.body, Not(Contains(HasSubstr("cbtmlft"))));
-  EXPECT_THAT(texts.body, Not(Contains(HasSubstr("cbtmrgt"))));
+  EXPECT_THAT(SplitLines(texts.body), Not(Contains(HasSubstr("cbtmlft"))));
+  EXPECT_THAT(SplitLines(texts.body), Not(Contains(HasSubstr("cbtmrgt"))));
   // The group of invalid rows has its table heading but no register row.
-  EXPECT_TRUE(DocumentedAddresses(texts.body).empty());
+  EXPECT_TRUE(DocumentedAddresses(SplitLines(texts.body)).empty());
 }
 
 TEST(ManualWalk, UnitsTableOnlyWithArchiveRegisters) {
   Design design = testing::SmallDesign();
-  EXPECT_THAT(BuildManual(design, NewStyle(), nullptr).body, Contains("Enron Archive Record Units"));
+  EXPECT_THAT(SplitLines(BuildManual(design, NewStyle(), nullptr).body), Contains("Enron Archive Record Units"));
   design.groups.erase(design.groups.begin() + 2);  // the archive group
-  EXPECT_THAT(BuildManual(design, NewStyle(), nullptr).body, Not(Contains("Enron Archive Record Units")));
+  EXPECT_THAT(SplitLines(BuildManual(design, NewStyle(), nullptr).body), Not(Contains("Enron Archive Record Units")));
 }
 
 TEST(ManualWalk, GroupNameIsEncodedInIndexHeadingAndCsv) {
@@ -98,19 +99,22 @@ TEST(ManualWalk, GroupNameIsEncodedInIndexHeadingAndCsv) {
   Options options = NewStyle();
   options.saveCsv = true;
   const ManualTexts texts = BuildManual(design, options, nullptr);
-  EXPECT_EQ(std::count(texts.body.begin(), texts.body.end(), "A&amp;B"), 2);
-  ASSERT_EQ(texts.csv.size(), 2u);
-  EXPECT_THAT(texts.csv[1], ::testing::StartsWith("A&amp;B,7000,"));
+  const Lines body = SplitLines(texts.body);
+  EXPECT_EQ(std::count(body.begin(), body.end(), "A&amp;B"), 2);
+  const Lines csv = SplitLines(texts.csv);
+  ASSERT_EQ(csv.size(), 2u);
+  EXPECT_THAT(csv[1], ::testing::StartsWith("A&amp;B,7000,"));
 }
 
 TEST(ManualWalk, MissingMapNameLeavesTheTitleLineEmpty) {
   Design design;
   design.groups.push_back(Group{"G", 1, 0, {Valid("a")}});
   const ManualTexts texts = BuildManual(design, NewStyle(), nullptr);
-  ASSERT_GT(texts.body.size(), 5u);
-  EXPECT_EQ(texts.body[2], "<p class='pctr'><b><u> <span style='font-size:20.0pt;line-height:100%;'>");
-  EXPECT_EQ(texts.body[3], "");
-  EXPECT_EQ(texts.body[4], "</span></u></b></p>");
+  const Lines body = SplitLines(texts.body);
+  ASSERT_GT(body.size(), 5u);
+  EXPECT_EQ(body[2], "<p class='pctr'><b><u> <span style='font-size:20.0pt;line-height:100%;'>");
+  EXPECT_EQ(body[3], "");
+  EXPECT_EQ(body[4], "</span></u></b></p>");
 }
 
 TEST(ManualWalk, TagInDescriptionIsASecondLineOfTheCellAndJoinedInThePageString) {
@@ -119,7 +123,7 @@ TEST(ManualWalk, TagInDescriptionIsASecondLineOfTheCellAndJoinedInThePageString)
   Options options = NewStyle();
   options.includeDescriptionTagId = true;
   const ManualTexts texts = BuildManual(design, options, nullptr);
-  EXPECT_THAT(texts.body, Contains("Name m32_X\n(m32_X)"));
+  EXPECT_THAT(SplitLines(texts.body), Contains("Name m32_X\n(m32_X)"));
   EXPECT_THAT(texts.pageContent, HasSubstr("Name m32_X(m32_X)"));
 }
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "app/outputs/manual_writer.h"
+#include "app/outputs/manual_html.h"
 #include "app/outputs/validation_header.h"
 #include "small_design.h"
 
@@ -93,7 +94,8 @@ TEST(ValidationHeader, GroupOfPseudoAndInvalidRowsHasAnEmptyCondition) {
                                  testing::OfKind(RowKind::Archive, "PMIh_SA01", "Archive")}});
   const ValidationJob job = testing::SmallJob();
   const ManualTexts texts = BuildManual(design, Options{}, &job);
-  const Lines tail(texts.header.end() - 7, texts.header.end());
+  const Lines header = SplitLines(texts.header);
+  const Lines tail(header.end() - 7, header.end());
   EXPECT_EQ(tail, (Lines{"", "// Register Group: Commands", "    #if ( \\", "        0)",
                          "    #error \"Register DLL error detected.\"", "    #endif", ""}));
 }
