@@ -298,6 +298,19 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   db_ = std::move(db);
 }
 
+std::vector<std::uint8_t> DesignDatabase::image() {
+  requireOpen();
+  sqlite3_int64 size = 0;
+  unsigned char* bytes = sqlite3_serialize(db_->getHandle(), "main", &size, 0);
+  if (bytes == nullptr) {
+    throw DesignFileError(DesignFileError::Kind::Failed, "cannot read the database " + path_.string() + ": " +
+                                                             sqlite3_errmsg(db_->getHandle()));
+  }
+  std::vector<std::uint8_t> copy(bytes, bytes + size);
+  sqlite3_free(bytes);
+  return copy;
+}
+
 int DesignDatabase::userVersion() {
   requireOpen();
   return db_->execAndGet("PRAGMA user_version").getInt();

@@ -121,6 +121,11 @@ class DesignDatabase {
 
   [[nodiscard]] int userVersion();
 
+  // The whole database as it stands committed, read through SQLite: the
+  // bytes of the file, or for a design in WAL mode what file and log hold
+  // together. Throws DesignFileError (Failed) when it cannot be read.
+  [[nodiscard]] std::vector<std::uint8_t> image();
+
   // Settings rows. Lookups compare Field exactly; the first row (by rowid)
   // wins when several carry the same Field.
   [[nodiscard]] std::optional<std::string> setting(std::string_view field);

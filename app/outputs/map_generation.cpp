@@ -1,7 +1,6 @@
 #include "app/outputs/map_generation.h"
 
 #include <algorithm>
-#include <fstream>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -23,20 +22,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-map::DatabaseImage readDatabaseFile(const std::string& path) {
+// The design as the connection sees it committed, not the bytes of its
+// file: in WAL mode the newest pages are still in the log.
+map::DatabaseImage readDatabaseImage(DesignDatabase& database) {
   map::DatabaseImage image;
-  // One read of the whole file: a design of a megabyte read byte by byte
-  // through stream iterators costs more than compressing it.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
-  if (size >= 0) {
-    image.bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(image.bytes.data()), size);
-  }
-  if (size < 0 || !in || in.gcount() != size) {
-    image.bytes.clear();
-    image.readError = "Unable to read the design database " + path;
+  try {
+    image.bytes = database.image();
+  } catch (const std::exception& error) {
+    image.readError = std::string("Unable to read the design database: ") + error.what();
   }
   return image;
 }
@@ -71,7 +64,8 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     input.unitConfigs[i] = static_cast<std::uint16_t>(config & 0xFFFF);
   }
 
-  // Only the groups that fit the slots are read; the rest are left out.
+  // Only the registers of the groups that fit the slots are read; the rest
+  // are left out and go to the builder by name alone, for the log.
   const std::vector<GroupRow> groups = database.groups();
   const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
   // One pass over the register table instead of one query per group. The
@@ -85,7 +79,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     rowsOfGroup.emplace(rows[first].blockId, std::span<RegisterRow>(rows.data() + first, end - first));
   }
   rowCount = 0;
-  input.groups.reserve(visited);
+  input.groups.reserve(groups.size());
   for (std::size_t g = 0; g < visited; ++g) {
     const GroupRow& group = groups[g];
     map::MapGroupInput groupInput;
@@ -109,11 +103,19 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     rowCount += groupInput.registers.size();
     input.groups.push_back(std::move(groupInput));
   }
-
-  if (request.includeManual) input.manualPage = state.pageContent;
-  if (request.includeDatabase && !map::isGeneration1(state.deviceModelId)) {
-    input.database = readDatabaseFile(state.databasePath);
+  for (std::size_t g = visited; g < groups.size(); ++g) {
+    map::MapGroupInput leftOut;
+    leftOut.name = groups[g].blockName;
+    leftOut.startingAddress = groups[g].startingAddress;
+    leftOut.dataType = groups[g].dataType;
+    input.groups.push_back(std::move(leftOut));
   }
+
+  if (request.includeManual) {
+    input.manualPage = state.pageContent;
+    input.manualMember = context.manualMember;
+  }
+  if (request.includeDatabase && !map::isGeneration1(state.deviceModelId)) input.database = readDatabaseImage(database);
   input.compress = context.compress;
   input.toFileText = [](std::string_view text) { return utf8ToCp1252(text); };
   return input;
@@ -191,7 +193,7 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
     if (!batch) context.reporter.warning(kSkippedWarning);
   }
 
-  if (batch || anyRefusal(result.findings, result.writeFailed)) {
+  if (batch || anyRefusal(result.findings, result.writeFailed) || result.findings.groupsLeftOut > 0) {
     const fs::path logPath = exceptionsLogPath(request.mapPath);
     try {
       log.save(logPath);

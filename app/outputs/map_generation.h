@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,7 +69,7 @@ inline constexpr std::string_view kAllowInvalidRegisterKey = "AllowInvalidRegist
 struct MapGenerationRequest {
   std::filesystem::path mapPath;
   bool includeManual = true;    // embed state.pageContent as the manual member
-  bool includeDatabase = false; // embed the design file (never for a generation-1 model)
+  bool includeDatabase = false; // embed the design (never for a generation-1 model)
 };
 
 // What a run works with. The design must be open in `database`; `state`
@@ -87,6 +88,9 @@ struct MapGenerationContext {
   std::function<std::tm()> clock;  // local time; empty: the system clock
   ProductInfo product = thisProduct();
   map::GzipCompressor compress;    // empty: zlib
+  // The manual member when the caller started making it from
+  // state.pageContent already (map::startGzip at the manual level).
+  std::shared_future<map::GzipResult> manualMember;
 };
 
 struct MapGenerationResult {
@@ -102,7 +106,9 @@ struct MapGenerationResult {
 
 // Writes the map of the open design to request.mapPath. The outcome is
 // also reported through the context's reporter: in batch mode the log is
-// always saved, in window mode only when something was found. `written`
+// always saved, in window mode only when something was found (a refusal,
+// or groups left out). The embedded design is read through the open
+// connection: what it holds committed. `written`
 // false means the map was refused or could not be written (a failed batch
 // job). Errors of the design database while the design is read (a closed or
 // broken design) propagate as exceptions; nothing has been written then.

@@ -59,6 +59,14 @@ GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
   return result;
 }
 
+std::shared_future<GzipResult> startGzip(std::span<const std::uint8_t> data, int level, GzipCompressor compress) {
+  return std::async(std::launch::async,
+                    [data, level, compress = std::move(compress)] {
+                      return compress ? compress(data, level) : gzipCompress(data, level);
+                    })
+      .share();
+}
+
 InflateResult gunzip(std::span<const std::uint8_t> member, std::uint64_t maxOutput, const InflateSink& sink) {
   InflateResult result;
   if (member.size() > std::numeric_limits<uInt>::max()) {

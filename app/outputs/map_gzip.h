@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ struct GzipResult {
 
 // Signature of a compressor, so that callers can be handed another one.
 using GzipCompressor = std::function<GzipResult(std::span<const std::uint8_t>, int level)>;
+
+// Makes a member on a thread of its own (with `compress`, or zlib when it
+// is empty) while the caller goes on; `data` must stay as it is until the
+// result has been taken.
+[[nodiscard]] std::shared_future<GzipResult> startGzip(std::span<const std::uint8_t> data, int level,
+                                                       GzipCompressor compress = {});
 
 // Expands one gzip member piece by piece into `sink`, never producing more
 // than `maxOutput` bytes. The member must be complete: its CRC and length

@@ -41,15 +41,32 @@ class MapBuild {
                                                             : units::kCategories)) {}
 
   MapBuildResult run() {
+    // The members are made beside the walk, each on a thread of its own;
+    // what a refused map did not need of them is never looked at.
+    const bool withManual = in_.manualPage.has_value() || in_.manualMember.valid();
+    std::shared_future<GzipResult> manualJob = in_.manualMember;
+    if (withManual && !manualJob.valid()) {
+      manualJob = startGzip(asBytes(*in_.manualPage), kManualCompressionLevel, in_.compress);
+    }
+    const bool withDatabase = in_.database.has_value() && !generation1_;
+    std::shared_future<GzipResult> databaseJob;
+    if (withDatabase && in_.database->readError.empty()) {
+      databaseJob = startGzip(in_.database->bytes, kDefaultCompressionLevel, in_.compress);
+    }
+
     const auto groupCount = static_cast<std::uint32_t>(std::min<std::size_t>(in_.groups.size(), slots_));
     result_.groupCount = groupCount;
     for (std::uint32_t g = 0; g < groupCount && !stopped_; ++g) visitGroup(in_.groups[g]);
+    // Groups past the map's slots are left out; the log says which.
+    for (std::size_t g = groupCount; g < in_.groups.size(); ++g) {
+      ++f().groupsLeftOut;
+      f().lines.push_back(groupLeftOutLine(in_.groups[g].name, slots_));
+    }
 
     if ((f().invalidSeen && !in_.allowInvalidRegister) || f().emptyGroup) refused_ = true;
 
     Bytes manualMember;
-    const bool withManual = in_.manualPage.has_value();
-    if (!refused_ && withManual) compressMember(asBytes(*in_.manualPage), kManualCompressionLevel, manualMember);
+    if (!refused_ && withManual) takeMember(manualJob.get(), manualMember);
 
     if (!refused_) overBudget(dataLength_ + units::blockLength(units::kCategories));
     std::uint64_t unitsOffset = 0;
@@ -70,12 +87,11 @@ class MapBuild {
 
     Bytes databaseMember;
     std::int64_t databaseOffset = kAbsentMember;
-    const bool withDatabase = in_.database.has_value() && !generation1_;
     if (!refused_ && withDatabase) {
       if (!in_.database->readError.empty()) {
         failCompression(in_.database->readError);
       } else {
-        compressMember(in_.database->bytes, kDefaultCompressionLevel, databaseMember);
+        takeMember(databaseJob.get(), databaseMember);
       }
       if (!refused_ && !overBudget(dataLength_ + databaseMember.size())) {
         databaseOffset = static_cast<std::int64_t>(dataLength_);
@@ -136,7 +152,8 @@ class MapBuild {
         step();
         continue;
       }
-      if (!fitsAddressField(row.address)) {
+      // A 16-bit register takes two addresses; its second word must fit too.
+      if (!fitsAddressField(row.address) || !fitsAddressField(row.address + (group.dataType == 0 ? 1 : 0))) {
         outOfRange(group);
         return;
       }
@@ -215,8 +232,7 @@ class MapBuild {
     refused_ = true;
   }
 
-  void compressMember(std::span<const std::uint8_t> data, int level, Bytes& member) {
-    GzipResult packed = in_.compress ? in_.compress(data, level) : gzipCompress(data, level);
+  void takeMember(GzipResult packed, Bytes& member) {
     if (!packed.ok()) {
       failCompression(packed.error);
       return;
@@ -340,6 +356,11 @@ std::string emptyGroupLine(std::string_view groupName) {
 
 std::string addressOutOfRangeLine(std::string_view groupName) {
   return "Error: Group '" + std::string(groupName) + "' has addresses outside 0 to 65535";
+}
+
+std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slots) {
+  return "Warning: Group '" + std::string(groupName) + "' left out: only the first " + std::to_string(slots) +
+         " groups are written to the map file of this target";
 }
 
 }  // namespace tolvane::map

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -56,9 +57,16 @@ struct MapInput {
   bool allowInvalidRegister = false;
   std::vector<MapGroupInput> groups;  // in group order (starting address, then id)
   std::array<std::uint16_t, units::kCategories> unitConfigs{};
-  std::optional<std::string> manualPage;  // UTF-8; present when the manual is embedded
+  // UTF-8; present when the manual is embedded. The text must outlive the
+  // build.
+  std::optional<std::string_view> manualPage;
+  // The manual member when the caller started making it already (see
+  // startGzip); it then stands for compressing manualPage.
+  std::shared_future<GzipResult> manualMember;
   std::optional<DatabaseImage> database;  // present when the database is to be embedded
-  GzipCompressor compress;   // empty: zlib
+  // Empty: zlib. The members are made side by side, so the compressor may
+  // be called from two threads at once.
+  GzipCompressor compress;
   TextEncoder toFileText;    // empty: texts are written as given
   std::function<void()> stepProgress;  // called once per register row visited
 };
@@ -66,6 +74,7 @@ struct MapInput {
 // What the checks found. The kinds that refuse the map are set here; the
 // finding lines are the log lines of the walk, in the order found.
 struct MapFindings {
+  std::size_t groupsLeftOut = 0;  // groups beyond the map's slots (a warning: the map is still written)
   bool tooLarge = false;
   bool emptyGroup = false;
   bool invalidSeen = false;
@@ -92,5 +101,6 @@ struct MapBuildResult {
 [[nodiscard]] std::string invalidRegisterLine(bool allowInvalid, std::string_view name, std::string_view tag);
 [[nodiscard]] std::string emptyGroupLine(std::string_view groupName);
 [[nodiscard]] std::string addressOutOfRangeLine(std::string_view groupName);
+[[nodiscard]] std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slots);
 
 }  // namespace tolvane::map

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,9 @@ tolvane::map::MapInput inputOf(int perGroup) {
     }
     in.groups.push_back(std::move(group));
   }
-  in.manualPage = pageOf(perGroup);
+  // The builder reads the page where it lies: each size's page is kept.
+  static std::map<int, std::string> pages;
+  in.manualPage = pages.try_emplace(perGroup, pageOf(perGroup)).first->second;
   return in;
 }
 
@@ -106,7 +109,7 @@ const FullDesign& fullDesign() {
   return full;
 }
 
-std::size_t zlibGzip(const std::string& text, int level) {
+std::size_t zlibGzip(std::string_view text, int level) {
   z_stream stream{};
   deflateInit2(&stream, level, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
   std::vector<Bytef> out(deflateBound(&stream, static_cast<uLong>(text.size())) + 32);
