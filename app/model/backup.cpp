@@ -12,6 +12,7 @@
 #include "app/model/design_database.h"
 #include "app/model/local_clock.h"
 #include "app/model/settings_file.h"
+#include "app/model/text_encoding.h"
 
 namespace tolvane {
 
@@ -62,8 +63,9 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   if (sameFile(source, target)) return std::nullopt;
   // The copy is made under a temporary name and renamed into place: a failed
   // copy never touches an earlier backup of the same name, and replacing one
-  // costs no journalling of its old pages.
-  const fs::path partial = target.string() + ".partial";
+  // costs no journalling of its old pages. The name is short and fixed, so a
+  // copy cut off by a killed run is cleared by the next one.
+  const fs::path partial = temporaryPathFor(target);
   const auto removePartial = [&partial] {
     std::error_code ignored;
     fs::remove(partial, ignored);
@@ -74,12 +76,17 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
     {
       SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
       SQLite::Database to(sqliteFileName(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+      // A copy that only counts once it is renamed into place needs no
+      // journal of its own; the file is flushed once, below.
+      to.exec("PRAGMA journal_mode=OFF");
+      to.exec("PRAGMA synchronous=OFF");
       SQLite::Backup backup(to, "main", from, "main");
       // One step copies every page; anything short of DONE (busy, locked,
       // not a database) is a failed copy.
       const int result = backup.executeStep(-1);
       if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
     }
+    flushFile(partial);
     fs::rename(partial, target);
   } catch (const std::exception& failure) {
     removePartial();

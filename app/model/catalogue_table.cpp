@@ -1,6 +1,7 @@
 #include "app/model/catalogue_table.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -107,16 +108,27 @@ std::string instanceLabel(std::string_view trimmedClass, std::int32_t instance) 
   return std::to_string(instance);
 }
 
+// The register text is "Index" once blanks and controls around it are
+// gone. Most names start with another letter, which settles it at once.
+bool isIndexRegister(const tavrox::CatalogRecord& record) {
+  constexpr std::size_t kWidth = sizeof tavrox::CatalogRecord::Register;
+  const char* name = reinterpret_cast<const char*>(&record) + offsetof(tavrox::CatalogRecord, Register);
+  std::size_t i = 0;
+  while (i < kWidth && name[i] != '\0' && static_cast<unsigned char>(name[i]) <= ' ') ++i;
+  if (i == kWidth || name[i] != 'I') return false;
+  return trimBlanksAndControls(record.registerName()) == "Index";
+}
+
 // Whether a record is offered at all: by its Modbus flags (or [Debug]
-// Access), never an "Index" register, never a register tag or units word.
+// Access), never a register tag or units word, never an "Index" register.
 bool admitted(const tavrox::CatalogRecord& record, int debugAccess) {
   bool admit = record.isAvailableForMaps();
   if (debugAccess == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
   if (debugAccess == kAccessEverything) admit = true;
   if (!admit) return false;
-  if (trimBlanksAndControls(record.registerName()) == "Index") return false;
   const tavrox::DataKind kind = tavrox::attributes::dataKind(record.attributes());
-  return kind != tavrox::DataKind::RegisterTag && kind != tavrox::DataKind::UnitsValue;
+  if (kind == tavrox::DataKind::RegisterTag || kind == tavrox::DataKind::UnitsValue) return false;
+  return !isIndexRegister(record);
 }
 
 // The record's Modbus flags as the list's kind adjusts them.

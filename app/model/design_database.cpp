@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <locale>
+#include <map>
 #include <stdexcept>
 #include <system_error>
 
@@ -43,22 +44,31 @@ constexpr std::string_view kModbusColumns[] = {
     "Attributes", "ModbusFlags", "DataType",   "UnitStr",     "RW",       "Size",         "UnitConfig"};
 constexpr std::string_view kSettingsColumns[] = {"Field", "Value"};
 
-constexpr const char* kRegisterColumns =
-    "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, "
-    "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig";
+#define TOLVANE_REGISTER_COLUMNS                                                                  \
+  "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, " \
+  "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig"
+constexpr const char* kSelectRegistersOfGroup =
+    "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid";
+constexpr const char* kSelectAllRegisters =
+    "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus ORDER BY BlockID, ModbusID, rowid";
+#undef TOLVANE_REGISTER_COLUMNS
+
+// Resets a kept statement when its caller is done with it: a statement left
+// in the middle of its rows would keep the design locked.
+class StatementUse {
+ public:
+  explicit StatementUse(SQLite::Statement& statement) : statement_(statement) {}
+  ~StatementUse() { statement_.tryReset(); }
+  StatementUse(const StatementUse&) = delete;
+  StatementUse& operator=(const StatementUse&) = delete;
+
+ private:
+  SQLite::Statement& statement_;
+};
 
 // SQLite compares identifiers without regard to ASCII case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return boost::algorithm::iequals(a, b, std::locale::classic());
-}
-
-std::vector<std::string> columnsOf(SQLite::Database& db, std::string_view table) {
-  // The table name cannot be bound in a pragma; callers pass only the
-  // fixed names above.
-  SQLite::Statement query(db, fmt::format("PRAGMA table_info([{}])", table));
-  std::vector<std::string> names;
-  while (query.executeStep()) names.push_back(query.getColumn(1).getString());
-  return names;
 }
 
 bool hasColumn(const std::vector<std::string>& columns, std::string_view name) {
@@ -115,6 +125,28 @@ void removeFileAndJournal(const fs::path& file) {
     std::error_code error;
     if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
   }
+}
+
+// A design comes from anywhere (a map found on a device, a mail), so the
+// connection runs no SQL the file brings along: defensive mode keeps the
+// file's own structures out of reach of statements, an untrusted schema may
+// call no function with side effects, and triggers never fire. A design
+// that holds triggers is refused outright (see open).
+void harden(SQLite::Database& db) {
+  sqlite3* handle = db.getHandle();
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+}
+
+// The columns of the design tables the file has, by table, read at once.
+std::map<std::string, std::vector<std::string>, std::less<>> designTableColumns(SQLite::Database& db) {
+  SQLite::Statement query(db,
+                          "SELECT m.name, p.name FROM sqlite_master AS m, pragma_table_info(m.name) AS p "
+                          "WHERE m.type = 'table' AND m.name IN ('Blocks', 'Modbus', 'Settings') ORDER BY p.cid");
+  std::map<std::string, std::vector<std::string>, std::less<>> columns;
+  while (query.executeStep()) columns[query.getColumn(0).getString()].push_back(query.getColumn(1).getString());
+  return columns;
 }
 
 RegisterRow readRegister(SQLite::Statement& query) {
@@ -187,7 +219,18 @@ DesignDatabase::~DesignDatabase() = default;
 
 bool DesignDatabase::isOpen() const noexcept { return db_ != nullptr; }
 
-void DesignDatabase::close() noexcept { db_.reset(); }
+void DesignDatabase::close() noexcept {
+  // Kept statements go before their connection.
+  statements_.clear();
+  db_.reset();
+}
+
+SQLite::Statement& DesignDatabase::prepared(const char* sql) {
+  requireOpen();
+  std::unique_ptr<SQLite::Statement>& kept = statements_[sql];
+  if (!kept) kept = std::make_unique<SQLite::Statement>(*db_, sql);
+  return *kept;
+}
 
 void DesignDatabase::requireOpen() const {
   if (!db_) throw std::logic_error("no design database is open");
@@ -213,14 +256,23 @@ void DesignDatabase::open(const fs::path& file) {
   try {
     // Never SQLITE_OPEN_CREATE here: opening must not make a file.
     db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE, 5000);
+    harden(*db);
+    {
+      SQLite::Statement triggers(*db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1");
+      if (triggers.executeStep()) {
+        throw DesignFileError(DesignFileError::Kind::NotADesign,
+                              fmt::format("{} holds the trigger {}", file.string(), triggers.getColumn(0).getString()));
+      }
+    }
+    auto columns = designTableColumns(*db);
     const auto requireColumns = [&](std::string_view table, auto& names) {
-      if (!db->tableExists(std::string(table))) {
+      const auto found = columns.find(table);
+      if (found == columns.end()) {
         throw DesignFileError(DesignFileError::Kind::NotADesign,
                               fmt::format("no {} table in {}", table, file.string()));
       }
-      const auto columns = columnsOf(*db, table);
       for (std::string_view name : names) {
-        if (!hasColumn(columns, name)) {
+        if (!hasColumn(found->second, name)) {
           throw DesignFileError(DesignFileError::Kind::NotADesign,
                                 fmt::format("no column {}.{} in {}", table, name, file.string()));
         }
@@ -233,7 +285,7 @@ void DesignDatabase::open(const fs::path& file) {
     };
     const int version = db->execAndGet("PRAGMA user_version").getInt();
     if (version < kMigratedSchemaVersion) {
-      if (!db->tableExists("Modbus")) {
+      if (!columns.contains(std::string_view("Modbus"))) {
         throw DesignFileError(DesignFileError::Kind::NotADesign, "no Modbus table in " + file.string());
       }
       // The whole migration is one transaction, and a file that turns out
@@ -241,7 +293,10 @@ void DesignDatabase::open(const fs::path& file) {
       SQLite::Transaction transaction(*db);
       // A file may already have the column (an earlier migration whose
       // version update was lost).
-      if (!hasColumn(columnsOf(*db, "Modbus"), "FWRegisterName")) db->exec(std::string(kAddFwRegisterName));
+      if (!hasColumn(columns.find(std::string_view("Modbus"))->second, "FWRegisterName")) {
+        db->exec(std::string(kAddFwRegisterName));
+        columns = designTableColumns(*db);
+      }
       db->exec(fmt::format("PRAGMA user_version={}", kMigratedSchemaVersion));
       requireDesignTables();
       transaction.commit();
@@ -265,6 +320,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   std::unique_ptr<SQLite::Database> db;
   try {
     db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    harden(*db);
     if (existed) {
       for (std::string_view table : kDesignTables) {
         if (db->tableExists(std::string(table))) {
@@ -317,27 +373,34 @@ int DesignDatabase::userVersion() {
 }
 
 std::optional<std::string> DesignDatabase::setting(std::string_view field) {
-  requireOpen();
-  SQLite::Statement query(*db_, "SELECT Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
+  SQLite::Statement& query = prepared("SELECT Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
+  const StatementUse use(query);
   query.bind(1, std::string(field));
   if (!query.executeStep()) return std::nullopt;
   return text(query.getColumn(0));
 }
 
 void DesignDatabase::setSetting(std::string_view field, std::string_view value) {
-  requireOpen();
-  SQLite::Statement query(*db_, "SELECT rowid, Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
-  query.bind(1, std::string(field));
-  if (query.executeStep()) {
-    const auto rowId = query.getColumn(0).getInt64();
-    if (!query.getColumn(1).isNull() && query.getColumn(1).getString() == value) return;
-    SQLite::Statement update(*db_, "UPDATE Settings SET Value = ? WHERE rowid = ?");
+  SQLite::Statement& query = prepared("SELECT rowid, Value FROM Settings WHERE Field = ? ORDER BY rowid LIMIT 1");
+  std::optional<std::int64_t> rowId;
+  {
+    const StatementUse use(query);
+    query.bind(1, std::string(field));
+    if (query.executeStep()) {
+      if (!query.getColumn(1).isNull() && query.getColumn(1).getString() == value) return;
+      rowId = query.getColumn(0).getInt64();
+    }
+  }
+  if (rowId) {
+    SQLite::Statement& update = prepared("UPDATE Settings SET Value = ? WHERE rowid = ?");
+    const StatementUse use(update);
     update.bind(1, std::string(value));
-    update.bind(2, static_cast<std::int64_t>(rowId));
+    update.bind(2, *rowId);
     update.exec();
     return;
   }
-  SQLite::Statement insert(*db_, "INSERT INTO Settings (Field, Value) VALUES (?, ?)");
+  SQLite::Statement& insert = prepared("INSERT INTO Settings (Field, Value) VALUES (?, ?)");
+  const StatementUse use(insert);
   insert.bind(1, std::string(field));
   insert.bind(2, std::string(value));
   insert.exec();
@@ -352,10 +415,9 @@ std::vector<SettingRow> DesignDatabase::settings() {
 }
 
 std::vector<GroupRow> DesignDatabase::groups() {
-  requireOpen();
-  SQLite::Statement query(*db_,
-                          "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
-                          "ORDER BY StartingAddress, BlockID");
+  SQLite::Statement& query = prepared(
+      "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks ORDER BY StartingAddress, BlockID");
+  const StatementUse use(query);
   std::vector<GroupRow> rows;
   while (query.executeStep()) rows.push_back(readGroup(query));
   return rows;
@@ -372,9 +434,9 @@ std::optional<GroupRow> DesignDatabase::group(std::int64_t blockId) {
 }
 
 std::int64_t DesignDatabase::insertGroup(const GroupRow& group) {
-  requireOpen();
-  SQLite::Statement insert(
-      *db_, "INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES (?, ?, ?, ?)");
+  SQLite::Statement& insert =
+      prepared("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES (?, ?, ?, ?)");
+  const StatementUse use(insert);
   insert.bind(1, group.blockName);
   insert.bind(2, static_cast<std::int64_t>(group.startingAddress));
   insert.bind(3, group.dataType);
@@ -424,9 +486,8 @@ std::size_t DesignDatabase::countGroups() {
 }
 
 std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
-  requireOpen();
-  SQLite::Statement query(
-      *db_, fmt::format("SELECT {} FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid", kRegisterColumns));
+  SQLite::Statement& query = prepared(kSelectRegistersOfGroup);
+  const StatementUse use(query);
   query.bind(1, static_cast<std::int64_t>(blockId));
   std::vector<RegisterRow> rows;
   while (query.executeStep()) rows.push_back(readRegister(query));
@@ -434,23 +495,22 @@ std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
 }
 
 std::vector<RegisterRow> DesignDatabase::allRegisters() {
-  requireOpen();
-  SQLite::Statement query(*db_,
-                          fmt::format("SELECT {} FROM Modbus ORDER BY BlockID, ModbusID, rowid", kRegisterColumns));
   // Sized once: growing a vector of some ten thousand rows step by step
   // moves every row several times and touches fresh memory each time.
   std::vector<RegisterRow> rows;
   rows.reserve(countRegisters());
+  SQLite::Statement& query = prepared(kSelectAllRegisters);
+  const StatementUse use(query);
   while (query.executeStep()) rows.push_back(readRegister(query));
   return rows;
 }
 
 std::int64_t DesignDatabase::insertRegister(const RegisterRow& row) {
-  requireOpen();
-  SQLite::Statement insert(*db_,
-                           "INSERT INTO Modbus (BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, "
-                           "RegisterName, FWRegisterName, Attributes, ModbusFlags, DataType, UnitStr, RW, "
-                           "Size, UnitConfig) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  SQLite::Statement& insert = prepared(
+      "INSERT INTO Modbus (BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, "
+      "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+  const StatementUse use(insert);
   bindRegister(insert, row);
   insert.exec();
   return db_->getLastInsertRowid();
@@ -483,18 +543,25 @@ void DesignDatabase::deleteRegistersOfGroup(std::int64_t blockId) {
 }
 
 std::uint32_t DesignDatabase::countRegisters() {
-  requireOpen();
-  return static_cast<std::uint32_t>(db_->execAndGet("SELECT COUNT(*) FROM Modbus").getInt64());
+  SQLite::Statement& query = prepared("SELECT COUNT(*) FROM Modbus");
+  const StatementUse use(query);
+  query.executeStep();
+  return static_cast<std::uint32_t>(query.getColumn(0).getInt64());
 }
 
 // Savepoints rather than BEGIN, so that a service running inside another's
 // transaction nests instead of failing.
 void DesignDatabase::beginTransaction() {
-  requireOpen();
-  db_->exec("SAVEPOINT design_work");
+  SQLite::Statement& begin = prepared("SAVEPOINT design_work");
+  const StatementUse use(begin);
+  begin.exec();
 }
 
-void DesignDatabase::commitTransaction() { db_->exec("RELEASE SAVEPOINT design_work"); }
+void DesignDatabase::commitTransaction() {
+  SQLite::Statement& commit = prepared("RELEASE SAVEPOINT design_work");
+  const StatementUse use(commit);
+  commit.exec();
+}
 
 void DesignDatabase::rollbackTransaction() noexcept {
   if (!db_) return;

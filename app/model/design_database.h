@@ -16,11 +16,13 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace SQLite {
 class Database;
+class Statement;
 }
 
 namespace tolvane {
@@ -182,8 +184,13 @@ class DesignDatabase {
   void commitTransaction();
   void rollbackTransaction() noexcept;
   void requireOpen() const;
+  // A statement prepared once and kept while the connection is open (the
+  // SQL text must be a literal or live as long). Use it through a
+  // StatementUse, which resets it when the caller is done.
+  SQLite::Statement& prepared(const char* sql);
 
   std::unique_ptr<SQLite::Database> db_;
+  std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
 };
 

@@ -231,6 +231,8 @@ void SettingsFile::putValue(std::string_view section, std::string_view key, std:
   std::string line = std::string(trim(key)) + "=" + text;
   if (const auto range = findSection(lines_, section)) {
     if (const auto existing = findKey(lines_, *range, key)) {
+      // The file already says so: nothing to write.
+      if (lines_[*existing] == line) return;
       lines_[*existing] = std::move(line);
     } else {
       // After the section's last entry, before blank lines that part it

@@ -228,6 +228,16 @@ fs::path temporaryPathFor(const fs::path& file) {
   return folder / name;
 }
 
+void flushFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const int error = errno;
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+  }
+  ::close(fd);
+}
+
 void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces) {
   const fs::path temporary = temporaryPathFor(file);
   const auto failure = [&](int error) {

@@ -41,6 +41,9 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
 // The same for a file made of several pieces, written in order.
 void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces);
 
+// Makes the file's contents durable. Throws std::runtime_error.
+void flushFile(const std::filesystem::path& file);
+
 // The temporary file a write of `file` goes through: a short name of its
 // own in the same folder, whatever the length of the file's name, and the
 // same every time, so that a write killed half-way leaves nothing that the

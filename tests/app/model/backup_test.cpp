@@ -5,6 +5,7 @@
 #include "app/model/design_database.h"
 #include "app/model/design_state.h"
 #include "app/model/settings_file.h"
+#include "app/model/text_encoding.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
@@ -116,7 +117,25 @@ TEST_F(BackupTest, AFailedCopyLeavesAnEarlierCopyOfTheSameNameWhole) {
   testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
   EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
   EXPECT_EQ(testing::readBytes(target), earlier);
-  EXPECT_FALSE(std::filesystem::exists(target.string() + ".partial"));
+  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(target)));
+}
+
+TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
+  // The longest name a folder takes, as a time-stamped backup name.
+  const std::string stem(255 - std::string("_20240315_1430_3.538.sbck").size(), 'd');
+  const auto destination = folder / (stem + ".tvd");
+  const auto expected = folder / (stem + "_20240315_1430_3.538.sbck");
+  ASSERT_EQ(expected.filename().string().size(), 255u);
+  testing::writeBytes(temporaryPathFor(expected), "half a copy");
+  testing::writeBytes(temporaryPathFor(expected).string() + "-journal", "its journal");
+
+  const auto written = backupDatabase(design, destination, "3.538", true, at(2024, 3, 15, 14, 30));
+  ASSERT_EQ(written, expected);
+  DesignDatabase copy;
+  copy.open(expected);
+  EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
+  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(expected)));
+  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(expected).string() + "-journal"));
 }
 
 // Relative names that look like SQLite URIs still name plain files.

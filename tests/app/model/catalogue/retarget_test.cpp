@@ -234,8 +234,8 @@ TEST_F(RetargetTest, DesignWithoutGroupsStillMoves) {
 TEST_F(RetargetTest, AFailureLeavesDesignStateAndCatalogueAsTheyWere) {
   const auto group = addGroup(7000);
   const auto row = addRegister(group, 0, 0x11111111u, "0x11111111", "m32_A");
-  database.connection().exec(
-      "CREATE TRIGGER refuse BEFORE UPDATE ON Modbus BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  // Every write fails from here on.
+  database.connection().exec("PRAGMA query_only = 1");
   const CatalogueRow* catalogueRowBefore = catalogue.findByTagId("m32_A");
 
   EXPECT_THROW(retarget("3.041", "TavroAG1", false), SQLite::Exception);

@@ -188,7 +188,7 @@ TEST(MapWriter, DesignWithoutGroupsHoldsOnlyTheUnitsBlockAndMembers) {
   EXPECT_TRUE(r.findings.lines.empty());
 }
 
-TEST(MapWriter, Generation1KeepsTheFirstHundredGroupsAndNeverEmbedsTheDatabase) {
+TEST(MapWriter, Generation1KeepsTheFirstHundredGroupsNamesTheRestAndNeverEmbedsTheDatabase) {
   MapInput in = maptest::baseInput(0x31000001, 65536);
   for (int g = 0; g < 101; ++g) in.groups.push_back(maptest::group("G" + std::to_string(g), 1000 + 10 * g, 1, 1));
   in.database = DatabaseImage{Bytes(100, 7), {}};
@@ -204,7 +204,9 @@ TEST(MapWriter, Generation1KeepsTheFirstHundredGroupsAndNeverEmbedsTheDatabase) 
   EXPECT_EQ(u32(f, 176 + 4 * 99), 800u + 96u + 99u * 112u);
   EXPECT_EQ(u32(f, 176 + 400 + 4 * 99), 99u * 8u);
   EXPECT_EQ(f.size(), 184u + 800u + u32(f, 60));
-  EXPECT_TRUE(r.findings.lines.empty()) << "the 101st group is left out without a word";
+  EXPECT_EQ(r.findings.groupsLeftOut, 1u);
+  EXPECT_EQ(r.findings.lines, std::vector<std::string>{"Warning: Group 'G100' left out: only the first 100 groups "
+                                                       "are written to the map file of this target"});
 }
 
 TEST(MapWriter, DatabaseMemberIsLastAndInflatesToTheDesignBytes) {
@@ -301,8 +303,20 @@ TEST_P(MapWriterAddressRange, AddressesThatDoNotFitSixteenBitsRefuseTheMap) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MapWriterAddressRange,
                          ::testing::Values(AddressCase{"starting address above 65535", 65536, 1, 0},
+                                           AddressCase{"16-bit register whose second word is past 65535", 65535, 0, 1},
                                            AddressCase{"last 32-bit register above 65535", 65534, 1, 3},
                                            AddressCase{"last 16-bit register above 65535", 65530, 0, 4}));
+
+TEST(MapWriterAddressRange, RegistersThatEndAtTheLastAddressFit) {
+  for (const int dataType : {0, 1}) {
+    MapInput in = maptest::baseInput();
+    // A 16-bit register takes 65534 and 65535, a 32-bit one 65535 alone.
+    in.groups = {maptest::group("Top", dataType == 0 ? 65534 : 65535, dataType, 1)};
+    const MapBuildResult r = buildMapFile(in);
+    EXPECT_FALSE(r.refused) << dataType;
+    EXPECT_FALSE(r.findings.addressOutOfRange) << dataType;
+  }
+}
 
 // --- The size budget ------------------------------------------------------------
 
