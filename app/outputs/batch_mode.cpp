@@ -1,5 +1,7 @@
 #include "app/outputs/batch_mode.h"
 
+#include <unistd.h>
+
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -70,6 +72,33 @@ std::vector<fs::path> jobOutputFiles(const std::string& outputFile) {
           manual::ReplaceExtension(map, "_Exceptions.log")};
 }
 
+// A path whose last part names no file: empty, ".", ".." or ending in "/".
+bool namesNoFile(const fs::path& path) {
+  const std::string text = path.string();
+  if (text.empty() || text.back() == '/') return true;
+  const std::string name = path.filename().string();
+  return name == "." || name == "..";
+}
+
+bool isFolder(const fs::path& path) {
+  std::error_code error;
+  return fs::is_directory(path, error);
+}
+
+// Where the job's files go must take them: checked before the design is
+// opened, so that a job that cannot write its outputs changes nothing.
+std::string checkOutputs(const std::string& outputFile) {
+  const fs::path map(outputFile);
+  if (namesNoFile(map) || isFolder(map)) return "Error: Output PMAP file '" + outputFile + "' names a folder";
+  const fs::path folder = map.has_parent_path() ? map.parent_path() : fs::path(".");
+  if (!isFolder(folder)) return "Error: Output folder '" + folder.string() + "' not found";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "Error: Output folder '" + folder.string() + "' is not writable";
+  for (const fs::path& output : jobOutputFiles(outputFile)) {
+    if (isFolder(output)) return "Error: Output file '" + output.string() + "' names a folder";
+  }
+  return {};
+}
+
 Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
   Job job;
   job.firmware = file.readString(kJobSection, "Firmware", "");
@@ -101,6 +130,7 @@ std::string checkJob(const Job& job) {
   // device at all.
   const std::string model = modelCodeFromDisplayName(job.deviceModelName);
   if (GetModelID(model.c_str()) == 0) return "Error: " + job.deviceModelName + " is not a supported Device Model";
+  if (std::string error = checkOutputs(job.outputFile); !error.empty()) return error;
   // Writing any output over the design would destroy the job's input.
   for (const fs::path& output : jobOutputFiles(job.outputFile)) {
     if (samePath(output, job.inputFile)) {

@@ -19,7 +19,8 @@
 namespace tolvane::map {
 
 inline constexpr std::uint32_t kMinDatabaseLength = 16;
-inline constexpr std::uint32_t kMaxDatabaseLength = 196608;  // 192 KB
+// The largest member a map can hold: a job's cap goes up to 256 KB.
+inline constexpr std::uint32_t kMaxDatabaseLength = 262144;
 // The most a database member may expand to.
 inline constexpr std::uint64_t kMaxExtractedDatabaseSize = 64ull * 1024 * 1024;
 // The largest file taken for a map (the writer's cap is 256 KB).

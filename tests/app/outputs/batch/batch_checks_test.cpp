@@ -1,6 +1,7 @@
 // The job-file checks: exact console output, exit code, and nothing opened
 // or written when a check fails.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -25,6 +26,7 @@ struct CheckCase {
   const char* label;
   std::vector<std::string> keys;  // "@" stands for the scratch folder
   std::string expectedError;      // "@" likewise
+  std::vector<std::string> folders = {};  // made in the scratch folder first
 };
 
 class BatchCheckCases : public BatchJobTest, public ::testing::WithParamInterface<CheckCase> {
@@ -38,6 +40,7 @@ class BatchCheckCases : public BatchJobTest, public ::testing::WithParamInterfac
 TEST_P(BatchCheckCases, FailsWithTheCheckText) {
   std::ofstream(Path("design.tvd")) << "not opened before the checks pass";
   std::ofstream(Path("plant_Validation.h")) << "an existing file";
+  for (const std::string& folder : GetParam().folders) std::filesystem::create_directories(Path(folder));
   std::vector<std::string> keys;
   for (const std::string& key : GetParam().keys) keys.push_back(Expand(key));
   const auto job = WriteJob(keys);
@@ -64,6 +67,14 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"UnknownModel",
                   {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/plant.pmap", "DeviceModelName=Foo-X1"},
                   "Error: Foo-X1 is not a supported Device Model"},
+        CheckCase{"OutputNamesAFolder", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@"},
+                  "Error: Output PMAP file '@' names a folder"},
+        CheckCase{"OutputHasNoFileName", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/maps/"},
+                  "Error: Output PMAP file '@/maps/' names a folder", {"maps"}},
+        CheckCase{"OutputFolderMissing", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/maps/plant.pmap"},
+                  "Error: Output folder '@/maps' not found"},
+        CheckCase{"ManualNamesAFolder", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/plant.pmap"},
+                  "Error: Output file '@/plant_Manual.html' names a folder", {"plant_Manual.html"}},
         CheckCase{"OutputIsInput", {"InputFile=@/design.tvd", "Firmware=3.538", "OutputFile=@/design.tvd"},
                   "Error: Output file '@/design.tvd' would overwrite the Input Database file"},
         CheckCase{"DerivedOutputIsInput",

@@ -1,10 +1,13 @@
 // Whole jobs on the example design: the console stream, the files a job
 // leaves, what it stores, and the failures after the checks.
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -12,6 +15,7 @@
 #include "app/model/design_database.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
+#include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/map_gzip.h"
 #include "batch_fixture.h"
@@ -167,12 +171,112 @@ TEST_F(BatchJob, GenerationOneCapFromTheModelIdRefusesALargeMap) {
   EXPECT_THAT(console_.text(), EndsWith("Status: Failed\n"));
 }
 
-TEST_F(BatchJob, OutputFolderThatDoesNotExistFailsTheJob) {
-  map_ = Path("missing/NorthField.pmap").string();
+// Outputs the job cannot write are found before anything is touched: the
+// design stays as it was, byte for byte, and no file is written.
+struct OutputCase {
+  const char* label;
+  std::string outputFile;            // "@" stands for the scratch folder
+  std::string expectedError;         // "@" likewise
+  std::vector<std::string> folders;  // made in the scratch folder first
+  friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }
+};
+
+class BatchJobOutputs : public BatchJob, public ::testing::WithParamInterface<OutputCase> {
+ protected:
+  std::string Expand(std::string text) const {
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, dir_.string());
+    return text;
+  }
+};
+
+TEST_P(BatchJobOutputs, AreRefusedBeforeTheDesignIsTouched) {
+  for (const std::string& folder : GetParam().folders) std::filesystem::create_directories(Path(folder));
+  map_ = Expand(GetParam().outputFile);
+  const auto job = Job();
+  const std::string designBefore = ReadBytes(design_);
+  const std::string settingsBefore = ReadBytes(settings_);
+  const std::vector<std::string> filesBefore = FileNames();
+
+  EXPECT_EQ(Run(job), 1);
+  EXPECT_EQ(console_.text(), "\n" + Expand(GetParam().expectedError) + "\nStatus: Failed\n");
+  EXPECT_EQ(ReadBytes(design_), designBefore) << "the design was edited";
+  EXPECT_EQ(ReadBytes(settings_), settingsBefore);
+  EXPECT_EQ(FileNames(), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, BatchJobOutputs,
+    ::testing::Values(OutputCase{"OutputFileIsAFolder", "@", "Error: Output PMAP file '@' names a folder", {}},
+                      OutputCase{"OutputFileHasNoName", "@/maps/", "Error: Output PMAP file '@/maps/' names a folder",
+                                 {"maps"}},
+                      OutputCase{"OutputFolderMissing", "@/missing/NorthField.pmap",
+                                 "Error: Output folder '@/missing' not found", {}},
+                      OutputCase{"LogNameIsAFolder", "@/NorthField.pmap",
+                                 "Error: Output file '@/NorthField_Exceptions.log' names a folder",
+                                 {"NorthField_Exceptions.log"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Runs SQL on the design through a connection of its own, as another
+// program would have.
+void OnTheDesign(const std::string& design, const std::string& sql) {
+  SQLite::Database database(design, SQLite::OPEN_READWRITE);
+  database.exec(sql);
+}
+
+// The design the map holds, taken out again and opened.
+std::string ExtractedSetting(const std::string& mapFile, const std::filesystem::path& into, const std::string& field) {
+  const map::ExtractionOutcome outcome = map::extractDatabase(mapFile, into);
+  if (!outcome.ok()) return "extraction failed: " + outcome.message;
+  DesignDatabase extracted;
+  extracted.open(into);
+  return extracted.setting(field).value_or("no such setting");
+}
+
+TEST_F(BatchJob, DesignHoldingATriggerIsRefusedAndLeftAsItWas) {
+  // SQL that a design found somewhere might carry: every change of a
+  // setting doubles the settings.
+  OnTheDesign(design_, "CREATE TRIGGER grow AFTER UPDATE ON Settings BEGIN "
+                       "INSERT INTO Settings SELECT Field, Value FROM Settings; END");
+  OnTheDesign(design_, "INSERT INTO Settings (Field, Value) VALUES ('AssetXmlCode', '0x00000001')");
+  const std::string before = ReadBytes(design_);
   EXPECT_EQ(Run(Job()), 1);
-  EXPECT_THAT(console_.text(), HasSubstr("Info: Create PMAP File: " + map_ + "\nError: "));
-  EXPECT_THAT(console_.text(), EndsWith("\nStatus: Failed\n"));
-  EXPECT_FALSE(std::filesystem::exists(Path("missing")));
+  EXPECT_EQ(console_.text(),
+            "\nInfo: Open Database File: " + design_ + "\nNot a valid Configuration File\nStatus: Failed\n");
+  EXPECT_EQ(ReadBytes(design_), before);
+  EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
+}
+
+TEST_F(BatchJob, MapOfADesignInWalModeHoldsWhatTheJobCommitted) {
+  // In WAL mode what the job writes (the asset code) waits in the log, not
+  // yet in the design's file, while the map is made.
+  OnTheDesign(design_, "PRAGMA journal_mode=WAL");
+  ASSERT_EQ(Run(Job({"IncludeDatabaseZip=1"})), 0) << console_.text();
+  EXPECT_EQ(ExtractedSetting(map_, Path("extracted.tvd"), "AssetXmlCode"), "0x0000A51C");
+}
+
+TEST_F(BatchJob, DatabaseMemberOfAnyCapTheJobAllowsCanBeTakenOut) {
+  // 200 KB that no compressor makes smaller: the member grows past 192 KB,
+  // which a job's cap of 256 KB still takes.
+  OnTheDesign(design_, "INSERT INTO Settings (Field, Value) VALUES ('Notes', randomblob(200000))");
+  ASSERT_EQ(Run(Job({"MaxFileSize=256", "IncludeManual=0", "IncludeDatabaseZip=1"})), 0) << console_.text();
+  const std::string map = ReadBytes(map_);
+  EXPECT_GT(ReadU32(map, map::header::kDatabaseLength), 196608u);
+  EXPECT_EQ(ExtractedSetting(map_, Path("extracted.tvd"), "Model"), "TavroCG2");
+}
+
+TEST_F(BatchJob, NamesAsLongAsAFolderTakesWorkAndLeftoversOfAKilledRunGo) {
+  // The longest name the job derives (the log's) is 255 bytes.
+  map_ = Path(std::string(240, 'm') + ".pmap").string();
+  const std::filesystem::path log = Path(std::string(240, 'm') + "_Exceptions.log");
+  ASSERT_EQ(log.filename().string().size(), 255u);
+  const std::filesystem::path leftover = temporaryPathFor(map_);
+  std::ofstream(leftover) << "half a map from a run that was killed";
+
+  ASSERT_EQ(Run(Job()), 0) << console_.text();
+  EXPECT_TRUE(std::filesystem::is_regular_file(map_));
+  EXPECT_TRUE(std::filesystem::is_regular_file(log));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  for (const std::string& name : FileNames()) EXPECT_FALSE(name.starts_with(".")) << name;
 }
 
 TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {

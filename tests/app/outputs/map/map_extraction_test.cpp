@@ -43,7 +43,7 @@ TEST(MapExtraction, HeaderLengthBoundsOfTheDatabaseMember) {
   putU16(header, header::kFormatVersion, 4);
   putU32(header, header::kDatabaseOffset, 0);
   for (const auto& [length, ok] : std::vector<std::pair<std::uint32_t, bool>>{
-           {15, false}, {16, true}, {196608, true}, {196609, false}}) {
+           {15, false}, {16, true}, {196608, true}, {196609, true}, {262144, true}, {262145, false}}) {
     putU32(header, header::kDatabaseLength, length);
     const ExtractionOutcome outcome = checkMapHeader(header);
     EXPECT_EQ(outcome.ok(), ok) << length;
