@@ -188,6 +188,38 @@ TEST_F(DesignDatabaseTest, AnSqliteFileWithoutDesignTablesIsNotADesign) {
   }
 }
 
+// SQL a design file brings along never runs: a design with triggers is
+// refused (even an old one, before its migration), and the connection lets
+// no statement reach the file's own structures.
+TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
+  for (const int version : {3, 0}) {
+    std::filesystem::remove(design);
+    createDesign();
+    database.close();
+    {
+      SQLite::Database other(design.string(), SQLite::OPEN_READWRITE);
+      other.exec("CREATE TRIGGER stamp AFTER INSERT ON Blocks BEGIN UPDATE Settings SET Value = 'x'; END");
+      other.exec("PRAGMA user_version=" + std::to_string(version));
+    }
+    const std::string before = testing::readBytes(design);
+    try {
+      database.open(design);
+      FAIL() << "a design with a trigger must not open (version " << version << ")";
+    } catch (const DesignFileError& error) {
+      EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+    }
+    EXPECT_EQ(testing::readBytes(design), before);
+  }
+}
+
+TEST_F(DesignDatabaseTest, StatementsCannotReachTheFilesOwnStructures) {
+  createDesign();
+  auto& db = database.connection();
+  db.exec("PRAGMA writable_schema = ON");
+  EXPECT_THROW(db.exec("UPDATE sqlite_master SET sql = 'CREATE TABLE x (y)' WHERE name = 'Blocks'"),
+               SQLite::Exception);
+}
+
 // Versions 0 and 1 get the column (unless a lost version update left it
 // there already) and version 2; the old rows read NULL in it.
 class MigrationTest : public DesignDatabaseTest,

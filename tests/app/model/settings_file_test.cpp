@@ -1,6 +1,7 @@
 #include "app/model/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 
@@ -130,6 +131,22 @@ TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
   SettingsFile settings(folder / "blocker" / "Tolvane.INI");
   EXPECT_THROW(settings.writeString("Common", "MapsDirectory", "/maps/"), std::runtime_error);
   EXPECT_EQ(testing::readBytes(folder / "blocker"), "not a folder");
+}
+
+TEST_F(SettingsFileTest, WritingWhatTheFileAlreadySaysLeavesItAlone) {
+  SettingsFile settings(file);
+  settings.writeString("Common", "MapsDirectory", "/maps/");
+  const auto inode = [&] {
+    struct stat status {};
+    ::stat(file.c_str(), &status);
+    return status.st_ino;
+  };
+  const auto before = inode();
+  settings.writeString("Common", "MapsDirectory", "/maps/");
+  EXPECT_EQ(inode(), before) << "an unchanged value must not replace the file";
+  settings.writeString("Common", "MapsDirectory", "/other/");
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/other/");
 }
 
 TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {

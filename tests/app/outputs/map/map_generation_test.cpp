@@ -366,6 +366,27 @@ TEST_F(MapGenerationTest, Generation1DesignsLeaveTheDatabaseOut) {
   EXPECT_EQ(tolvane::map::checkMapFile(mapPath_).message, "Database not supported in Generated Map file.");
 }
 
+TEST_F(MapGenerationTest, GroupsPastTheSlotsOfTheTargetAreNamedInTheLogEvenInTheWindow) {
+  state_.commandLineMode = false;
+  state_.deviceModelName = "TavroAG1";
+  state_.deviceModelId = 0x31000001;
+  state_.maxFileSize = 65536;
+  database_.inTransaction([&] {
+    for (int g = 0; g < 101; ++g) {
+      const std::string name = "G" + std::to_string(g);
+      addRegister(addGroup(name, 1000 + 10 * g, 1), 0, 0x10001000u + static_cast<std::uint32_t>(g), name);
+    }
+  });
+  const MapGenerationResult r = generate();
+  ASSERT_TRUE(r.written) << "the map is written with the first 100 groups";
+  EXPECT_EQ(u32(maptest::readFile(mapPath_), 48), 100u);
+  ASSERT_TRUE(r.logPath.has_value()) << "the log is kept to say so";
+  EXPECT_EQ(body(r), (std::vector<std::string>{
+                         "Warning: Group 'G100' left out: only the first 100 groups are written to the map file "
+                         "of this target",
+                         "", "", "Output file successfully created"}));
+}
+
 TEST(MapRefusalPriority, OneMessageByPriorityEverySummaryLineInItsOrder) {
   tolvane::map::MapFindings all;
   all.tooLarge = all.emptyGroup = all.invalidSeen = all.overlap = true;
