@@ -36,6 +36,11 @@ constexpr std::string_view kAddFwRegisterName =
 
 constexpr std::string_view kDesignTables[] = {"Blocks", "Modbus", "Settings"};
 
+// One thread at a time uses a design's connection, so SQLite need not lock
+// it on every call. Never SQLITE_OPEN_CREATE for an open: opening must not
+// make a file.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
+
 // Columns every design has (FWRegisterName only after the migration).
 constexpr std::string_view kBlocksColumns[] = {"BlockID", "BlockName", "StartingAddress", "DataType",
                                                "IsOverlapping"};
@@ -149,25 +154,64 @@ std::map<std::string, std::vector<std::string>, std::less<>> designTableColumns(
   return columns;
 }
 
-RegisterRow readRegister(SQLite::Statement& query) {
-  RegisterRow row;
-  row.rowId = query.getColumn(0).getInt64();
-  row.blockId = integer(query.getColumn(1));
-  row.modbusId = static_cast<std::int32_t>(integer(query.getColumn(2)));
-  row.registerId = fromStoredInt(integer(query.getColumn(3)));
-  row.registerStr = text(query.getColumn(4));
-  row.tagIdStr = text(query.getColumn(5));
-  row.registerName = text(query.getColumn(6));
-  if (!query.getColumn(7).isNull()) row.fwRegisterName = text(query.getColumn(7));
-  row.attributes = fromStoredInt(integer(query.getColumn(8)));
-  row.modbusFlags = fromStoredInt(integer(query.getColumn(9)));
-  row.dataType = integer32(query.getColumn(10));
-  row.unitStr = text(query.getColumn(11));
-  row.rw = integer32(query.getColumn(12));
-  row.size = integer32(query.getColumn(13));
-  row.unitConfig = integer32(query.getColumn(14));
-  return row;
-}
+// Register rows come by the thousand, fifteen columns each: they are read
+// with SQLite's own column calls on a statement of their own.
+class RegisterQuery {
+ public:
+  RegisterQuery(sqlite3* db, const char* sql) : db_(db) {
+    const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    if (result != SQLITE_OK) throw SQLite::Exception(db, result);
+  }
+  ~RegisterQuery() { sqlite3_finalize(statement_); }
+  RegisterQuery(const RegisterQuery&) = delete;
+  RegisterQuery& operator=(const RegisterQuery&) = delete;
+
+  void bind(int index, std::int64_t value) {
+    const int result = sqlite3_bind_int64(statement_, index, value);
+    if (result != SQLITE_OK) throw SQLite::Exception(db_, result);
+  }
+
+  // Appends every row of the query to rows.
+  void readAll(std::vector<RegisterRow>& rows) {
+    int result;
+    while ((result = sqlite3_step(statement_)) == SQLITE_ROW) rows.push_back(row());
+    if (result != SQLITE_DONE) throw SQLite::Exception(db_, result);
+  }
+
+ private:
+  [[nodiscard]] std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
+  [[nodiscard]] std::int32_t integer32(int column) const {
+    return static_cast<std::int32_t>(fromStoredInt(integer(column)));
+  }
+  [[nodiscard]] std::string text(int column) const {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
+    return bytes == nullptr ? std::string() : decodeLegacyText(std::string_view(bytes, size));
+  }
+
+  [[nodiscard]] RegisterRow row() const {
+    RegisterRow row;
+    row.rowId = integer(0);
+    row.blockId = integer(1);
+    row.modbusId = static_cast<std::int32_t>(integer(2));
+    row.registerId = fromStoredInt(integer(3));
+    row.registerStr = text(4);
+    row.tagIdStr = text(5);
+    row.registerName = text(6);
+    if (sqlite3_column_type(statement_, 7) != SQLITE_NULL) row.fwRegisterName = text(7);
+    row.attributes = fromStoredInt(integer(8));
+    row.modbusFlags = fromStoredInt(integer(9));
+    row.dataType = integer32(10);
+    row.unitStr = text(11);
+    row.rw = integer32(12);
+    row.size = integer32(13);
+    row.unitConfig = integer32(14);
+    return row;
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_ = nullptr;
+};
 
 // Binds the thirteen data columns of a register row, BlockID first.
 void bindRegister(SQLite::Statement& statement, const RegisterRow& row) {
@@ -254,8 +298,7 @@ void DesignDatabase::open(const fs::path& file) {
   }
   std::unique_ptr<SQLite::Database> db;
   try {
-    // Never SQLITE_OPEN_CREATE here: opening must not make a file.
-    db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE, 5000);
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, 5000);
     harden(*db);
     {
       SQLite::Statement triggers(*db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1");
@@ -319,7 +362,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   }
   std::unique_ptr<SQLite::Database> db;
   try {
-    db = std::make_unique<SQLite::Database>(sqliteFileName(file), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, 5000);
     harden(*db);
     if (existed) {
       for (std::string_view table : kDesignTables) {
@@ -486,11 +529,11 @@ std::size_t DesignDatabase::countGroups() {
 }
 
 std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
-  SQLite::Statement& query = prepared(kSelectRegistersOfGroup);
-  const StatementUse use(query);
-  query.bind(1, static_cast<std::int64_t>(blockId));
+  requireOpen();
+  RegisterQuery query(db_->getHandle(), kSelectRegistersOfGroup);
+  query.bind(1, blockId);
   std::vector<RegisterRow> rows;
-  while (query.executeStep()) rows.push_back(readRegister(query));
+  query.readAll(rows);
   return rows;
 }
 
@@ -499,9 +542,8 @@ std::vector<RegisterRow> DesignDatabase::allRegisters() {
   // moves every row several times and touches fresh memory each time.
   std::vector<RegisterRow> rows;
   rows.reserve(countRegisters());
-  SQLite::Statement& query = prepared(kSelectAllRegisters);
-  const StatementUse use(query);
-  while (query.executeStep()) rows.push_back(readRegister(query));
+  RegisterQuery query(db_->getHandle(), kSelectAllRegisters);
+  query.readAll(rows);
   return rows;
 }
 

@@ -210,6 +210,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
   state.deviceModelId = context.library.modelId(model.c_str());
   state.overrideListSize = catalogue.overrideListSize();
   if (loaded) context.catalogue = std::move(*loaded);
+  outcome.rows = std::move(rows);
   return outcome;
 }
 

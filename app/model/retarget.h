@@ -12,14 +12,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/model/design_database.h"
 #include "app/model/progress.h"
 
 namespace tolvane {
 
 class CatalogueLibrary;
 class CatalogueTable;
-class DesignDatabase;
 struct DesignState;
 
 // What a retarget works on.
@@ -37,6 +38,10 @@ struct RetargetOutcome {
   std::size_t rowsVisited = 0;
   std::size_t rowsWritten = 0;
   std::size_t rowsInvalid = 0;  // rows left with the invalid mark
+  // After a run: every register row as the design now holds it, by BlockID,
+  // ModbusID and rowid (DesignDatabase::allRegisters), so that a caller who
+  // goes on to read them need not read them again.
+  std::vector<RegisterRow> rows;
 };
 
 // Re-resolves the open design against firmware and model. Without force it

@@ -178,7 +178,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   NullProgress noProgress;
   RetargetContext retarget{state, database, catalogue, library, noProgress,
                            programSettings.readInteger("Debug", "Access", 0)};
-  retargetDesign(retarget, job.firmware, model, true);
+  const RetargetOutcome moved = retargetDesign(retarget, job.firmware, model, true);
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
   programSettings.writeString("Common", "MapsDirectory", folderWithDelimiter(job.outputFile));
@@ -186,14 +186,29 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   const bool includeManual = jobSettings.readInteger(kJobSection, "IncludeManual", 1) != 0;
   const bool includeDatabase = jobSettings.readInteger(kJobSection, "IncludeDatabaseZip", 0) != 0;
 
+  // The move read every register row; the manual and the map read them
+  // from there. The manual member, the longest piece of work of a job, is
+  // made while the manual's files and the map are written.
   const manual::ValidationJob validation{job.outputFile, job.firmware, includeManual, job.assetXmlCode};
-  const manual::ManualRequest manualRequest{manual::ReplaceExtension(job.outputFile, "_Manual.html"),
-                                            includeManual, &validation};
+  std::shared_future<map::GzipResult> manualMember;
+  manual::ManualRequest manualRequest;
+  manualRequest.manualPath = manual::ReplaceExtension(job.outputFile, "_Manual.html");
+  manualRequest.keepPageString = includeManual;
+  manualRequest.job = &validation;
+  manualRequest.registers = &moved.rows;
+  if (includeManual) {
+    manualRequest.pageReady = [&manualMember](const std::string& page) {
+      manualMember = map::startGzip({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()},
+                                    map::kManualCompressionLevel);
+    };
+  }
   manual::WriteManual(manualRequest, state, database, programSettings, catalogue.firmwareNumber(), clock());
 
   ConsoleReporter reporter(console);
   MapGenerationContext generation(state, database, programSettings, reporter);
   generation.clock = clock;
+  generation.manualMember = manualMember;
+  generation.registers = &moved.rows;
   const MapGenerationResult map =
       WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase}, generation);
   // A map the writer refused is a failed job, and so is a log or a backup

@@ -31,12 +31,15 @@ RowKind KindOf(const tolvane::RegisterRow& row) {
 
 }  // namespace
 
-Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings, ProgressSink* progress) {
+Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings, ProgressSink* progress,
+                  const std::vector<tolvane::RegisterRow>* known) {
   Design design;
   design.mapName = database.setting("MapName").value_or("");
   // One read of the register table; its rows come by group, each group's
   // in register order, so every group is one run of them.
-  std::vector<tolvane::RegisterRow> registers = database.allRegisters();
+  std::vector<tolvane::RegisterRow> read;
+  if (known == nullptr) read = database.allRegisters();
+  const std::vector<tolvane::RegisterRow>& registers = known != nullptr ? *known : read;
   std::unordered_map<std::int64_t, std::span<const tolvane::RegisterRow>> rowsOfGroup;
   for (std::size_t first = 0, end = 0; first < registers.size(); first = end) {
     end = first + 1;
@@ -95,8 +98,15 @@ ManualTexts WriteManual(const ManualRequest& request, DesignState& state, Design
   state.pageContent.clear();
   const Style style = ChooseStyle(state.deviceModelName, catalogueFirmwareNumber);
   const Options options = ReadOptions(programSettings, style, localTime);
-  ManualTexts texts = BuildManual(ReadDesign(database, programSettings, progress), options, request.job);
-  if (request.keepPageString) state.pageContent = texts.pageContent;
+  ManualTexts texts =
+      BuildManual(ReadDesign(database, programSettings, progress, request.registers), options, request.job);
+  if (request.keepPageString) {
+    state.pageContent = std::move(texts.pageContent);
+    texts.pageContent.clear();
+  }
+  if (request.pageReady) {
+    request.pageReady(request.keepPageString ? state.pageContent : texts.pageContent);
+  }
   SaveManual(texts, request.manualPath, style, request.job);
   return texts;
 }

@@ -3,7 +3,9 @@
 // settings into the writer's snapshot, builds the texts and saves the files.
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/outputs/manual_design.h"
 #include "app/outputs/manual_writer.h"
@@ -13,6 +15,7 @@ class DesignDatabase;
 class SettingsFile;
 class ProgressSink;
 struct DesignState;
+struct RegisterRow;
 }  // namespace tolvane
 
 namespace tolvane::manual {
@@ -24,9 +27,12 @@ inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
 
 // The groups in table order with their register rows and display texts,
 // the map name, and the 39 rows of the units table (units chosen per
-// category in [TavroK UNITS], default the category's SI default).
+// category in [TavroK UNITS], default the category's SI default). The
+// register rows are read from the design unless `registers` holds them
+// already (all of them, as DesignDatabase::allRegisters gives them).
 [[nodiscard]] Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings,
-                                ProgressSink* progress = nullptr);
+                                ProgressSink* progress = nullptr,
+                                const std::vector<tolvane::RegisterRow>* registers = nullptr);
 
 // [Generate] IncludeDescriptionTagID and SaveManualCSV, and the date.
 [[nodiscard]] Options ReadOptions(const SettingsFile& programSettings, Style style, const std::tm& localTime);
@@ -35,12 +41,18 @@ struct ManualRequest {
   std::filesystem::path manualPath;
   bool keepPageString = false;          // leave the page string in state.pageContent
   const ValidationJob* job = nullptr;   // batch runs: also write the build-check header
+  // The design's register rows when the caller has read them already.
+  const std::vector<tolvane::RegisterRow>* registers = nullptr;
+  // Called with the page string as soon as it is made, before the files
+  // are written; a caller that embeds the page can start on it meanwhile.
+  std::function<void(const std::string& pageContent)> pageReady;
 };
 
 // Writes the manual of the open design (and its CSV twin and build-check
 // header when asked for). The style follows the target in state and the
 // firmware number of the catalogue in use. state.pageContent is emptied
-// first and holds the new page string afterwards when it was asked for.
+// first and holds the new page string afterwards when it was asked for
+// (moved there: the returned texts then hold none).
 // File errors propagate as std::runtime_error.
 ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,

@@ -68,15 +68,17 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   // are left out and go to the builder by name alone, for the log.
   const std::vector<GroupRow> groups = database.groups();
   const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
-  // One pass over the register table instead of one query per group. The
-  // rows come by group, each group's in register order, so every group is
-  // one run of them; each run is handed over once, its texts moved.
-  std::vector<RegisterRow> rows = database.allRegisters();
-  std::unordered_map<std::int64_t, std::span<RegisterRow>> rowsOfGroup;
+  // One pass over the register table instead of one query per group (none
+  // when the caller read it already). The rows come by group, each group's
+  // in register order, so every group is one run of them.
+  std::vector<RegisterRow> read;
+  if (context.registers == nullptr) read = database.allRegisters();
+  const std::vector<RegisterRow>& rows = context.registers != nullptr ? *context.registers : read;
+  std::unordered_map<std::int64_t, std::span<const RegisterRow>> rowsOfGroup;
   for (std::size_t first = 0, end = 0; first < rows.size(); first = end) {
     end = first + 1;
     while (end < rows.size() && rows[end].blockId == rows[first].blockId) ++end;
-    rowsOfGroup.emplace(rows[first].blockId, std::span<RegisterRow>(rows.data() + first, end - first));
+    rowsOfGroup.emplace(rows[first].blockId, std::span<const RegisterRow>(rows.data() + first, end - first));
   }
   rowCount = 0;
   input.groups.reserve(groups.size());
@@ -87,9 +89,10 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     groupInput.startingAddress = group.startingAddress;
     groupInput.dataType = group.dataType;
     const auto run = rowsOfGroup.find(group.blockId);
-    const std::span<RegisterRow> groupRows = run != rowsOfGroup.end() ? run->second : std::span<RegisterRow>();
+    const std::span<const RegisterRow> groupRows =
+        run != rowsOfGroup.end() ? run->second : std::span<const RegisterRow>();
     groupInput.registers.reserve(groupRows.size());
-    for (RegisterRow& row : groupRows) {
+    for (const RegisterRow& row : groupRows) {
       map::MapRegisterInput reg;
       reg.registerId = row.registerId;
       reg.attributes = row.attributes;
@@ -97,7 +100,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
       reg.modbusFlags = row.modbusFlags;
       reg.address = trueModbusAddress(row.modbusId, group.dataType, group.startingAddress);
       reg.name = realRegisterName(row);
-      reg.tag = std::move(row.tagIdStr);
+      reg.tag = row.tagIdStr;
       groupInput.registers.push_back(std::move(reg));
     }
     rowCount += groupInput.registers.size();

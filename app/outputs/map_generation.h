@@ -20,6 +20,7 @@
 namespace tolvane {
 
 struct DesignState;
+struct RegisterRow;
 class DesignDatabase;
 class SettingsFile;
 class Reporter;
@@ -91,6 +92,9 @@ struct MapGenerationContext {
   // The manual member when the caller started making it from
   // state.pageContent already (map::startGzip at the manual level).
   std::shared_future<map::GzipResult> manualMember;
+  // The design's register rows when the caller has read them already (all
+  // of them, as DesignDatabase::allRegisters gives them).
+  const std::vector<RegisterRow>* registers = nullptr;
 };
 
 struct MapGenerationResult {

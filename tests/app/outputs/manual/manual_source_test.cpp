@@ -107,7 +107,8 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   now.tm_mon = 2;
   now.tm_mday = 5;
 
-  ManualRequest request{dir_ / "m_Manual.html", false, nullptr};
+  ManualRequest request;
+  request.manualPath = dir_ / "m_Manual.html";
   const ManualTexts texts = WriteManual(request, state, database_, settings, 3538, now);
   EXPECT_TRUE(state.pageContent.empty());
   EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("Created: March 5, 2024"));
