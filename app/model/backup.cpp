@@ -54,7 +54,8 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
 }
 
 std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
-                                       std::string_view firmware, bool stamp, const std::tm& localTime) {
+                                       std::string_view firmware, bool stamp, const std::tm& localTime,
+                                       WriteMode mode) {
   const fs::path target = stamp ? backupFileName(destination, firmware, localTime) : destination;
   std::error_code error;
   if (!fs::is_regular_file(source, error)) {
@@ -77,7 +78,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
       SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
       SQLite::Database to(sqliteFileName(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
       // A copy that only counts once it is renamed into place needs no
-      // journal of its own; the file is flushed once, below.
+      // journal of its own; a durable one is flushed once, below.
       to.exec("PRAGMA journal_mode=OFF");
       to.exec("PRAGMA synchronous=OFF");
       SQLite::Backup backup(to, "main", from, "main");
@@ -86,7 +87,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
       const int result = backup.executeStep(-1);
       if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
     }
-    flushFile(partial);
+    if (mode == WriteMode::Durable) flushFile(partial);
     fs::rename(partial, target);
   } catch (const std::exception& failure) {
     removePartial();

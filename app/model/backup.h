@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/text_encoding.h"
+
 namespace tolvane {
 
 class SettingsFile;
@@ -24,7 +26,8 @@ class SettingsFile;
 // backupFileName of it at the current local time), creating the file or
 // replacing its contents. Returns the path written, or no value when that
 // path is the source itself (nothing is copied onto itself). Throws
-// std::runtime_error on failure, after removing a copy it had started.
+// std::runtime_error on failure, after removing a copy it had started. The
+// copy is durable unless the mode says it is an output made again at will.
 std::optional<std::filesystem::path> backupDatabase(const std::filesystem::path& source,
                                                     const std::filesystem::path& destination,
                                                     std::string_view firmware, bool stamp);
@@ -32,7 +35,7 @@ std::optional<std::filesystem::path> backupDatabase(const std::filesystem::path&
 std::optional<std::filesystem::path> backupDatabase(const std::filesystem::path& source,
                                                     const std::filesystem::path& destination,
                                                     std::string_view firmware, bool stamp,
-                                                    const std::tm& localTime);
+                                                    const std::tm& localTime, WriteMode mode = WriteMode::Durable);
 
 inline constexpr std::string_view kRecentFilesSection = "Recent Files";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <future>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -372,6 +373,40 @@ void CatalogueTable::visitRegisters(const std::function<bool(const CatalogueRegi
       }
     }
   }
+}
+
+CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const {
+  TagFacts found;
+  if (tags.empty()) return found;
+  const auto wanted = [&tags](std::string_view tag, std::uint32_t registerId) {
+    return !tag.empty() && registerId != 0 && tags.contains(tag);
+  };
+  if (rowsBuilt_) {
+    for (const CatalogueRow& row : registerRows()) {
+      if (wanted(row.tagId, row.registerId)) found.try_emplace(row.tagId, row.tagId, row.registerId, row.modbusFlags);
+    }
+    return found;
+  }
+  // Each list is searched on a thread of its own (the catalogue's records
+  // run to megabytes); the first list to hold a tag decides, as the row
+  // order says.
+  const auto search = [&wanted, access = debugAccess_](ListInOrder list) {
+    TagFacts first;
+    for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
+      if (!admitted(*record, access)) continue;
+      const std::string_view tag = record->tagId();
+      if (wanted(tag, record->registerId())) {
+        first.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
+      }
+    }
+    return first;
+  };
+  const std::vector<ListInOrder> order = listsInOrder(lists_);
+  std::vector<std::future<TagFacts>> others;
+  for (std::size_t i = 1; i < order.size(); ++i) others.push_back(std::async(std::launch::async, search, order[i]));
+  found = search(order.front());
+  for (std::future<TagFacts>& other : others) found.merge(other.get());
+  return found;
 }
 
 bool CatalogueTable::isOlderFirmware() const noexcept {

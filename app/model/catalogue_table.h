@@ -25,6 +25,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "common/catalog_record.h"
@@ -133,6 +135,12 @@ class CatalogueTable {
   // order, until it returns false. Needs no rows: a table whose rows were
   // never asked for walks the lists themselves.
   void visitRegisters(const std::function<bool(const CatalogueRegisterFacts&)>& visit) const;
+
+  // For each of the tags, the first register row (in row order) with that
+  // tag and a non-zero id; tags no such row has are left out. Needs no rows
+  // either; the lists are then searched side by side.
+  using TagFacts = std::unordered_map<std::string_view, CatalogueRegisterFacts>;
+  [[nodiscard]] TagFacts firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const;
 
   // First register row (in row order) with this RegisterID; null when none.
   [[nodiscard]] const CatalogueRow* findByRegisterId(std::uint32_t registerId) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -41,33 +42,17 @@ constexpr std::uint32_t kArrayElementFlags = 0x00100000u;
 // A text array has at most 63 characters, far fewer elements than this.
 constexpr std::uint32_t kMaxElementIndex = 64;
 
-struct CatalogueFacts {
-  std::uint32_t registerId;
-  std::uint32_t modbusFlags;
-};
-
-using TagMap = std::unordered_map<std::string_view, CatalogueFacts>;
+using TagMap = CatalogueTable::TagFacts;
 
 // Tag -> the facts of the first register row (in row order) with that tag
 // and a non-zero id, for the tags the rows use. Group rows carry no tag and
-// resolve nothing. The walk ends as soon as every tag is found.
+// resolve nothing.
 TagMap resolveTags(const CatalogueTable& catalogue, const std::vector<RegisterRow>& rows) {
-  TagMap found;
-  std::unordered_map<std::string_view, bool> wanted;
+  std::unordered_set<std::string_view> tags;
   for (const RegisterRow& row : rows) {
-    if (row.registerId != kPseudoRegisterId && !row.tagIdStr.empty()) wanted.try_emplace(row.tagIdStr, false);
+    if (row.registerId != kPseudoRegisterId && !row.tagIdStr.empty()) tags.insert(row.tagIdStr);
   }
-  if (wanted.empty()) return found;
-  found.reserve(wanted.size());
-  catalogue.visitRegisters([&](const CatalogueRegisterFacts& facts) {
-    if (facts.tagId.empty() || facts.registerId == 0) return true;
-    const auto it = wanted.find(facts.tagId);
-    if (it == wanted.end() || it->second) return true;
-    it->second = true;
-    found.emplace(it->first, CatalogueFacts{facts.registerId, facts.modbusFlags});
-    return found.size() < wanted.size();
-  });
-  return found;
+  return catalogue.firstRegistersWithTags(tags);
 }
 
 // Position of an array element within its array. Elements are stored one

@@ -238,7 +238,7 @@ void flushFile(const fs::path& file) {
   ::close(fd);
 }
 
-void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces) {
+void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces, WriteMode mode) {
   const fs::path temporary = temporaryPathFor(file);
   const auto failure = [&](int error) {
     return std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
@@ -266,7 +266,7 @@ void writeFileAtomically(const fs::path& file, std::initializer_list<std::string
       left -= static_cast<std::size_t>(written);
     }
   }
-  if (::fsync(fd) != 0) fail(errno);
+  if (mode == WriteMode::Durable && ::fsync(fd) != 0) fail(errno);
   if (::close(fd) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
@@ -279,10 +279,12 @@ void writeFileAtomically(const fs::path& file, std::initializer_list<std::string
   }
 }
 
-void writeFileAtomically(const fs::path& file, std::string_view bytes) { writeFileAtomically(file, {bytes}); }
+void writeFileAtomically(const fs::path& file, std::string_view bytes, WriteMode mode) {
+  writeFileAtomically(file, {bytes}, mode);
+}
 
-void writeAnsiTextFile(const fs::path& file, std::string_view utf8Text) {
-  writeFileAtomically(file, utf8ToCp1252(toCrLf(utf8Text)));
+void writeAnsiTextFile(const fs::path& file, std::string_view utf8Text, WriteMode mode) {
+  writeFileAtomically(file, utf8ToCp1252(toCrLf(utf8Text)), mode);
 }
 
 std::string readAnsiTextFile(const fs::path& file) {

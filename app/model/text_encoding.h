@@ -27,19 +27,31 @@ void appendUtf8AsCp1252(std::string& out, std::string_view utf8);
 // "\n" (and "\r\n") become "\r\n".
 [[nodiscard]] std::string toCrLf(std::string_view text);
 
+// How far a write goes before it returns. Either way the new contents
+// replace the old in one step (a temporary file renamed over the file), so
+// a write that fails or is killed leaves the old file as it was.
+enum class WriteMode {
+  Durable,  // and on the disk: for what the user keeps (settings, designs)
+  Replace,  // the disk is left to the system: for outputs made again from
+            // the design at any time (manual, map, log, backup copies)
+};
+
 // Writes a UTF-8 text as Windows-1252 with CR LF line ends, replacing an
-// existing file (through a temporary file and rename, so a failed write
-// leaves the old file). Throws std::runtime_error on failure.
-void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8Text);
+// existing file. Throws std::runtime_error on failure.
+void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8Text,
+                       WriteMode mode = WriteMode::Durable);
 // Reads such a file back: Windows-1252 to UTF-8, CR LF to "\n".
 // Throws std::runtime_error when the file cannot be read.
 [[nodiscard]] std::string readAnsiTextFile(const std::filesystem::path& file);
 
 // Writes bytes to a file atomically: a temporary file in the same folder,
-// flushed, then renamed over the target. Throws std::runtime_error.
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+// flushed when durable, then renamed over the target. Throws
+// std::runtime_error.
+void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
+                         WriteMode mode = WriteMode::Durable);
 // The same for a file made of several pieces, written in order.
-void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces);
+void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces,
+                         WriteMode mode = WriteMode::Durable);
 
 // Makes the file's contents durable. Throws std::runtime_error.
 void flushFile(const std::filesystem::path& file);

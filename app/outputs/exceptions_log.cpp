@@ -63,7 +63,7 @@ void ExceptionsLog::save(const std::filesystem::path& file) const {
     text += line;
     text += '\n';
   }
-  writeAnsiTextFile(file, text);
+  writeAnsiTextFile(file, text, WriteMode::Replace);
 }
 
 }  // namespace tolvane

@@ -113,14 +113,15 @@ std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::s
 }
 
 void SaveText(const std::filesystem::path& file, std::string_view utf8Text) {
-  tolvane::writeFileAtomically(file, tolvane::utf8ToCp1252(utf8Text));
+  tolvane::writeFileAtomically(file, tolvane::utf8ToCp1252(utf8Text), tolvane::WriteMode::Replace);
 }
 
 void SaveManual(const ManualTexts& texts, const std::filesystem::path& manualPath, Style style,
                 const ValidationJob* job) {
   if (!texts.hasGroups) return;
   // The head and tail are plain ASCII: the page is written as it stands.
-  tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.bodyCp1252, kPageTail});
+  tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.bodyCp1252, kPageTail},
+                               tolvane::WriteMode::Replace);
   if (!texts.csv.empty()) SaveText(ReplaceExtension(manualPath, ".csv"), texts.csv);
   if (job != nullptr) SaveText(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header);
 }

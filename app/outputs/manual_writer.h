@@ -33,8 +33,9 @@ struct ManualTexts {
 // replaced by `ending`; a name without "." gets `ending` appended.
 [[nodiscard]] std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::string_view ending);
 
-// Writes a text as Windows-1252, replacing the file. Throws
-// std::runtime_error when the file cannot be written.
+// Writes a text as Windows-1252, replacing the file (an output: not
+// flushed to the disk). Throws std::runtime_error when the file cannot be
+// written.
 void SaveText(const std::filesystem::path& file, std::string_view utf8Text);
 
 // Writes the files of a run: the page at `manualPath`, the CSV twin beside

@@ -177,8 +177,9 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
   std::string writeError;
   if (!build.refused) {
     try {
-      writeFileAtomically(request.mapPath, std::string_view(reinterpret_cast<const char*>(build.bytes.data()),
-                                                            build.bytes.size()));
+      writeFileAtomically(request.mapPath,
+                          std::string_view(reinterpret_cast<const char*>(build.bytes.data()), build.bytes.size()),
+                          WriteMode::Replace);
       result.written = true;
     } catch (const std::exception& e) {
       result.writeFailed = true;
@@ -212,7 +213,7 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
   if (!design.empty()) {
     try {
       const fs::path destination = request.mapPath.parent_path() / fs::path(design).filename();
-      result.backupPath = backupDatabase(design, destination, context.state.firmwareVersion, true, now);
+      result.backupPath = backupDatabase(design, destination, context.state.firmwareVersion, true, now, WriteMode::Replace);
     } catch (const std::exception& e) {
       result.problems.push_back(std::string("Unable to back up the design: ") + e.what());
     }
