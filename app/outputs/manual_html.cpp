@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/model/constants.h"
+#include "app/model/text_encoding.h"
 #include "app/outputs/manual_head.h"
 
 namespace tolvane::manual {
@@ -123,15 +124,22 @@ void BodyWriter::Cell(std::string_view content, std::string_view prefix, std::st
   body_ += prefix;
   AppendCellOpening(cellClass, paragraph, span);
   body_ += kLineEnd;
-  AppendLine(body_, content);
+  tolvane::appendUtf8AsCp1252(body_, content);
+  body_ += kLineEnd;
   AppendCellClosing();
   AppendLine(body_, suffix);
+}
+
+void BodyWriter::AppendEncoded(std::string_view text) {
+  scratch_.clear();
+  AppendHtmlEncoded(scratch_, text);
+  tolvane::appendUtf8AsCp1252(body_, scratch_);
 }
 
 void BodyWriter::EncodedCell(std::string_view text, StyleRow cellClass, StyleRow paragraph, StyleRow span) {
   AppendCellOpening(cellClass, paragraph, span);
   body_ += kLineEnd;
-  AppendHtmlEncoded(body_, text);
+  AppendEncoded(text);
   body_ += kLineEnd;
   AppendCellClosing();
   body_ += kLineEnd;
@@ -164,12 +172,14 @@ void BodyWriter::Title(std::string_view mapName, std::string_view createdDate) {
              "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = '820'><tr><td>");
   AppendLine(body_, "<p class='", Code(StyleRow::ParaCenter),
              "'><b><u> <span style='font-size:20.0pt;line-height:100%;'>");
-  AppendHtmlEncoded(body_, mapName);
+  AppendEncoded(mapName);
   body_ += kLineEnd;
   AppendLine(body_, "</span></u></b></p>");
   AppendLine(body_, "<p class='", Code(StyleRow::ParaCenter),
              "'><b><i> <span style='font-size:16.0pt;line-height:125%;'>");
-  AppendLine(body_, "Created: ", createdDate);
+  body_ += "Created: ";
+  tolvane::appendUtf8AsCp1252(body_, createdDate);
+  body_ += kLineEnd;
   AppendLine(body_, "</br><HR></span></i></b></p></td></tr></table>");
   SectionHeading("Register Group Indexes", "Register Sections", "Starting Address", "Register Size");
 }
@@ -180,7 +190,8 @@ void BodyWriter::SectionHeading(std::string_view title, std::string_view first, 
              "<br/><br/><table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = "
              "'820'><tr><td>");
   AppendLine(body_, "<p><b><span style='font-size:14.0pt;line-height:115%;'>");
-  AppendLine(body_, title);
+  tolvane::appendUtf8AsCp1252(body_, title);
+  body_ += kLineEnd;
   AppendLine(body_, "</br></span></b></p></td></tr></table>");
   AppendLine(body_, "<p class='", Code(StyleRow::ParaLeft), "'>", kTableOpen);
   Cell(first, "<tr class='cellrow'>", "", StyleRow::HeaderLeft, StyleRow::ParaHeader, StyleRow::SpanRed);
@@ -195,7 +206,7 @@ void BodyWriter::GroupIndexRow(int section, const Group& group, bool lastRow) {
   AppendCellOpening(left, StyleRow::ParaNormal, StyleRow::SpanBlack);
   body_ += kLineEnd;
   AppendLine(body_, "<a href='#Section", std::to_string(section), "'>");
-  AppendHtmlEncoded(body_, group.name);
+  AppendEncoded(group.name);
   body_ += kLineEnd;
   body_ += "</a>";
   AppendCellClosing();
@@ -222,7 +233,7 @@ void BodyWriter::GroupTableHead(int section, const Group& group) {
              "'825'>");
   AppendLine(body_, "<tr><td width='660'><b><i> <span style='font-size:14.0pt;line-height:115%'>");
   AppendLine(body_, "<a id='Section", std::to_string(section), "'>");
-  AppendHtmlEncoded(body_, group.name);
+  AppendEncoded(group.name);
   body_ += kLineEnd;
   AppendLine(body_,
              "</br></br></a></span></i></b></td><td width='165'><b><i> <span "
@@ -246,12 +257,12 @@ void BodyWriter::RegisterRowLines(std::uint32_t address, const RegisterRow& row,
   NumberCell(address, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
   AppendCellOpening(StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
   body_ += kLineEnd;
-  AppendHtmlEncoded(body_, row.name);
+  AppendEncoded(row.name);
   if (withTag) {
     // A line feed inside the line: the cell reads as two lines in the file,
     // and the page string joins them.
     body_ += "\n(";
-    AppendHtmlEncoded(body_, row.tagId);
+    AppendEncoded(row.tagId);
     body_ += ')';
   }
   body_ += kLineEnd;

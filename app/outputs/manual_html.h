@@ -3,9 +3,9 @@
 // table cell, and the section writers that append the exact lines of the
 // title, the index, the units table and the register tables to the body.
 //
-// The body is one text in which every line ends with CR LF, as the file has
-// it: a manual of thousands of registers is written in one pass into one
-// buffer.
+// The body is one text in which every line ends with CR LF, kept as the
+// file holds it (Windows-1252): a manual of thousands of registers is
+// written in one pass into one buffer, design texts converted on the way.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,7 +52,8 @@ enum class StyleRow : int {
 
 [[nodiscard]] std::string_view StyleCode(StyleRow row, Style style);
 
-// Writers for one manual style; each appends whole lines to the body.
+// Writers for one manual style; each appends whole lines to the body, in
+// Windows-1252 (the texts they are given are UTF-8).
 class BodyWriter {
  public:
   BodyWriter(std::string& body, Style style) : body_(body), style_(style) {}
@@ -78,12 +79,15 @@ class BodyWriter {
   [[nodiscard]] std::string_view Code(StyleRow row) const { return StyleCode(row, style_); }
   void AppendCellOpening(StyleRow cellClass, StyleRow paragraph, StyleRow span);
   void AppendCellClosing();
-  // A cell whose content is a design text, HTML-encoded on the way.
+  // A design text, HTML-encoded and converted.
+  void AppendEncoded(std::string_view text);
+  // A cell whose content is a design text.
   void EncodedCell(std::string_view text, StyleRow cellClass, StyleRow paragraph, StyleRow span);
   void NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cellClass, StyleRow paragraph, StyleRow span);
 
   std::string& body_;
   Style style_;
+  std::string scratch_;
 };
 
 // What the page holds before the body (the style's head and the body tag)

@@ -99,8 +99,7 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
   }
   writer.End();
   if (job != nullptr) texts.header += kLineEnd;
-  texts.bodyCp1252 = tolvane::utf8ToCp1252(texts.body);
-  texts.pageContent = PageContentFromCp1252(texts.bodyCp1252);
+  texts.pageContent = PageContentFromCp1252(texts.body);
   return texts;
 }
 
@@ -120,7 +119,7 @@ void SaveManual(const ManualTexts& texts, const std::filesystem::path& manualPat
                 const ValidationJob* job) {
   if (!texts.hasGroups) return;
   // The head and tail are plain ASCII: the page is written as it stands.
-  tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.bodyCp1252, kPageTail},
+  tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.body, kPageTail},
                                tolvane::WriteMode::Replace);
   if (!texts.csv.empty()) SaveText(ReplaceExtension(manualPath, ".csv"), texts.csv);
   if (job != nullptr) SaveText(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header);

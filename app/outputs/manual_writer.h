@@ -11,15 +11,14 @@
 
 namespace tolvane::manual {
 
-// Every text is UTF-8 made of lines that each end with CR LF (a line feed
-// inside a line stays as it is).
+// Texts made of lines that each end with CR LF (a line feed inside a line
+// stays as it is).
 struct ManualTexts {
   bool hasGroups = false;   // false: nothing is written at all
-  std::string body;         // from "<div class='WordSection1'>" to "    </div>"
-  std::string bodyCp1252;   // the body as the file holds it
-  std::string csv;          // header line and rows, when asked for
-  std::string header;       // _Validation.h lines, when a job asked for them
-  std::string pageContent;  // the body as a script string; empty without groups
+  std::string body;         // from "<div class='WordSection1'>" to "    </div>", Windows-1252
+  std::string csv;          // header line and rows, when asked for (UTF-8)
+  std::string header;       // _Validation.h lines, when a job asked for them (UTF-8)
+  std::string pageContent;  // the body as a script string (UTF-8); empty without groups
 };
 
 // The manual is old style for the generation-1 target with a catalogue
