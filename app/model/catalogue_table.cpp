@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <future>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -356,25 +355,6 @@ std::int32_t CatalogueTable::registerRecIdEnd() const {
   return registerRecIdEnd_;
 }
 
-void CatalogueTable::visitRegisters(const std::function<bool(const CatalogueRegisterFacts&)>& visit) const {
-  if (rowsBuilt_) {
-    for (const CatalogueRow& row : registerRows()) {
-      if (!visit(CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags})) return;
-    }
-    return;
-  }
-  // The same rows in the same order, straight from the lists: admission and
-  // flags are all that re-resolution needs of them.
-  for (const ListInOrder& list : listsInOrder(lists_)) {
-    for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
-      if (!admitted(*record, debugAccess_)) continue;
-      if (!visit(CatalogueRegisterFacts{record->tagId(), record->registerId(), adjustedFlags(*record, list.role)})) {
-        return;
-      }
-    }
-  }
-}
-
 CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const {
   TagFacts found;
   if (tags.empty()) return found;
@@ -387,25 +367,17 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(const std::unord
     }
     return found;
   }
-  // Each list is searched on a thread of its own (the catalogue's records
-  // run to megabytes); the first list to hold a tag decides, as the row
-  // order says.
-  const auto search = [&wanted, access = debugAccess_](ListInOrder list) {
-    TagFacts first;
+  // Straight from the lists, in row order; the search ends once every tag
+  // is found.
+  for (const ListInOrder& list : listsInOrder(lists_)) {
     for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
-      if (!admitted(*record, access)) continue;
+      if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();
-      if (wanted(tag, record->registerId())) {
-        first.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
-      }
+      if (!wanted(tag, record->registerId())) continue;
+      found.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
+      if (found.size() == tags.size()) return found;
     }
-    return first;
-  };
-  const std::vector<ListInOrder> order = listsInOrder(lists_);
-  std::vector<std::future<TagFacts>> others;
-  for (std::size_t i = 1; i < order.size(); ++i) others.push_back(std::async(std::launch::async, search, order[i]));
-  found = search(order.front());
-  for (std::future<TagFacts>& other : others) found.merge(other.get());
+  }
   return found;
 }
 

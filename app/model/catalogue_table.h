@@ -16,12 +16,11 @@
 // Loading only asks the library for its lists; the rows (register rows and
 // the group rows of the tree) are made when a caller first asks for rows,
 // the indexes when a caller first looks a row up. A catalogue that only
-// re-resolves tags (visitRegisters) makes neither. The parts made on
+// re-resolves tags (firstRegistersWithTags) makes neither. The parts made on
 // request make the table a single-thread object, like all of the design
 // model.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -131,14 +130,9 @@ class CatalogueTable {
   // The next running number after the register rows (dropped records count).
   [[nodiscard]] std::int32_t registerRecIdEnd() const;
 
-  // Calls visit with the tag, id and flags of every register row, in row
-  // order, until it returns false. Needs no rows: a table whose rows were
-  // never asked for walks the lists themselves.
-  void visitRegisters(const std::function<bool(const CatalogueRegisterFacts&)>& visit) const;
-
   // For each of the tags, the first register row (in row order) with that
   // tag and a non-zero id; tags no such row has are left out. Needs no rows
-  // either; the lists are then searched side by side.
+  // either.
   using TagFacts = std::unordered_map<std::string_view, CatalogueRegisterFacts>;
   [[nodiscard]] TagFacts firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const;
 

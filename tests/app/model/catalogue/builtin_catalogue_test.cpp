@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +66,36 @@ TEST_P(BuiltinCatalogueTest, HoldsTheProgramsOwnTables) {
   EXPECT_EQ(slave->modbusFlags, 0x9F100002u);
   EXPECT_EQ(table.firmwareVersion(), GetParam().firmware);
   EXPECT_EQ(table.deviceModelName(), GetParam().model);
+}
+
+// Looking tags up straight in the lists finds what the rows say: the first
+// register row with the tag and a non-zero id, with its adjusted flags, for
+// every admission the debug setting allows.
+TEST_P(BuiltinCatalogueTest, TagsFoundInTheListsAreThoseOfTheRows) {
+  for (const int access : {0, kAccessConversionManager, kAccessEverything}) {
+    const CatalogueTable withRows =
+        CatalogueTable::load(tavroxRegistersLibrary(), GetParam().firmware, GetParam().model, access);
+    // Every tag of the catalogue, some twice, and one no row has.
+    std::unordered_set<std::string_view> tags{"m32_No_Such_Register"};
+    CatalogueTable::TagFacts expected;
+    for (const CatalogueRow& row : withRows.registerRows()) {
+      tags.insert(row.tagId);
+      if (!row.tagId.empty() && row.registerId != 0) {
+        expected.try_emplace(row.tagId, row.tagId, row.registerId, row.modbusFlags);
+      }
+    }
+    const CatalogueTable fromLists =
+        CatalogueTable::load(tavroxRegistersLibrary(), GetParam().firmware, GetParam().model, access);
+    const CatalogueTable::TagFacts found = fromLists.firstRegistersWithTags(tags);
+    ASSERT_EQ(found.size(), expected.size()) << "access " << access;
+    for (const auto& [tag, facts] : expected) {
+      const auto it = found.find(tag);
+      ASSERT_NE(it, found.end()) << tag;
+      EXPECT_EQ(it->second.registerId, facts.registerId) << tag;
+      EXPECT_EQ(it->second.modbusFlags, facts.modbusFlags) << tag;
+    }
+    EXPECT_EQ(withRows.firstRegistersWithTags(tags).size(), expected.size()) << "from the rows, once made";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, BuiltinCatalogueTest,
