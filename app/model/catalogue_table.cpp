@@ -1,7 +1,9 @@
 #include "app/model/catalogue_table.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -138,6 +140,39 @@ std::uint32_t adjustedFlags(const tavrox::CatalogRecord& record, CatalogueListRo
   if (role == CatalogueListRole::Static) flags += (record.groupId() << 20) & 0x1FF00000u;
   return flags;
 }
+
+// A set of bits standing for a set of tags (by their length and last eight
+// bytes): a tag whose bit is clear is not in the set; one whose bit is set
+// may be.
+class TagSketch {
+ public:
+  explicit TagSketch(const std::unordered_set<std::string_view>& tags) {
+    std::size_t bits = 4096;
+    while (bits < 16 * tags.size() && bits < (std::size_t{1} << 20)) bits *= 2;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(bits));
+    words_.assign(bits / 64, 0);
+    for (const std::string_view tag : tags) {
+      const std::uint64_t bit = bitOf(tag);
+      words_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    }
+  }
+
+  [[nodiscard]] bool mayHold(std::string_view tag) const noexcept {
+    const std::uint64_t bit = bitOf(tag);
+    return (words_[bit / 64] >> (bit % 64)) & 1u;
+  }
+
+ private:
+  [[nodiscard]] std::uint64_t bitOf(std::string_view tag) const noexcept {
+    std::uint64_t last = 0;
+    const std::size_t n = std::min<std::size_t>(tag.size(), sizeof last);
+    std::memcpy(&last, tag.data() + tag.size() - n, n);
+    return ((last ^ tag.size()) * 0x9E3779B97F4A7C15ull) >> shift_;
+  }
+
+  unsigned shift_ = 52;
+  std::vector<std::uint64_t> words_;
+};
 
 // The lists in row order with their kinds; the addition list only when the
 // firmware has one.
@@ -368,12 +403,14 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(const std::unord
     return found;
   }
   // Straight from the lists, in row order; the search ends once every tag
-  // is found.
+  // is found. Tens of thousands of records go by, so a sketch of the tags
+  // turns most of them away before a tag is looked up.
+  const TagSketch sketch(tags);
   for (const ListInOrder& list : listsInOrder(lists_)) {
     for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
       if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();
-      if (!wanted(tag, record->registerId())) continue;
+      if (!sketch.mayHold(tag) || !wanted(tag, record->registerId())) continue;
       found.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
       if (found.size() == tags.size()) return found;
     }
