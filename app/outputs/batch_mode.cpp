@@ -55,13 +55,11 @@ struct JobEnd {
   static JobEnd failure(std::string text) { return {true, std::move(text)}; }
 };
 
-bool samePath(const fs::path& a, const fs::path& b) {
+// Whether writing `output` would replace the existing file `input` (by any
+// name: a link, another spelling of the path).
+bool wouldReplace(const fs::path& output, const fs::path& input) {
   std::error_code error;
-  const fs::path ca = fs::weakly_canonical(fs::absolute(a), error);
-  if (error) return false;
-  const fs::path cb = fs::weakly_canonical(fs::absolute(b), error);
-  if (error) return false;
-  return ca == cb;
+  return fs::exists(output, error) && fs::equivalent(output, input, error) && !error;
 }
 
 // The files a job writes beside its map, the map first.
@@ -133,7 +131,7 @@ std::string checkJob(const Job& job) {
   if (std::string error = checkOutputs(job.outputFile); !error.empty()) return error;
   // Writing any output over the design would destroy the job's input.
   for (const fs::path& output : jobOutputFiles(job.outputFile)) {
-    if (samePath(output, job.inputFile)) {
+    if (wouldReplace(output, job.inputFile)) {
       return "Error: Output file '" + output.string() + "' would overwrite the Input Database file";
     }
   }

@@ -1,5 +1,7 @@
 #include "app/outputs/manual_writer.h"
 
+#include <future>
+
 #include "app/model/constants.h"
 #include "app/model/text_encoding.h"
 #include "app/outputs/manual_csv.h"
@@ -118,11 +120,21 @@ void SaveText(const std::filesystem::path& file, std::string_view utf8Text) {
 void SaveManual(const ManualTexts& texts, const std::filesystem::path& manualPath, Style style,
                 const ValidationJob* job) {
   if (!texts.hasGroups) return;
+  // The three files are written side by side.
+  std::future<void> csv;
+  if (!texts.csv.empty()) {
+    csv = std::async(std::launch::async, [&] { SaveText(ReplaceExtension(manualPath, ".csv"), texts.csv); });
+  }
+  std::future<void> header;
+  if (job != nullptr) {
+    header = std::async(std::launch::async,
+                        [&] { SaveText(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header); });
+  }
   // The head and tail are plain ASCII: the page is written as it stands.
   tolvane::writeFileAtomically(manualPath, {PageHead(style), texts.body, kPageTail},
                                tolvane::WriteMode::Replace);
-  if (!texts.csv.empty()) SaveText(ReplaceExtension(manualPath, ".csv"), texts.csv);
-  if (job != nullptr) SaveText(ReplaceExtension(job->outputFile, "_Validation.h"), texts.header);
+  if (csv.valid()) csv.get();
+  if (header.valid()) header.get();
 }
 
 }  // namespace tolvane::manual

@@ -1,6 +1,7 @@
 #include "app/outputs/map_generation.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <stdexcept>
 #include <unordered_map>
@@ -163,10 +164,22 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
 
   NullProgress noProgress;
   ProgressSink& progress = context.progress != nullptr ? *context.progress : noProgress;
+  std::future<std::optional<fs::path>> backup;
   map::MapBuildResult build;
   {
     std::size_t rowCount = 0;
     map::MapInput input = gatherInput(request, context, now, allowInvalid, log, rowCount);
+    // Every attempt leaves a copy of the design it came from beside the map.
+    // Once the design has been read, the copy is made through a connection
+    // of its own while the map is built and written; nothing here changes
+    // the design.
+    const std::string& design = context.state.databasePath;
+    if (!design.empty()) {
+      const fs::path destination = request.mapPath.parent_path() / fs::path(design).filename();
+      backup = std::async(std::launch::async, [&design, destination, firmware = context.state.firmwareVersion, now] {
+        return backupDatabase(design, destination, firmware, true, now, WriteMode::Replace);
+      });
+    }
     ProgressScope scope(progress, rowCount);
     input.stepProgress = [&scope] { scope.step(); };
     build = map::buildMapFile(input);
@@ -208,12 +221,9 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
   }
   result.logLines = log.lines();
 
-  // Every attempt leaves a copy of the design it came from beside the map.
-  const std::string& design = context.state.databasePath;
-  if (!design.empty()) {
+  if (backup.valid()) {
     try {
-      const fs::path destination = request.mapPath.parent_path() / fs::path(design).filename();
-      result.backupPath = backupDatabase(design, destination, context.state.firmwareVersion, true, now, WriteMode::Replace);
+      result.backupPath = backup.get();
     } catch (const std::exception& e) {
       result.problems.push_back(std::string("Unable to back up the design: ") + e.what());
     }
