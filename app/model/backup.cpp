@@ -88,7 +88,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
       if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
     }
     if (mode == WriteMode::Durable) flushFile(partial);
-    fs::rename(partial, target);
+    moveIntoPlace(partial, target);
   } catch (const std::exception& failure) {
     removePartial();
     throw std::runtime_error(fmt::format("cannot back up {} to {}: {}", source.string(), target.string(),

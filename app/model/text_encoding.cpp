@@ -238,6 +238,25 @@ void flushFile(const fs::path& file) {
   ::close(fd);
 }
 
+void moveIntoPlace(const fs::path& temporary, const fs::path& file) {
+  // An existing file is swapped with the new one, and the old contents,
+  // now under the temporary name, removed. Renaming over the file would do
+  // the same in one call, but some file systems then write the new file out
+  // at once, which costs more than the whole write.
+  struct stat status {};
+  if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlink(temporary.c_str());
+    return;
+  }
+  // No file there yet (or a link), or no swapping on this file system.
+  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
+  }
+}
+
 void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces, WriteMode mode) {
   const fs::path temporary = temporaryPathFor(file);
   const auto failure = [&](int error) {

@@ -56,6 +56,11 @@ void writeFileAtomically(const std::filesystem::path& file, std::initializer_lis
 // Makes the file's contents durable. Throws std::runtime_error.
 void flushFile(const std::filesystem::path& file);
 
+// Puts the file at `temporary` in the place of `file` in one step: the
+// name shows the old contents or the new, never neither. Throws
+// std::runtime_error; the temporary file is then gone too.
+void moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file);
+
 // The temporary file a write of `file` goes through: a short name of its
 // own in the same folder, whatever the length of the file's name, and the
 // same every time, so that a write killed half-way leaves nothing that the

@@ -3,9 +3,11 @@
 #include <iconv.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -146,6 +148,37 @@ TEST(AtomicWrite, ALinkInPlaceOfTheTemporaryFileIsNotFollowed) {
   writeFileAtomically(file, "manual");
   EXPECT_EQ(testing::readBytes(file), "manual");
   EXPECT_EQ(testing::readBytes(elsewhere), "untouched");
+}
+
+TEST(AtomicWrite, WhatStandsUnderTheNameIsReplacedOnlyWhenItIsAFileOrALink) {
+  testing::TempFolder folder;
+  // A file: replaced, and nothing else is left in the folder.
+  const auto file = folder / "Plant.pmap";
+  testing::writeBytes(file, "older map");
+  writeFileAtomically(file, "map", WriteMode::Replace);
+  EXPECT_EQ(testing::readBytes(file), "map");
+  // A link: the link gives way, what it points at stays.
+  const auto target = folder / "target.txt";
+  testing::writeBytes(target, "untouched");
+  const auto link = folder / "link.log";
+  std::filesystem::create_symlink(target, link);
+  writeFileAtomically(link, "log");
+  EXPECT_FALSE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(testing::readBytes(link), "log");
+  EXPECT_EQ(testing::readBytes(target), "untouched");
+  // A folder: the write fails and the folder stays where it was.
+  const auto sub = folder / "Plant_Manual.html";
+  std::filesystem::create_directory(sub);
+  testing::writeBytes(sub / "inside.txt", "kept");
+  EXPECT_THROW(writeFileAtomically(sub, "manual"), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(sub / "inside.txt"), "kept");
+
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Plant.pmap", "Plant_Manual.html", "link.log", "target.txt"}));
 }
 
 }  // namespace
