@@ -291,11 +291,7 @@ void writeFileAtomically(const fs::path& file, std::initializer_list<std::string
     ::unlink(temporary.c_str());
     throw failure(error);
   }
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw failure(error);
-  }
+  moveIntoPlace(temporary, file);
 }
 
 void writeFileAtomically(const fs::path& file, std::string_view bytes, WriteMode mode) {
