@@ -134,14 +134,13 @@ void removeFileAndJournal(const fs::path& file) {
 
 // A design comes from anywhere (a map found on a device, a mail), so the
 // connection runs no SQL the file brings along: defensive mode keeps the
-// file's own structures out of reach of statements, an untrusted schema may
-// call no function with side effects, and triggers never fire. A design
-// that holds triggers is refused outright (see open).
+// file's own structures out of reach of statements, and an untrusted schema
+// may call no function with side effects. A design that holds triggers is
+// refused outright (see open).
 void harden(SQLite::Database& db) {
   sqlite3* handle = db.getHandle();
   sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-  sqlite3_db_config(handle, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
 }
 
 // The columns of the design tables the file has, by table, read at once.

@@ -212,17 +212,17 @@ std::vector<std::string> SettingsFile::keys(std::string_view section) const {
 
 void SettingsFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   refresh();
-  putValue(section, key, value);
-  save();
+  if (putValue(section, key, value)) save();
 }
 
 void SettingsFile::writeStrings(const std::vector<SettingsValue>& values) {
   refresh();
-  for (const auto& entry : values) putValue(entry.section, entry.key, entry.value);
-  save();
+  bool changed = false;
+  for (const auto& entry : values) changed = putValue(entry.section, entry.key, entry.value) || changed;
+  if (changed) save();
 }
 
-void SettingsFile::putValue(std::string_view section, std::string_view key, std::string_view value) {
+bool SettingsFile::putValue(std::string_view section, std::string_view key, std::string_view value) {
   // A line break inside a value would start a line of its own.
   std::string text(value);
   for (char& c : text) {
@@ -232,7 +232,7 @@ void SettingsFile::putValue(std::string_view section, std::string_view key, std:
   if (const auto range = findSection(lines_, section)) {
     if (const auto existing = findKey(lines_, *range, key)) {
       // The file already says so: nothing to write.
-      if (lines_[*existing] == line) return;
+      if (lines_[*existing] == line) return false;
       lines_[*existing] = std::move(line);
     } else {
       // After the section's last entry, before blank lines that part it
@@ -246,6 +246,7 @@ void SettingsFile::putValue(std::string_view section, std::string_view key, std:
     lines_.push_back("[" + std::string(trim(section)) + "]");
     lines_.push_back(std::move(line));
   }
+  return true;
 }
 
 void SettingsFile::writeInteger(std::string_view section, std::string_view key, std::int32_t value) {

@@ -61,8 +61,9 @@ class SettingsFile {
   void deleteKey(std::string_view section, std::string_view key);
 
  private:
-  // Sets a value in the lines held; save() writes them.
-  void putValue(std::string_view section, std::string_view key, std::string_view value);
+  // Sets a value in the lines held; save() writes them. False when the
+  // lines already held it.
+  bool putValue(std::string_view section, std::string_view key, std::string_view value);
   void save();
   void loadFromDisk() const;
   // Reads the file again when it changed since it was last read or written.

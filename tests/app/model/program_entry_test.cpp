@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "platform/module_loader.h"
 #include "tests/app/model/temp_folder.h"
 
 extern char** environ;
@@ -82,6 +84,24 @@ TEST(ProgramEntry, AFolderIsNotAJobFile) {
   const ProgramRun run = runProgram({folder.path().string()}, (folder / "Tolvane.INI").string());
   EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n");
   EXPECT_EQ(run.exitCode, 1);
+}
+
+// A batch job loads no GUI library: the program needs none of them, and
+// the window comes from a module of its own that it loads only to show it.
+TEST(ProgramEntry, TheProgramNeedsNoGuiLibraryAndItsWindowModuleLoads) {
+  FILE* readelf = popen(("readelf -d '" + std::string(TOLVANE_PROGRAM) + "'").c_str(), "r");
+  ASSERT_NE(readelf, nullptr);
+  std::string dynamic;
+  char line[512];
+  while (fgets(line, sizeof line, readelf) != nullptr) dynamic += line;
+  ASSERT_EQ(pclose(readelf), 0);
+  EXPECT_NE(dynamic.find("(NEEDED)"), std::string::npos);
+  EXPECT_EQ(dynamic.find("Qt"), std::string::npos) << dynamic;
+
+  const auto module = tolvane::platform::loadModule(TOLVANE_WINDOW_MODULE);
+  ASSERT_NE(module, nullptr);
+  EXPECT_NE(tolvane::platform::findExport(module, "TolvaneRunWindow"), nullptr);
+  tolvane::platform::releaseModule(module);
 }
 
 }  // namespace
