@@ -41,19 +41,22 @@ GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
     result.error = zlibError("Compression failed", stream, code);
     return result;
   }
-  // deflateBound covers the zlib wrapper; the gzip header and trailer are 18
-  // bytes against zlib's 6, so leave room for the difference.
-  result.bytes.resize(deflateBound(&stream, static_cast<uLong>(data.size())) + 32);
+  // The member grows a piece at a time: a buffer of the bound's size would
+  // be the size of the input (megabytes for a large manual), nearly all of
+  // it never used.
   stream.next_in = const_cast<Bytef*>(data.data());  // zlib's API is not const-correct
   stream.avail_in = static_cast<uInt>(data.size());
-  stream.next_out = result.bytes.data();
-  stream.avail_out = static_cast<uInt>(result.bytes.size());
-  code = deflate(&stream, Z_FINISH);
+  std::array<std::uint8_t, 64 * 1024> piece;
+  do {
+    stream.next_out = piece.data();
+    stream.avail_out = static_cast<uInt>(piece.size());
+    code = deflate(&stream, Z_FINISH);
+    if (code != Z_OK && code != Z_STREAM_END) break;
+    result.bytes.insert(result.bytes.end(), piece.data(), piece.data() + (piece.size() - stream.avail_out));
+  } while (code != Z_STREAM_END);
   if (code != Z_STREAM_END) {
     result.error = zlibError("Compression failed", stream, code);
     result.bytes.clear();
-  } else {
-    result.bytes.resize(stream.total_out);
   }
   deflateEnd(&stream);
   return result;
