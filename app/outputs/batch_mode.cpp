@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <exception>
+#include <future>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
 #include "app/outputs/map_generation.h"
+#include "app/outputs/page_string.h"
 #include "app/outputs/reporter.h"
 #include "catalogue/lists/version_directory.h"
 
@@ -186,21 +188,24 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
 
   // The move read every register row; the manual and the map read them
   // from there. The manual member, the longest piece of work of a job, is
-  // made while the manual's files and the map are written.
+  // made from the manual's body while the manual's files and the map are
+  // written, a piece at a time: no whole page string is ever made.
   const manual::ValidationJob validation{job.outputFile, job.firmware, includeManual, job.assetXmlCode};
-  std::shared_future<map::GzipResult> manualMember;
   manual::ManualRequest manualRequest;
   manualRequest.manualPath = manual::ReplaceExtension(job.outputFile, "_Manual.html");
-  manualRequest.keepPageString = includeManual;
   manualRequest.job = &validation;
   manualRequest.registers = &moved.rows;
-  if (includeManual) {
-    manualRequest.pageReady = [&manualMember](const std::string& page) {
-      manualMember = map::startGzip({reinterpret_cast<const std::uint8_t*>(page.data()), page.size()},
-                                    map::kManualCompressionLevel);
-    };
+  const manual::PreparedManual prepared = manual::PrepareManual(manualRequest, state, database, programSettings,
+                                                                catalogue.firmwareNumber(), clock());
+  std::shared_future<map::GzipResult> manualMember;
+  if (includeManual && prepared.texts.hasGroups) {
+    manualMember = std::async(std::launch::async, [body = std::string_view(prepared.texts.body)] {
+                     manual::PageContentPieces pieces(body);
+                     return map::gzipCompressPieces([&pieces] { return pieces.next(); },
+                                                    map::kManualCompressionLevel);
+                   }).share();
   }
-  manual::WriteManual(manualRequest, state, database, programSettings, catalogue.firmwareNumber(), clock());
+  manual::SaveManual(prepared.texts, manualRequest.manualPath, prepared.style, &validation);
 
   ConsoleReporter reporter(console);
   MapGenerationContext generation(state, database, programSettings, reporter);

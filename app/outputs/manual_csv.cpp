@@ -56,24 +56,6 @@ void AppendLineEnd(std::string& out, const RegisterRow& row) {
   AppendField(out, row.access);
 }
 
-void AppendRegisterLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row,
-                        bool withTag) {
-  AppendLineStart(out, section, address);
-  if (withTag) {
-    AppendField(out, row.name + " (" + row.tagId + ")");
-  } else {
-    AppendField(out, row.name);
-  }
-  AppendLineEnd(out, row);
-}
-
-void AppendRequestLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row) {
-  AppendLineStart(out, section, address + 1);
-  // Unlike the HTML row, the CSV description starts with a blank.
-  AppendQuoted(out, " " + std::string(RequestRowDescription(row.kind)));
-  AppendLineEnd(out, row);
-}
-
 }  // namespace
 
 std::string CsvQuote(std::string_view text) {
@@ -92,25 +74,32 @@ std::string CsvSectionField(const Group& group) { return CsvField(HtmlEncode(gro
 
 std::string CsvRegisterLine(const Group& group, std::uint32_t address, const RegisterRow& row, bool withTag) {
   std::string line;
-  AppendRegisterLine(line, CsvSectionField(group), address, row, withTag);
+  AppendCsvRegisterLine(line, CsvSectionField(group), address, row, withTag);
   return line;
 }
 
 std::string CsvRequestLine(const Group& group, std::uint32_t address, const RegisterRow& row) {
   std::string line;
-  AppendRequestLine(line, CsvSectionField(group), address, row);
+  AppendCsvRequestLine(line, CsvSectionField(group), address, row);
   return line;
 }
 
-void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row,
+void AppendCsvRegisterLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row,
                            bool withTag) {
-  AppendRegisterLine(csv, section, address, row, withTag);
-  csv += kLineEnd;
+  AppendLineStart(out, section, address);
+  if (withTag) {
+    AppendField(out, row.name + " (" + row.tagId + ")");
+  } else {
+    AppendField(out, row.name);
+  }
+  AppendLineEnd(out, row);
 }
 
-void AppendCsvRequestLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row) {
-  AppendRequestLine(csv, section, address, row);
-  csv += kLineEnd;
+void AppendCsvRequestLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row) {
+  AppendLineStart(out, section, address + 1);
+  // Unlike the HTML row, the CSV description starts with a blank.
+  AppendQuoted(out, " " + std::string(RequestRowDescription(row.kind)));
+  AppendLineEnd(out, row);
 }
 
 }  // namespace tolvane::manual

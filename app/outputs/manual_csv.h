@@ -28,8 +28,8 @@ inline constexpr std::string_view kCsvHeader =
 
 // The first field of every line of a group.
 [[nodiscard]] std::string CsvSectionField(const Group& group);
-// The same lines, each with its CR LF, appended to a CSV text; `section`
-// is CsvSectionField of the row's group.
+// The same lines appended to a text (without a line end); `section` is
+// CsvSectionField of the row's group.
 void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row,
                            bool withTag);
 void AppendCsvRequestLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row);

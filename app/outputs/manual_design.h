@@ -61,6 +61,7 @@ struct Options {
   bool includeDescriptionTagId = false;  // [Generate] IncludeDescriptionTagID
   bool saveCsv = false;                  // [Generate] SaveManualCSV
   std::string createdDate;               // e.g. "December 14, 2026"
+  bool pageString = true;                // make the page string too
 };
 
 // What the build-check header needs from the job file.

@@ -92,23 +92,28 @@ Options ReadOptions(const SettingsFile& programSettings, Style style, const std:
   return options;
 }
 
+PreparedManual PrepareManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+                             const SettingsFile& programSettings, int catalogueFirmwareNumber,
+                             const std::tm& localTime, ProgressSink* progress) {
+  state.pageContent.clear();
+  PreparedManual prepared;
+  prepared.style = ChooseStyle(state.deviceModelName, catalogueFirmwareNumber);
+  Options options = ReadOptions(programSettings, prepared.style, localTime);
+  options.pageString = request.keepPageString;
+  prepared.texts =
+      BuildManual(ReadDesign(database, programSettings, progress, request.registers), options, request.job);
+  state.pageContent = std::move(prepared.texts.pageContent);
+  prepared.texts.pageContent.clear();
+  return prepared;
+}
+
 ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
                         ProgressSink* progress) {
-  state.pageContent.clear();
-  const Style style = ChooseStyle(state.deviceModelName, catalogueFirmwareNumber);
-  const Options options = ReadOptions(programSettings, style, localTime);
-  ManualTexts texts =
-      BuildManual(ReadDesign(database, programSettings, progress, request.registers), options, request.job);
-  if (request.keepPageString) {
-    state.pageContent = std::move(texts.pageContent);
-    texts.pageContent.clear();
-  }
-  if (request.pageReady) {
-    request.pageReady(request.keepPageString ? state.pageContent : texts.pageContent);
-  }
-  SaveManual(texts, request.manualPath, style, request.job);
-  return texts;
+  PreparedManual prepared =
+      PrepareManual(request, state, database, programSettings, catalogueFirmwareNumber, localTime, progress);
+  SaveManual(prepared.texts, request.manualPath, prepared.style, request.job);
+  return std::move(prepared.texts);
 }
 
 }  // namespace tolvane::manual

@@ -3,7 +3,6 @@
 // settings into the writer's snapshot, builds the texts and saves the files.
 #include <ctime>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,16 +42,28 @@ struct ManualRequest {
   const ValidationJob* job = nullptr;   // batch runs: also write the build-check header
   // The design's register rows when the caller has read them already.
   const std::vector<tolvane::RegisterRow>* registers = nullptr;
-  // Called with the page string as soon as it is made, before the files
-  // are written; a caller that embeds the page can start on it meanwhile.
-  std::function<void(const std::string& pageContent)> pageReady;
 };
+
+// A run's texts and the style they were made in, before the files are
+// written.
+struct PreparedManual {
+  Style style = Style::New;
+  ManualTexts texts;
+};
+
+// The first half of WriteManual: reads the design, builds the texts and
+// leaves the page string in state.pageContent when it is asked for (no page
+// string is made otherwise). A caller that needs the texts while the files
+// are written goes on with SaveManual.
+PreparedManual PrepareManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+                             const SettingsFile& programSettings, int catalogueFirmwareNumber,
+                             const std::tm& localTime, ProgressSink* progress = nullptr);
 
 // Writes the manual of the open design (and its CSV twin and build-check
 // header when asked for). The style follows the target in state and the
 // firmware number of the catalogue in use. state.pageContent is emptied
 // first and holds the new page string afterwards when it was asked for
-// (moved there: the returned texts then hold none).
+// (the returned texts hold none).
 // File errors propagate as std::runtime_error.
 ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,

@@ -27,10 +27,23 @@ constexpr std::size_t kHeaderBytesPerRow = 110;
 
 ManualTexts BuildManual(const Design& design, const Options& options, const ValidationJob* job) {
   ManualTexts texts;
+  // Lines are made in UTF-8 and kept in the files' code page.
+  std::string line;
+  const auto keep = [&line](std::string& text) {
+    tolvane::appendUtf8AsCp1252(text, line);
+    text += kLineEnd;
+    line.clear();
+  };
+  const auto keepLines = [&line, &keep](std::string& text, const Lines& lines) {
+    for (const std::string& each : lines) {
+      line = each;
+      keep(text);
+    }
+  };
   if (job != nullptr) {
     Lines opening;
     AppendValidationOpening(opening, *job);
-    for (const std::string& line : opening) AppendLine(texts.header, line);
+    keepLines(texts.header, opening);
   }
   if (design.groups.empty()) return texts;
   texts.hasGroups = true;
@@ -42,7 +55,7 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
   if (job != nullptr) texts.header.reserve(texts.header.size() + kHeaderBytesPerRow * rows);
 
   BodyWriter writer(texts.body, options.style);
-  if (options.saveCsv) AppendLine(texts.csv, kCsvHeader);
+  if (options.saveCsv) AppendLine(texts.csv, kCsvHeader);  // plain ASCII
 
   writer.Title(design.mapName, options.createdDate);
 
@@ -75,7 +88,7 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
     if (job != nullptr) {
       groupLines.clear();
       AppendValidationGroupOpening(groupLines, group);
-      for (const std::string& line : groupLines) AppendLine(texts.header, line);
+      keepLines(texts.header, groupLines);
     }
     const std::string section = CsvSectionField(group);
     // The running address counts documented registers only: invalid rows
@@ -84,24 +97,33 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
     for (const RegisterRow& row : group.rows) {
       if (row.kind == RowKind::Invalid) continue;
       writer.RegisterRowLines(address, row, options.includeDescriptionTagId);
-      if (options.saveCsv) AppendCsvRegisterLine(texts.csv, section, address, row, options.includeDescriptionTagId);
-      if (job != nullptr && row.kind == RowKind::Ordinary) AppendLine(texts.header, ValidationRegisterLine(row));
+      if (options.saveCsv) {
+        AppendCsvRegisterLine(line, section, address, row, options.includeDescriptionTagId);
+        keep(texts.csv);
+      }
+      if (job != nullptr && row.kind == RowKind::Ordinary) {
+        line = ValidationRegisterLine(row);
+        keep(texts.header);
+      }
       if (isArchive(row.kind)) {
         writer.RequestRow(address, row);
-        if (options.saveCsv) AppendCsvRequestLine(texts.csv, section, address, row);
+        if (options.saveCsv) {
+          AppendCsvRequestLine(line, section, address, row);
+          keep(texts.csv);
+        }
       }
       address += group.dataType == 0 ? 2 : 1;
     }
     if (job != nullptr) {
       groupLines.clear();
       AppendValidationGroupClosing(groupLines);
-      for (const std::string& line : groupLines) AppendLine(texts.header, line);
+      keepLines(texts.header, groupLines);
     }
     writer.CloseTable();
   }
   writer.End();
   if (job != nullptr) texts.header += kLineEnd;
-  texts.pageContent = PageContentFromCp1252(texts.body);
+  if (options.pageString) texts.pageContent = PageContentFromCp1252(texts.body);
   return texts;
 }
 
@@ -113,8 +135,8 @@ std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::s
   return path.parent_path() / name;
 }
 
-void SaveText(const std::filesystem::path& file, std::string_view utf8Text) {
-  tolvane::writeFileAtomically(file, tolvane::utf8ToCp1252(utf8Text), tolvane::WriteMode::Replace);
+void SaveText(const std::filesystem::path& file, std::string_view cp1252Text) {
+  tolvane::writeFileAtomically(file, cp1252Text, tolvane::WriteMode::Replace);
 }
 
 void SaveManual(const ManualTexts& texts, const std::filesystem::path& manualPath, Style style,

@@ -12,13 +12,15 @@
 namespace tolvane::manual {
 
 // Texts made of lines that each end with CR LF (a line feed inside a line
-// stays as it is).
+// stays as it is), kept as the files hold them: Windows-1252.
 struct ManualTexts {
   bool hasGroups = false;   // false: nothing is written at all
-  std::string body;         // from "<div class='WordSection1'>" to "    </div>", Windows-1252
-  std::string csv;          // header line and rows, when asked for (UTF-8)
-  std::string header;       // _Validation.h lines, when a job asked for them (UTF-8)
-  std::string pageContent;  // the body as a script string (UTF-8); empty without groups
+  std::string body;         // from "<div class='WordSection1'>" to "    </div>"
+  std::string csv;          // header line and rows, when asked for
+  std::string header;       // _Validation.h lines, when a job asked for them
+  // The body as a script string (UTF-8), when the options ask for it; empty
+  // without groups.
+  std::string pageContent;
 };
 
 // The manual is old style for the generation-1 target with a catalogue
@@ -32,10 +34,9 @@ struct ManualTexts {
 // replaced by `ending`; a name without "." gets `ending` appended.
 [[nodiscard]] std::filesystem::path ReplaceExtension(const std::filesystem::path& path, std::string_view ending);
 
-// Writes a text as Windows-1252, replacing the file (an output: not
-// flushed to the disk). Throws std::runtime_error when the file cannot be
-// written.
-void SaveText(const std::filesystem::path& file, std::string_view utf8Text);
+// Writes an output text, replacing the file (not flushed to the disk).
+// Throws std::runtime_error when the file cannot be written.
+void SaveText(const std::filesystem::path& file, std::string_view cp1252Text);
 
 // Writes the files of a run: the page at `manualPath`, the CSV twin beside
 // it (".csv") when it was built, and the build-check header beside the

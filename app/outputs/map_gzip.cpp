@@ -29,12 +29,8 @@ std::string zlibError(std::string_view what, const z_stream& stream, int code) {
 
 }  // namespace
 
-GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
+GzipResult gzipCompressPieces(const std::function<std::string_view()>& next, int level) {
   GzipResult result;
-  if (data.size() > std::numeric_limits<uInt>::max()) {
-    result.error = "Compression failed: input too large";
-    return result;
-  }
   z_stream stream{};
   int code = deflateInit2(&stream, level, Z_DEFLATED, kGzipWindowBits, kMemLevel, Z_DEFAULT_STRATEGY);
   if (code != Z_OK) {
@@ -44,22 +40,44 @@ GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
   // The member grows a piece at a time: a buffer of the bound's size would
   // be the size of the input (megabytes for a large manual), nearly all of
   // it never used.
-  stream.next_in = const_cast<Bytef*>(data.data());  // zlib's API is not const-correct
-  stream.avail_in = static_cast<uInt>(data.size());
-  std::array<std::uint8_t, 64 * 1024> piece;
-  do {
-    stream.next_out = piece.data();
-    stream.avail_out = static_cast<uInt>(piece.size());
-    code = deflate(&stream, Z_FINISH);
-    if (code != Z_OK && code != Z_STREAM_END) break;
-    result.bytes.insert(result.bytes.end(), piece.data(), piece.data() + (piece.size() - stream.avail_out));
-  } while (code != Z_STREAM_END);
-  if (code != Z_STREAM_END) {
-    result.error = zlibError("Compression failed", stream, code);
-    result.bytes.clear();
+  std::array<std::uint8_t, 64 * 1024> out;
+  std::string_view piece = next();
+  bool last = piece.empty();
+  for (;;) {
+    if (piece.size() > std::numeric_limits<uInt>::max()) {
+      result.error = "Compression failed: input too large";
+      break;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));  // zlib's API is not const-correct
+    stream.avail_in = static_cast<uInt>(piece.size());
+    do {
+      stream.next_out = out.data();
+      stream.avail_out = static_cast<uInt>(out.size());
+      code = deflate(&stream, last ? Z_FINISH : Z_NO_FLUSH);
+      if (code != Z_OK && code != Z_STREAM_END && code != Z_BUF_ERROR) break;
+      result.bytes.insert(result.bytes.end(), out.data(), out.data() + (out.size() - stream.avail_out));
+    } while (stream.avail_out == 0 && code != Z_STREAM_END);
+    if (code == Z_STREAM_END || (code != Z_OK && code != Z_BUF_ERROR)) break;
+    if (!last) {
+      piece = next();
+      last = piece.empty();
+    }
   }
+  if (result.error.empty() && code != Z_STREAM_END) result.error = zlibError("Compression failed", stream, code);
+  if (!result.error.empty()) result.bytes.clear();
   deflateEnd(&stream);
   return result;
+}
+
+GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
+  bool given = false;
+  return gzipCompressPieces(
+      [&]() -> std::string_view {
+        if (given) return {};
+        given = true;
+        return {reinterpret_cast<const char*>(data.data()), data.size()};
+      },
+      level);
 }
 
 std::shared_future<GzipResult> startGzip(std::span<const std::uint8_t> data, int level, GzipCompressor compress) {

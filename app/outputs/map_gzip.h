@@ -6,6 +6,7 @@
 #include <future>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane::map {
@@ -22,6 +23,11 @@ struct GzipResult {
 // One gzip member holding `data`, compressed at `level` (0-9, or -1 for
 // zlib's default).
 [[nodiscard]] GzipResult gzipCompress(std::span<const std::uint8_t> data, int level);
+
+// The same member for data given a piece at a time: `next` gives the next
+// piece and an empty one at the end. The member is the very same bytes as
+// that of the whole data at once.
+[[nodiscard]] GzipResult gzipCompressPieces(const std::function<std::string_view()>& next, int level);
 
 // Signature of a compressor, so that callers can be handed another one.
 using GzipCompressor = std::function<GzipResult(std::span<const std::uint8_t>, int level)>;

@@ -17,4 +17,20 @@ namespace tolvane::manual {
 // The same from the body as the manual file holds it (Windows-1252).
 [[nodiscard]] std::string PageContentFromCp1252(std::string_view cp1252Body);
 
+// The same page string a piece at a time, for a caller that needs no whole
+// copy of it (a large manual's page runs to megabytes). The body must stay
+// as it is while the pieces are taken.
+class PageContentPieces {
+ public:
+  explicit PageContentPieces(std::string_view cp1252Body) : body_(cp1252Body) {}
+  // The next piece (UTF-8); empty once the page string is complete.
+  [[nodiscard]] std::string_view next();
+
+ private:
+  std::string_view body_;
+  std::size_t at_ = 0;
+  int part_ = 0;  // 0: the opening is next, 1: the body, 2: done
+  std::string piece_;
+};
+
 }  // namespace tolvane::manual

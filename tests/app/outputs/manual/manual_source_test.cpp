@@ -13,6 +13,7 @@
 #include "app/model/settings_file.h"
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_source.h"
+#include "app/outputs/page_string.h"
 
 namespace tolvane::manual {
 namespace {
@@ -115,9 +116,11 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
   EXPECT_TRUE(fs::exists(dir_ / "m_Manual.csv"));
 
+  EXPECT_TRUE(texts.pageContent.empty()) << "no page string is made when none is kept";
+
   request.keepPageString = true;
   WriteManual(request, state, database_, settings, 3538, now);
-  EXPECT_EQ(state.pageContent, texts.pageContent);
+  EXPECT_EQ(state.pageContent, PageContentFromCp1252(texts.body));
 }
 
 }  // namespace
