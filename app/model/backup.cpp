@@ -78,9 +78,12 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
       SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
       SQLite::Database to(sqliteFileName(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
       // A copy that only counts once it is renamed into place needs no
-      // journal of its own; a durable one is flushed once, below.
+      // journal of its own; a durable one is flushed once, below. The pages
+      // pass through once: neither side needs to keep them.
       to.exec("PRAGMA journal_mode=OFF");
       to.exec("PRAGMA synchronous=OFF");
+      from.exec("PRAGMA cache_size=-64");
+      to.exec("PRAGMA cache_size=-64");
       SQLite::Backup backup(to, "main", from, "main");
       // One step copies every page; anything short of DONE (busy, locked,
       // not a database) is a failed copy.

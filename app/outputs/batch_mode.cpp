@@ -195,7 +195,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   manualRequest.manualPath = manual::ReplaceExtension(job.outputFile, "_Manual.html");
   manualRequest.job = &validation;
   manualRequest.registers = &moved.rows;
-  const manual::PreparedManual prepared = manual::PrepareManual(manualRequest, state, database, programSettings,
+  manual::PreparedManual prepared = manual::PrepareManual(manualRequest, state, database, programSettings,
                                                                 catalogue.firmwareNumber(), clock());
   std::shared_future<map::GzipResult> manualMember;
   if (includeManual && prepared.texts.hasGroups) {
@@ -206,6 +206,9 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
                    }).share();
   }
   manual::SaveManual(prepared.texts, manualRequest.manualPath, prepared.style, &validation);
+  // Only the body is still read (by the member being made).
+  prepared.texts.csv = {};
+  prepared.texts.header = {};
 
   ConsoleReporter reporter(console);
   MapGenerationContext generation(state, database, programSettings, reporter);

@@ -100,8 +100,11 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
       reg.unitConfig = static_cast<std::uint32_t>(row.unitConfig);
       reg.modbusFlags = row.modbusFlags;
       reg.address = trueModbusAddress(row.modbusId, group.dataType, group.startingAddress);
-      reg.name = realRegisterName(row);
-      reg.tag = row.tagIdStr;
+      // Names and tags are shown only for rows that are not written.
+      if (reg.registerId == map::kInvalidRegisterId) {
+        reg.name = realRegisterName(row);
+        reg.tag = row.tagIdStr;
+      }
       groupInput.registers.push_back(std::move(reg));
     }
     rowCount += groupInput.registers.size();

@@ -27,8 +27,8 @@ struct MapRegisterInput {
   std::uint32_t unitConfig = 0;
   std::uint32_t modbusFlags = 0;
   std::int64_t address = 0;        // the register's true Modbus address
-  std::string name;                // shown in the log (UTF-8)
-  std::string tag;                 // shown in the log (UTF-8)
+  std::string name;                // shown in the log for a row not written (UTF-8)
+  std::string tag;                 // likewise
 };
 
 struct MapGroupInput {
