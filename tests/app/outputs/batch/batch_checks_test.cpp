@@ -29,13 +29,7 @@ struct CheckCase {
   std::vector<std::string> folders = {};  // made in the scratch folder first
 };
 
-class BatchCheckCases : public BatchJobTest, public ::testing::WithParamInterface<CheckCase> {
- protected:
-  std::string Expand(std::string text) const {
-    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, dir_.string());
-    return text;
-  }
-};
+class BatchCheckCases : public BatchJobTest, public ::testing::WithParamInterface<CheckCase> {};
 
 TEST_P(BatchCheckCases, FailsWithTheCheckText) {
   std::ofstream(Path("design.tvd")) << "not opened before the checks pass";

@@ -43,6 +43,11 @@ int BatchJobTest::Run(const fs::path& job) {
   return runBatchJob(job.string(), environment);
 }
 
+std::string BatchJobTest::Expand(std::string text) const {
+  for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, dir_.string());
+  return text;
+}
+
 std::vector<std::string> BatchJobTest::FileNames() const {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());

@@ -25,6 +25,8 @@ class BatchJobTest : public ::testing::Test {
   int Run(const std::filesystem::path& job);
 
   [[nodiscard]] std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+  // The text with every "@" standing for the scratch folder.
+  [[nodiscard]] std::string Expand(std::string text) const;
   [[nodiscard]] std::vector<std::string> FileNames() const;
 
   static std::tm FixedTime();

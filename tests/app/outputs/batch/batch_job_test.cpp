@@ -181,13 +181,7 @@ struct OutputCase {
   friend void PrintTo(const OutputCase& c, std::ostream* os) { *os << c.label; }
 };
 
-class BatchJobOutputs : public BatchJob, public ::testing::WithParamInterface<OutputCase> {
- protected:
-  std::string Expand(std::string text) const {
-    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@')) text.replace(at, 1, dir_.string());
-    return text;
-  }
-};
+class BatchJobOutputs : public BatchJob, public ::testing::WithParamInterface<OutputCase> {};
 
 TEST_P(BatchJobOutputs, AreRefusedBeforeTheDesignIsTouched) {
   for (const std::string& folder : GetParam().folders) std::filesystem::create_directories(Path(folder));
