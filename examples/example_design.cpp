@@ -265,7 +265,9 @@ ExampleSummary createGeneratedDesign(const std::filesystem::path& file, const st
   for (const CatalogueRow& row : catalogue.registerRows()) {
     if (isNumber(row) && !isCommand(row) && !isArchive(row)) candidates.push_back(&row);
   }
-  if (candidates.empty()) throw std::runtime_error("the catalogue of " + model + " " + firmware + " offers no register");
+  if (candidates.empty()) {
+    throw std::runtime_error("the catalogue of " + model + " " + firmware + " offers no register");
+  }
 
   // Every group its share of the registers, taken at an even stride over
   // the catalogue so that the design spans its managers and classes.

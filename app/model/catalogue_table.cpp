@@ -390,7 +390,8 @@ std::int32_t CatalogueTable::registerRecIdEnd() const {
   return registerRecIdEnd_;
 }
 
-CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const {
+CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
+    const std::unordered_set<std::string_view>& tags) const {
   TagFacts found;
   if (tags.empty()) return found;
   const auto wanted = [&tags](std::string_view tag, std::uint32_t registerId) {

@@ -458,7 +458,8 @@ std::vector<SettingRow> DesignDatabase::settings() {
 
 std::vector<GroupRow> DesignDatabase::groups() {
   SQLite::Statement& query = prepared(
-      "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks ORDER BY StartingAddress, BlockID");
+      "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
+      "ORDER BY StartingAddress, BlockID");
   const StatementUse use(query);
   std::vector<GroupRow> rows;
   while (query.executeStep()) rows.push_back(readGroup(query));

@@ -92,7 +92,9 @@ std::string checkOutputs(const std::string& outputFile) {
   if (namesNoFile(map) || isFolder(map)) return "Error: Output PMAP file '" + outputFile + "' names a folder";
   const fs::path folder = map.has_parent_path() ? map.parent_path() : fs::path(".");
   if (!isFolder(folder)) return "Error: Output folder '" + folder.string() + "' not found";
-  if (::access(folder.c_str(), W_OK | X_OK) != 0) return "Error: Output folder '" + folder.string() + "' is not writable";
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    return "Error: Output folder '" + folder.string() + "' is not writable";
+  }
   for (const fs::path& output : jobOutputFiles(outputFile)) {
     if (isFolder(output)) return "Error: Output file '" + output.string() + "' names a folder";
   }

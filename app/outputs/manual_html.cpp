@@ -169,7 +169,8 @@ void BodyWriter::NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cell
 void BodyWriter::Title(std::string_view mapName, std::string_view createdDate) {
   AppendLine(body_, "<div class='WordSection1'>");
   AppendLine(body_,
-             "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = '820'><tr><td>");
+             "<table class='MsoNormalTable celltable' border='0' cellspacing='0' cellpadding='0' width = '820'>"
+             "<tr><td>");
   AppendLine(body_, "<p class='", Code(StyleRow::ParaCenter),
              "'><b><u> <span style='font-size:20.0pt;line-height:100%;'>");
   AppendEncoded(mapName);

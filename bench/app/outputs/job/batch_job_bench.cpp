@@ -98,7 +98,8 @@ class JobFolder {
     job_ = dir_ / (name + ".job");
     makeDesign(design_);
     std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
-    std::ofstream(job_) << "[Tolvane]\nFirmware=3.538\nInputFile=" << design_.string() << "\nOutputFile=" << map_.string()
+    std::ofstream(job_) << "[Tolvane]\nFirmware=3.538\nInputFile=" << design_.string()
+                        << "\nOutputFile=" << map_.string()
                         << "\nDeviceModelName=TavroC-G2\nDeviceModelID=0x33000002\nAssetXmlCode=0x0000A51C\n"
                            "MaxFileSize=256\nIncludeManual=1\nIncludeDatabaseZip=1\n";
   }
@@ -116,7 +117,8 @@ class JobFolder {
   // What no job can avoid, on the manual it wrote and on its design.
   [[nodiscard]] ProcessRun runUnavoidableWork() const {
     const ProcessRun gzip = runProcess({"gzip", "-9", "-c", manual_.string()}, dir_, dir_ / "manual.gz");
-    const ProcessRun backup = runProcess({"sqlite3", design_.string(), ".backup " + (dir_ / "copy.tvd").string()}, dir_, {});
+    const ProcessRun backup =
+        runProcess({"sqlite3", design_.string(), ".backup " + (dir_ / "copy.tvd").string()}, dir_, {});
     ProcessRun both;
     both.ok = gzip.ok && backup.ok;
     both.seconds = gzip.seconds + backup.seconds;

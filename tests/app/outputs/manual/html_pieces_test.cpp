@@ -104,9 +104,10 @@ TEST(Cells, OldStyleCellCarriesAttributesAndSpan) {
   std::string body;
   BodyWriter(body, Style::Old).Cell("7001", "<tr class='cellrow'>", "</tr>", StyleRow::Address, StyleRow::ParaCenter,
                                     StyleRow::SpanBlack);
-  EXPECT_EQ(SplitLines(body), (Lines{"<tr class='cellrow'><td nowrap valign='bottom' class='c_bottom_55'><p class='paracenter'><span "
-                         "class='cellblack'>",
-                         "7001", "</span></p></td></tr>"}));
+  EXPECT_EQ(SplitLines(body),
+            (Lines{"<tr class='cellrow'><td nowrap valign='bottom' class='c_bottom_55'><p class='paracenter'><span "
+                   "class='cellblack'>",
+                   "7001", "</span></p></td></tr>"}));
 }
 
 TEST(PageString, WrapsTheBodyAndDropsLineBreaks) {

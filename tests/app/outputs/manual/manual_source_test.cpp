@@ -113,7 +113,8 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   const ManualTexts texts = WriteManual(request, state, database_, settings, 3538, now);
   EXPECT_TRUE(state.pageContent.empty());
   EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("Created: March 5, 2024"));
-  EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
+  EXPECT_THAT(SplitLines(texts.body),
+              ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
   EXPECT_TRUE(fs::exists(dir_ / "m_Manual.csv"));
 
   EXPECT_TRUE(texts.pageContent.empty()) << "no page string is made when none is kept";
