@@ -1,0 +1,76 @@
+// Version texts read as the C library reads a number in the "C" locale, in
+// single precision, whatever the locale of the process.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "modules/conversion/version_number.h"
+
+namespace tavrox::conversion {
+namespace {
+
+TEST(ReadVersionNumber, LeadingNumberInSinglePrecision) {
+  struct Case {
+    const char* text;
+    float expected;
+  };
+  const Case cases[] = {
+      {"3.106", 3.106f},   {"3.541", 3.541f}, {"  2.154abc", 2.154f}, {"+1.2", 1.2f}, {"-2", -2.0f},
+      {"3.5.41", 3.5f},    {"", 0.0f},        {"x3.1", 0.0f},         {".5", 0.5f}, {"1e1", 10.0f},
+      {"3,106", 3.0f},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadVersionNumber(c.text), c.expected) << c.text;
+  EXPECT_EQ(ReadVersionNumber(nullptr), 0.0f);
+  EXPECT_TRUE(std::isinf(ReadVersionNumber("1e999")));
+  EXPECT_TRUE(std::isinf(ReadVersionNumber("-1e300")));
+  EXPECT_TRUE(std::isnan(ReadVersionNumber("nan")));
+}
+
+TEST(ReadVersionNumber, ThresholdsCompareInSinglePrecision) {
+  // In double precision 2.154f lies above 2.154, so a text reading 2.154
+  // would count as above it.
+  EXPECT_FALSE(ReadVersionNumber("2.154") > 2.154f);
+  EXPECT_TRUE(ReadVersionNumber("2.1541") > 2.154f);
+  EXPECT_FALSE(ReadVersionNumber("3.002") < 3.002f);
+  EXPECT_TRUE(ReadVersionNumber("3.001") < 3.002f);
+}
+
+// A locale whose decimal separator is a comma, compiled for the test when
+// the system can; atof would read "3.106" as 3 in it.
+class CommaLocale : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() / ("tolvane-locale-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(folder_ / "de_DE.UTF-8")) {
+      GTEST_SKIP() << "no de_DE locale can be compiled here";
+    }
+    ::setenv("LOCPATH", folder_.c_str(), 1);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE locale not usable";
+  }
+  void TearDown() override {
+    std::setlocale(LC_ALL, "C");
+    ::unsetenv("LOCPATH");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(CommaLocale, VersionsAreReadWithAPointWhateverTheLocale) {
+  ASSERT_EQ(std::atof("3.106"), 3.0);  // the locale is in force
+  EXPECT_EQ(ReadVersionNumber("3.106"), 3.106f);
+  EXPECT_FALSE(ReadVersionNumber("2.154") > 2.154f);
+  EXPECT_TRUE(ReadVersionNumber("2.155") > 2.154f);
+}
+
+}  // namespace
+}  // namespace tavrox::conversion
