@@ -229,10 +229,10 @@ class Conversion {
       std::copy_n(old.begin(), image.size(), image.begin());
     } else {
       const LayoutRegion region = regionOf(record);
-      module_.layout.WriteDefaultBlocks(region, image);
+      if (!module_.layout.WriteDefaultBlocks(region, image)) return messages::kDefaultImageDamaged;
       MapRecordRegisters(Lookups(), old, image, selectionOf(record));
       if (record == GroupRecord::System) CopyTextRegisters(Lookups(), old, image);
-      module_.layout.RefreshDefaultBlockCrcs(region, image);
+      if (!module_.layout.RefreshDefaultBlockCrcs(region, image)) return messages::kDefaultImageDamaged;
     }
     out_.Write(image);
     if (record != GroupRecord::Network) {
@@ -247,8 +247,10 @@ class Conversion {
   Failure DefaultArchiveRecord() {
     out_.BeginRecord(sdf::BuildGroupHeader(GroupRecord::Archive, profile_.sizes.archive));
     const std::span<std::byte> image = StartImage(GroupRecord::Archive);
-    module_.layout.WriteDefaultBlocks(LayoutRegion::Archive, image);
-    module_.layout.RefreshDefaultBlockCrcs(LayoutRegion::Archive, image);
+    if (!module_.layout.WriteDefaultBlocks(LayoutRegion::Archive, image) ||
+        !module_.layout.RefreshDefaultBlockCrcs(LayoutRegion::Archive, image)) {
+      return messages::kDefaultImageDamaged;
+    }
     out_.Write(image);
     out_.EndRecord();
     return nullptr;
@@ -310,10 +312,9 @@ bool ConvertSdfFile(const ConverterModule& module, ConversionContext& context, c
   const sdf::RecordSizes& sizes = module.profile.sizes;
   const std::uint32_t smallest = std::min({sizes.system, sizes.archive, sizes.network, sizes.calibration});
   if (module.recordImage.size() < std::size_t{sizes.system} + sizes.archive || smallest < sdf::kBlockHeaderSize ||
-      !module.layout.EnsureImage()) {
+      !module.layout.EnsureImage() || !module.layout.FillHolder()) {
     return fail(error, messages::kDefaultImageDamaged);
   }
-  module.layout.FillHolder();
 
   // The input is opened first and an output that is the input refused:
   // writing the output would otherwise destroy the input before it is read.

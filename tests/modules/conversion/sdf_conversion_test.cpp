@@ -344,6 +344,17 @@ TEST_F(ConversionTest, DamagedDefaultImageFailsBeforeAnyFileIsTouched) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
 }
 
+TEST_F(ConversionTest, DefaultsThatDoNotFitTheLayoutFailTheRebuild) {
+  for (LayoutRegion region : {LayoutRegion::System, LayoutRegion::Archive, LayoutRegion::Network}) {
+    layout_.refusedRegion = region;
+    EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildSpec())));
+    EXPECT_STREQ(error_, messages::kDefaultImageDamaged);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
+  }
+  // A file of the build itself needs no defaults.
+  EXPECT_TRUE(Convert(test::BuildSdf(SameBuildSpec()))) << error_;
+}
+
 TEST_F(ConversionTest, FailedConversionKeepsAnEarlierOutputAndASuccessfulOneReplacesIt) {
   const Bytes earlier(10, std::byte{0x42});
   test::WriteFileBytes(out_, earlier);

@@ -84,8 +84,9 @@ std::pair<std::size_t, std::size_t> FakeLayout::span(conversion::LayoutRegion re
   }
 }
 
-void FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<std::byte> record) {
+bool FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<std::byte> record) {
   writes.push_back(region);
+  if (refusedRegion == region) return false;
   const auto& blocks = blocksOf(region);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const auto [start, end] = span(region, i);
@@ -97,13 +98,15 @@ void FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<s
               blocks[i].fill);
     sdf::storeU32(record, end, Crc32::compute(record.data() + start, end - start));
   }
+  return true;
 }
 
-void FakeLayout::RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) {
+bool FakeLayout::RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) {
   for (std::size_t i = 0; i < blocksOf(region).size(); ++i) {
     const auto [start, end] = span(region, i);
     sdf::storeU32(record, end, Crc32::compute(record.data() + start, end - start));
   }
+  return true;
 }
 
 }  // namespace tavrox::test

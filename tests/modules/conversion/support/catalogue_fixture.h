@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <tuple>
@@ -85,9 +86,14 @@ class FakeLayout final : public conversion::DefaultLayout {
     ++ensureCalls;
     return verified;
   }
-  void FillHolder() override { ++holderFills; }
-  void WriteDefaultBlocks(conversion::LayoutRegion region, std::span<std::byte> record) override;
-  void RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) override;
+  bool FillHolder() override {
+    ++holderFills;
+    return true;
+  }
+  bool WriteDefaultBlocks(conversion::LayoutRegion region, std::span<std::byte> record) override;
+  bool RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) override;
+  // A region whose blocks the stand-in refuses to write, as a broken module build would.
+  std::optional<conversion::LayoutRegion> refusedRegion;
 
   std::vector<Block>& blocksOf(conversion::LayoutRegion region) { return blocks_[static_cast<int>(region)]; }
   // Where block `index` of a region starts and ends (the end is where its CRC lies).
