@@ -294,7 +294,8 @@ TEST_F(ConversionTest, RecordsTooShortForALayoutCodeAreRebuilt) {
   test::SdfSpec spec = OlderBuildSpec();
   for (std::size_t i = 1; i < spec.records.size(); ++i) spec.records[i].data.resize(39);
   ASSERT_TRUE(Convert(test::BuildSdf(spec))) << error_;
-  const ParsedSdf parsed = expectWellFormed(Output(), profile_);
+  const Bytes output = Output();
+  const ParsedSdf parsed = expectWellFormed(output, profile_);
   ASSERT_EQ(parsed.records.size(), 5u);
   EXPECT_EQ(test::WalkImageBlocks(parsed.records[1].data, 0x40, 3).size(), 3u);
 }
