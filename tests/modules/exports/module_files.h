@@ -4,9 +4,11 @@
 // their lists, kind by kind (in the order of ListKind; -1: no such export).
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include "catalogue/list_kind.h"
 
@@ -47,6 +49,36 @@ inline std::string listExportName(const ModuleFile& m, ListKind kind) {
 inline std::string sizeExportName(const ModuleFile& m, ListKind kind) {
   return std::string(m.getters) + std::string(listKindInfo(kind).sizeText);
 }
+
+// A fresh current directory whose Registers folder links the delivered
+// modules, as their callers find them; the previous current directory
+// comes back when it goes.
+class DeliveredRegistersFolder {
+ public:
+  DeliveredRegistersFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tavrox-registers-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    std::filesystem::create_directories(path_ / "Registers");
+    for (const ModuleFile& m : kModuleFiles) {
+      std::filesystem::create_symlink(moduleFilePath(m), path_ / "Registers" / m.file);
+    }
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~DeliveredRegistersFolder() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  DeliveredRegistersFolder(const DeliveredRegistersFolder&) = delete;
+  DeliveredRegistersFolder& operator=(const DeliveredRegistersFolder&) = delete;
+
+  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
 
 inline std::string moduleLabel(const ::testing::TestParamInfo<ModuleFile>& info) { return info.param.label; }
 

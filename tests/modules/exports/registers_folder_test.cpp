@@ -3,10 +3,9 @@
 // their modules, kinds a module lacks and other builds from the built-in sets.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "catalogue/lists/getters.h"
@@ -15,25 +14,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace tavrox;
 
 class RegistersFolder : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-registers-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    fs::create_directories(folder_ / "Registers");
-    for (const module_files::ModuleFile& m : module_files::kModuleFiles)
-      fs::create_symlink(module_files::moduleFilePath(m), folder_ / "Registers" / m.file);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  static void TearDownTestSuite() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  static void SetUpTestSuite() { folder_ = std::make_unique<module_files::DeliveredRegistersFolder>(); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   // The address a module's own export hands out, from the module as the
   // library left it loaded.
@@ -46,7 +32,7 @@ class RegistersFolder : public ::testing::Test {
     return list;
   }
 
-  static inline fs::path folder_, previous_;
+  static inline std::unique_ptr<module_files::DeliveredRegistersFolder> folder_;
 };
 
 struct SizeCase {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -87,20 +88,8 @@ std::uint32_t oldValue(std::uint32_t group) { return group ^ 0x5A5AA5A5u; }
 
 class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
  protected:
-  static void SetUpTestSuite() {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-converters-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-    fs::create_directories(folder_ / "Registers");
-    for (const module_files::ModuleFile& m : module_files::kModuleFiles)
-      fs::create_symlink(module_files::moduleFilePath(m), folder_ / "Registers" / m.file);
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  static void TearDownTestSuite() {
-    fs::current_path(previous_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  static void SetUpTestSuite() { folder_ = std::make_unique<module_files::DeliveredRegistersFolder>(); }
+  static void TearDownTestSuite() { folder_.reset(); }
 
   void SetUp() override {
     const ModuleCase& c = GetParam();
@@ -108,8 +97,8 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
     ASSERT_NE(handle_, nullptr) << dlerror();
     convert_ = dlsym(handle_, c.file->converter);
     ASSERT_NE(convert_, nullptr);
-    in_ = (folder_ / (std::string(c.label) + "-in.sdf")).string();
-    out_ = (folder_ / (std::string(c.label) + "-out.sdf")).string();
+    in_ = (folder_->path() / (std::string(c.label) + "-in.sdf")).string();
+    out_ = (folder_->path() / (std::string(c.label) + "-out.sdf")).string();
     std::error_code ignored;
     fs::remove(out_, ignored);
   }
@@ -166,7 +155,7 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
     return spec;
   }
 
-  static inline fs::path folder_, previous_;
+  static inline std::unique_ptr<module_files::DeliveredRegistersFolder> folder_;
   void* handle_ = nullptr;
   void* convert_ = nullptr;
   std::string in_, out_;
