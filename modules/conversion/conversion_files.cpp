@@ -1,11 +1,12 @@
 #include "modules/conversion/conversion_files.h"
 
-#include <atomic>
-#include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <string>
 #include <utility>
 
 namespace tavrox::conversion {

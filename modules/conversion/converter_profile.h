@@ -51,14 +51,20 @@ struct ConverterProfile {
 }
 
 inline constexpr ConverterProfile kTavroAG1Build3106{
-    "TavroA-G1", "3.106", 3106, {516, 128728, 49256, 4684, 1420},
+    "TavroA-G1",
+    "3.106",
+    3106,
+    {516, 128728, 49256, 4684, 1420},
     blockTemplate(sdf::kSystemBlockId, 3106, 0x7B50249, 0x50000, 0x50000, 0xC5CD84E5, 0x36C8, 0x580145, 128728),
     blockTemplate(sdf::kCalibrationBlockId, 3106, 0, 0x5000D, 0x5000B, 0x83EF1403, 0xE8, 0, 49256),
     blockTemplate(sdf::kNetworkBlockId, 3106, 6, 0x50000, 0x50000, 0x1A72B204, 0, 0, 1420),
     blockTemplate(sdf::kArchiveBlockId, 3106, 8, 0x50000, 0x50000, 0xAD70C1F3, 0, 0x180000, 4684)};
 
 inline constexpr ConverterProfile kTavroCG2Build3541{
-    "TavroC-G2", "3.541", 3541, {516, 125784, 61496, 3236, 1420},
+    "TavroC-G2",
+    "3.541",
+    3541,
+    {516, 125784, 61496, 3236, 1420},
     blockTemplate(sdf::kSystemBlockId, 3541, 0x7240226, 0x50000, 0x50000, 0x8951988B, 0x3788, 0x5A0120, 125784),
     blockTemplate(sdf::kCalibrationBlockId, 3541, 0, 0x50010, 0x5000E, 0x395447A3, 0xE8, 0, 61496),
     blockTemplate(sdf::kNetworkBlockId, 3541, 6, 0x50000, 0x50000, 0xE0BDFDF4, 0, 0, 1420),
@@ -66,7 +72,10 @@ inline constexpr ConverterProfile kTavroCG2Build3541{
 
 // Shares its Calibration and Network layouts with build 3106 of the TavroA-G1.
 inline constexpr ConverterProfile kTavroBG2Build3541{
-    "TavroB-G2", "3.541", 3541, {516, 124616, 49256, 3236, 1420},
+    "TavroB-G2",
+    "3.541",
+    3541,
+    {516, 124616, 49256, 3236, 1420},
     blockTemplate(sdf::kSystemBlockId, 3541, 0x7150220, 0x50000, 0x50000, 0x3193051A, 0x36C8, 0x57011D, 124616),
     blockTemplate(sdf::kCalibrationBlockId, 3541, 0, 0x5000D, 0x5000B, 0x83EF1403, 0xE8, 0, 49256),
     blockTemplate(sdf::kNetworkBlockId, 3541, 6, 0x50000, 0x50000, 0x1A72B204, 0, 0, 1420),

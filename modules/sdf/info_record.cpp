@@ -20,9 +20,7 @@ std::vector<std::byte> BuildInfoRecord(std::string_view modelText, float version
   storeU32(out, 0, count);
   storeU32(out, 4, 16);
   storeU32(out, 8, 8);
-  const auto valueAt = [](std::size_t entry) {
-    return info_record::kEntries + info_record::kEntrySize * entry + 4;
-  };
+  const auto valueAt = [](std::size_t entry) { return info_record::kEntries + info_record::kEntrySize * entry + 4; };
   for (std::uint32_t entry = 0; entry < count; ++entry) {
     storeU32(out, info_record::kEntries + info_record::kEntrySize * entry, entry);
   }

@@ -14,7 +14,7 @@ namespace tavrox::sdf {
 namespace info_record {
 inline constexpr std::size_t kEntries = 12;
 inline constexpr std::size_t kEntrySize = 8;
-inline constexpr std::size_t kModelEntries = 4;  // entries 0-3: the model text, 16 bytes
+inline constexpr std::size_t kModelEntries = 4;   // entries 0-3: the model text, 16 bytes
 inline constexpr std::size_t kVersionEntry = 10;  // an IEEE single
 inline constexpr std::uint32_t kCurrentEntryCount = 63;
 }  // namespace info_record

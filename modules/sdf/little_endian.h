@@ -16,8 +16,7 @@ namespace tavrox::sdf {
 
 [[nodiscard]] constexpr std::uint32_t loadU32(std::span<const std::byte> bytes, std::size_t at) noexcept {
   return std::to_integer<std::uint32_t>(bytes[at]) | (std::to_integer<std::uint32_t>(bytes[at + 1]) << 8) |
-         (std::to_integer<std::uint32_t>(bytes[at + 2]) << 16) |
-         (std::to_integer<std::uint32_t>(bytes[at + 3]) << 24);
+         (std::to_integer<std::uint32_t>(bytes[at + 2]) << 16) | (std::to_integer<std::uint32_t>(bytes[at + 3]) << 24);
 }
 
 [[nodiscard]] constexpr float loadF32(std::span<const std::byte> bytes, std::size_t at) noexcept {

@@ -25,8 +25,7 @@ HeaderBytes BuildSdfHeader(std::string_view versionText, PackedDateTime written)
 
 void CopyHeaderIdentity(HeaderBytes& fresh, std::span<const std::byte, kHeaderSize> old) noexcept {
   std::copy_n(old.begin() + header::kModel, header::kTextWidth, fresh.begin() + header::kModel);
-  std::copy_n(old.begin() + header::kDeviceWords, header::kDeviceWordsSize,
-              fresh.begin() + header::kDeviceWords);
+  std::copy_n(old.begin() + header::kDeviceWords, header::kDeviceWordsSize, fresh.begin() + header::kDeviceWords);
 }
 
 void SealSdfHeader(HeaderBytes& bytes) noexcept {

@@ -1,11 +1,12 @@
 // The indexed lookups answer exactly what a walk of the lists from their
 // first record to their end entry answers, first match winning.
+#include "modules/conversion/catalogue_lookups.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 #include <vector>
 
-#include "modules/conversion/catalogue_lookups.h"
 #include "tests/modules/conversion/support/catalogue_fixture.h"
 
 namespace tavrox::conversion {
@@ -44,8 +45,8 @@ TEST(CatalogueLookups, AnswerAsWalksOfTheListsWithRepeatedKeys) {
     l.addBeyondEnd(hidden);
     return l;
   };
-  const CatalogueList sourceConfig = list(30), sourceRef = list(30), targetConfigA = list(30),
-                      targetConfigB = list(30), targetRef = list(30), targetCollection = list(10);
+  const CatalogueList sourceConfig = list(30), sourceRef = list(30), targetConfigA = list(30), targetConfigB = list(30),
+                      targetRef = list(30), targetCollection = list(10);
   ConversionContext context;
   context.sourceConfigLookedUp = sourceConfig.data();
   context.sourceRef = sourceRef.data();

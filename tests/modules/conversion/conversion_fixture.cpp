@@ -62,42 +62,44 @@ bool ConversionTest::ConvertPaths(const std::string& in, const std::string& out,
   return ConvertSdfFile(module, context_, in.c_str(), out.c_str(), "ignored", model, error_);
 }
 
-test::SdfSpec ConversionTest::SameBuildSpec() const {
-  test::SdfSpec spec;
-  spec.model = "TavroA-G1";
-  spec.version = "3.106";
-  for (std::size_t i = 0; i < spec.deviceWords.size(); ++i) spec.deviceWords[i] = static_cast<std::uint16_t>(0x1100 + i);
+test::SdfContents ConversionTest::SameBuildFile() const {
+  test::SdfContents contents;
+  contents.model = "TavroA-G1";
+  contents.version = "3.106";
+  for (std::size_t i = 0; i < contents.deviceWords.size(); ++i)
+    contents.deviceWords[i] = static_cast<std::uint16_t>(0x1100 + i);
   const auto record = [&](Record r, const sdf::BlockHeaderTemplate& t, std::uint32_t size, std::uint8_t fill) {
     Bytes data = test::RecordData(t.words[0], t.layoutCode(), size, std::byte{fill});
-    spec.records.push_back({r, std::move(data)});
+    contents.records.push_back({r, std::move(data)});
   };
-  spec.records.push_back({Record::Info, test::InfoData(63, "TavroA-G1", 3.106f)});
+  contents.records.push_back({Record::Info, test::InfoData(63, "TavroA-G1", 3.106f)});
   record(Record::System, profile_.system, profile_.sizes.system, 0x51);
   record(Record::Calibration, profile_.calibration, profile_.sizes.calibration, 0x52);
   record(Record::Archive, profile_.archive, profile_.sizes.archive, 0x53);
   record(Record::Network, profile_.network, profile_.sizes.network, 0x54);
-  return spec;
+  return contents;
 }
 
-test::SdfSpec ConversionTest::OlderBuildSpec(const std::string& version) const {
-  test::SdfSpec spec;
-  spec.model = "TavroA-G1";
-  spec.version = version;
-  for (std::size_t i = 0; i < spec.deviceWords.size(); ++i) spec.deviceWords[i] = static_cast<std::uint16_t>(0x2200 + i);
-  spec.records.push_back({Record::Info, test::InfoData(62, "TavroA-G1", 3.041f)});
+test::SdfContents ConversionTest::OlderBuildFile(const std::string& version) const {
+  test::SdfContents contents;
+  contents.model = "TavroA-G1";
+  contents.version = version;
+  for (std::size_t i = 0; i < contents.deviceWords.size(); ++i)
+    contents.deviceWords[i] = static_cast<std::uint16_t>(0x2200 + i);
+  contents.records.push_back({Record::Info, test::InfoData(62, "TavroA-G1", 3.041f)});
 
   Bytes system = test::RecordData(0xFFFA5000u, 0x01020304u, 1024, std::byte{0x61});
   test::PutU32(system, kSystemValue.oldOffset, kSystemWord);
   std::memcpy(system.data() + kSystemText.oldOffset, kLabel, 16);
-  spec.records.push_back({Record::System, std::move(system)});
-  spec.records.push_back({Record::Calibration, test::RecordData(0xFFFB5000u, 0x01020305u, 2000, std::byte{0x62})});
+  contents.records.push_back({Record::System, std::move(system)});
+  contents.records.push_back({Record::Calibration, test::RecordData(0xFFFB5000u, 0x01020305u, 2000, std::byte{0x62})});
   Bytes archive = test::RecordData(0xFFFE5000u, 0x01020306u, 600, std::byte{0x63});
   test::PutU32(archive, kArchiveValue.oldOffset, kArchiveWord);
-  spec.records.push_back({Record::Archive, std::move(archive)});
+  contents.records.push_back({Record::Archive, std::move(archive)});
   Bytes network = test::RecordData(0xFFFC5000u, 0x01020307u, 1420, std::byte{0x64});
   test::PutU32(network, kNetworkValue.oldOffset, kNetworkWord);
-  spec.records.push_back({Record::Network, std::move(network)});
-  return spec;
+  contents.records.push_back({Record::Network, std::move(network)});
+  return contents;
 }
 
 std::vector<std::string> ConversionTest::FolderEntries() const {

@@ -26,10 +26,10 @@ struct Placement {
   std::uint32_t oldOffset;
   std::uint32_t newOffset;
 };
-inline constexpr Placement kSystemValue{0x10101100, 0x50, 0x54};    // inside the first System block
-inline constexpr Placement kNetworkValue{0x50101101, 0x50, 0x5C};   // inside the first Network block
-inline constexpr Placement kArchiveValue{0x60301100, 0x50, 0x58};   // inside the first Archive block
-inline constexpr Placement kSystemText{0x60600000, 0x200, 0x300};   // after the System blocks
+inline constexpr Placement kSystemValue{0x10101100, 0x50, 0x54};   // inside the first System block
+inline constexpr Placement kNetworkValue{0x50101101, 0x50, 0x5C};  // inside the first Network block
+inline constexpr Placement kArchiveValue{0x60301100, 0x50, 0x58};  // inside the first Archive block
+inline constexpr Placement kSystemText{0x60600000, 0x200, 0x300};  // after the System blocks
 inline constexpr std::uint32_t kSystemWord = 0xCAFEF00Du;
 inline constexpr std::uint32_t kNetworkWord = 0x0A000001u;
 inline constexpr std::uint32_t kArchiveWord = 0x0000003Cu;
@@ -45,9 +45,9 @@ class ConversionTest : public ::testing::Test {
   bool ConvertPaths(const std::string& in, const std::string& out, const char* model = "TavroAG1");
 
   // An input written by build 3106 itself: every layout code matches.
-  test::SdfSpec SameBuildSpec() const;
+  test::SdfContents SameBuildFile() const;
   // An input written by build 3041 of the TavroA-G1: other layouts, a 62-entry Info record.
-  test::SdfSpec OlderBuildSpec(const std::string& version = "3.041") const;
+  test::SdfContents OlderBuildFile(const std::string& version = "3.041") const;
 
   [[nodiscard]] Bytes Output() const { return test::ReadFileBytes(out_); }
   [[nodiscard]] std::vector<std::string> FolderEntries() const;

@@ -1,13 +1,14 @@
 // Carrying values across builds: which registers a record takes, where
 // their values land, how references are renamed, and that a catalogue with
 // offsets outside the records cannot make the mapping leave its buffers.
+#include "modules/conversion/record_mapping.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "modules/conversion/catalogue_lookups.h"
-#include "modules/conversion/record_mapping.h"
 #include "modules/sdf/little_endian.h"
 #include "tests/modules/conversion/support/catalogue_fixture.h"
 
@@ -81,9 +82,10 @@ TEST_F(Mapping, RegisterTheNewBuildLacksIsLeftOutAndNewRegistersKeepTheirDefault
 }
 
 TEST_F(Mapping, EachRecordTakesOnlyTheRegistersOfItsManagers) {
-  const std::pair<const char*, std::uint32_t> managers[] = {
-      {"Mail Manager", 0x10101100}, {"Network Manager", 0x50101100}, {"Archive Manager", 0x60301100},
-      {"Logic Manager", 0x90D10000}};
+  const std::pair<const char*, std::uint32_t> managers[] = {{"Mail Manager", 0x10101100},
+                                                            {"Network Manager", 0x50101100},
+                                                            {"Archive Manager", 0x60301100},
+                                                            {"Logic Manager", 0x90D10000}};
   std::uint32_t offset = 80;
   for (const auto& [manager, group] : managers) {
     sourceConfig.add(reg(group, group, offset, manager));
@@ -262,8 +264,8 @@ TEST_F(Mapping, OffsetsOutsideEitherRecordAreSkipped) {
     std::uint32_t target;
     bool carried;
   };
-  const Case cases[] = {{last, last, true},        {last + 1, 80, false}, {80, last + 1, false},
-                        {0xFFFFFFFC, 80, false},   {80, 0xFFFFFFFE, false}, {0xFFFFFFFF, 0xFFFFFFF0, false}};
+  const Case cases[] = {{last, last, true},      {last + 1, 80, false},   {80, last + 1, false},
+                        {0xFFFFFFFC, 80, false}, {80, 0xFFFFFFFE, false}, {0xFFFFFFFF, 0xFFFFFFF0, false}};
   for (const Case& c : cases) {
     CatalogueList source({reg(0x10101100, 0x10101100, c.source)});
     CatalogueList target({reg(0x10101100, 0x10101100, c.target)});
@@ -304,7 +306,8 @@ TEST_F(Mapping, CollectionTextsAreCopiedByTheirDeclaredLength) {
     std::fill(newImage_.begin(), newImage_.end(), kDefault);
     run(RecordSelection::System);
     std::size_t copied = 0;
-    while (c.target + copied < newImage_.size() && newImage_[c.target + copied] == oldData_[c.source + copied]) ++copied;
+    while (c.target + copied < newImage_.size() && newImage_[c.target + copied] == oldData_[c.source + copied])
+      ++copied;
     EXPECT_EQ(copied, c.copied) << c.what;
     EXPECT_EQ(std::count(newImage_.begin(), newImage_.end(), kDefault),
               static_cast<std::ptrdiff_t>(newImage_.size() - c.copied))

@@ -2,12 +2,12 @@
 // mapped when they differ, every CRC fresh, and each broken input refused
 // with its message and nothing left under the output's name.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "modules/conversion/converter_messages.h"
 #include "modules/sdf/date_time.h"
@@ -69,11 +69,11 @@ bool stampedBetween(std::span<const std::byte> bytes, std::size_t dateAt, sdf::P
 }
 
 TEST_F(ConversionTest, SameBuildCopiesEveryRecordAndRenewsHeaderAndCrcs) {
-  test::SdfSpec spec = SameBuildSpec();
-  spec.model = "TavroX-G9";
-  spec.records[0].data = test::InfoData(63, "TavroX-G9", 2.5f);  // a foreign Info record is kept
-  spec.wrongCrcs = true;
-  const Bytes input = test::BuildSdf(spec);
+  test::SdfContents contents = SameBuildFile();
+  contents.model = "TavroX-G9";
+  contents.records[0].data = test::InfoData(63, "TavroX-G9", 2.5f);  // a foreign Info record is kept
+  contents.wrongCrcs = true;
+  const Bytes input = test::BuildSdf(contents);
   const sdf::PackedDateTime before = sdf::PackDateTime();
   ASSERT_TRUE(Convert(input)) << error_;
   const sdf::PackedDateTime after = sdf::PackDateTime();
@@ -85,8 +85,8 @@ TEST_F(ConversionTest, SameBuildCopiesEveryRecordAndRenewsHeaderAndCrcs) {
   EXPECT_EQ(0, std::memcmp(parsed.header.data() + 57, input.data() + 57, 100));
   EXPECT_TRUE(stampedBetween(parsed.header, 49, before, after));
   for (std::size_t i = 0; i < 5; ++i) {
-    EXPECT_TRUE(std::equal(parsed.records[i].data.begin(), parsed.records[i].data.end(), spec.records[i].data.begin(),
-                           spec.records[i].data.end()))
+    EXPECT_TRUE(std::equal(parsed.records[i].data.begin(), parsed.records[i].data.end(),
+                           contents.records[i].data.begin(), contents.records[i].data.end()))
         << "record " << i;
   }
   EXPECT_TRUE(layout_.writes.empty());
@@ -98,7 +98,7 @@ TEST_F(ConversionTest, SameBuildCopiesEveryRecordAndRenewsHeaderAndCrcs) {
 
 TEST_F(ConversionTest, OlderBuildIsRebuiltFromDefaultsWithItsValuesMappedIn) {
   const sdf::PackedDateTime before = sdf::PackDateTime();
-  ASSERT_TRUE(Convert(test::BuildSdf(OlderBuildSpec()))) << error_;
+  ASSERT_TRUE(Convert(test::BuildSdf(OlderBuildFile()))) << error_;
   const sdf::PackedDateTime after = sdf::PackDateTime();
   const Bytes output = Output();
   const ParsedSdf parsed = expectWellFormed(output, profile_);
@@ -163,16 +163,15 @@ TEST_F(ConversionTest, ArchiveRecordIsReadOnlyFromFilesAbove2_154) {
     bool oldFileHasArchive;
   };
   for (const Case c : {Case{"2.154", false}, Case{"2.155", true}}) {
-    test::SdfSpec spec = OlderBuildSpec(c.version);
-    if (!c.oldFileHasArchive) spec.records.erase(spec.records.begin() + 3);
+    test::SdfContents contents = OlderBuildFile(c.version);
+    if (!c.oldFileHasArchive) contents.records.erase(contents.records.begin() + 3);
     layout_.writes.clear();
-    ASSERT_TRUE(Convert(test::BuildSdf(spec))) << c.version << ": " << error_;
+    ASSERT_TRUE(Convert(test::BuildSdf(contents))) << c.version << ": " << error_;
     const Bytes output = Output();
     const ParsedSdf parsed = expectWellFormed(output, profile_);
     ASSERT_EQ(parsed.records.size(), 5u);
     const auto archive = parsed.records[3].data;
-    EXPECT_EQ(GetU32(archive, kArchiveValue.newOffset), c.oldFileHasArchive ? kArchiveWord : 0xA1A1A1A1u)
-        << c.version;
+    EXPECT_EQ(GetU32(archive, kArchiveValue.newOffset), c.oldFileHasArchive ? kArchiveWord : 0xA1A1A1A1u) << c.version;
     EXPECT_EQ(test::WalkImageBlocks(archive, 0x40, 2).size(), 2u);
     // The record after Calibration is the Network record when no Archive record precedes it.
     EXPECT_EQ(GetU32(parsed.records[4].data, kNetworkValue.newOffset), kNetworkWord) << c.version;
@@ -197,9 +196,9 @@ TEST_F(ConversionTest, InfoRecordIsKeptOnlyWhenItHoldsAllEntries) {
                         {Bytes(2), false, "no entry count"},
                         {Bytes(), false, "no data"}};
   for (const Case& c : cases) {
-    test::SdfSpec spec = OlderBuildSpec();
-    spec.records[0].data = c.info;
-    ASSERT_TRUE(Convert(test::BuildSdf(spec))) << c.what << ": " << error_;
+    test::SdfContents contents = OlderBuildFile();
+    contents.records[0].data = c.info;
+    ASSERT_TRUE(Convert(test::BuildSdf(contents))) << c.what << ": " << error_;
     const Bytes output = Output();
     const ParsedSdf parsed = expectWellFormed(output, profile_);
     ASSERT_EQ(parsed.records.size(), 5u);
@@ -251,7 +250,7 @@ std::vector<Cut> cutsOf(const ConverterProfile& p) {
 }
 
 TEST_F(ConversionTest, TruncatedInputGivesItsStepsMessageAndNoOutput) {
-  const Bytes input = test::BuildSdf(SameBuildSpec());
+  const Bytes input = test::BuildSdf(SameBuildFile());
   for (const Cut& cut : cutsOf(profile_)) {
     ASSERT_LE(cut.at, input.size());
     std::memset(error_, 0, sizeof error_);
@@ -262,7 +261,7 @@ TEST_F(ConversionTest, TruncatedInputGivesItsStepsMessageAndNoOutput) {
 }
 
 TEST_F(ConversionTest, InputMayEndRightAfterTheNetworkData) {
-  const Bytes input = test::BuildSdf(SameBuildSpec());
+  const Bytes input = test::BuildSdf(SameBuildFile());
   ASSERT_TRUE(Convert(Bytes(input.begin(), input.end() - 12))) << error_;
   expectWellFormed(Output(), profile_);
 }
@@ -280,9 +279,9 @@ TEST_F(ConversionTest, StatedSizesBeyondTheFileOrShortOfTheLayoutAreRefused) {
       {1000, true, messages::kWrongSystemRecordHeaderSize},  // same layout code, too short to copy
   };
   for (const Case& c : cases) {
-    test::SdfSpec spec = SameBuildSpec();
-    if (c.shortData) spec.records[1].data.resize(c.statedSystemSize);
-    Bytes input = test::BuildSdf(spec);
+    test::SdfContents contents = SameBuildFile();
+    if (c.shortData) contents.records[1].data.resize(c.statedSystemSize);
+    Bytes input = test::BuildSdf(contents);
     test::PutU32(input, systemHeader + 6, c.statedSystemSize);
     EXPECT_FALSE(Convert(input));
     EXPECT_STREQ(error_, c.message);
@@ -291,9 +290,9 @@ TEST_F(ConversionTest, StatedSizesBeyondTheFileOrShortOfTheLayoutAreRefused) {
 }
 
 TEST_F(ConversionTest, RecordsTooShortForALayoutCodeAreRebuilt) {
-  test::SdfSpec spec = OlderBuildSpec();
-  for (std::size_t i = 1; i < spec.records.size(); ++i) spec.records[i].data.resize(39);
-  ASSERT_TRUE(Convert(test::BuildSdf(spec))) << error_;
+  test::SdfContents contents = OlderBuildFile();
+  for (std::size_t i = 1; i < contents.records.size(); ++i) contents.records[i].data.resize(39);
+  ASSERT_TRUE(Convert(test::BuildSdf(contents))) << error_;
   const Bytes output = Output();
   const ParsedSdf parsed = expectWellFormed(output, profile_);
   ASSERT_EQ(parsed.records.size(), 5u);
@@ -301,7 +300,7 @@ TEST_F(ConversionTest, RecordsTooShortForALayoutCodeAreRebuilt) {
 }
 
 TEST_F(ConversionTest, FileProblemsAreRefusedBeforeAnythingIsWritten) {
-  test::WriteFileBytes(in_, test::BuildSdf(SameBuildSpec()));
+  test::WriteFileBytes(in_, test::BuildSdf(SameBuildFile()));
   const Bytes original = test::ReadFileBytes(in_);
   std::filesystem::create_directory(folder_ / "dir");
   std::filesystem::create_symlink(in_, folder_ / "link.sdf");
@@ -340,7 +339,7 @@ TEST_F(ConversionTest, FileProblemsAreRefusedBeforeAnythingIsWritten) {
 
 TEST_F(ConversionTest, DamagedDefaultImageFailsBeforeAnyFileIsTouched) {
   layout_.verified = false;
-  EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildSpec())));
+  EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildFile())));
   EXPECT_STREQ(error_, messages::kDefaultImageDamaged);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
 }
@@ -348,18 +347,18 @@ TEST_F(ConversionTest, DamagedDefaultImageFailsBeforeAnyFileIsTouched) {
 TEST_F(ConversionTest, DefaultsThatDoNotFitTheLayoutFailTheRebuild) {
   for (LayoutRegion region : {LayoutRegion::System, LayoutRegion::Archive, LayoutRegion::Network}) {
     layout_.refusedRegion = region;
-    EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildSpec())));
+    EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildFile())));
     EXPECT_STREQ(error_, messages::kDefaultImageDamaged);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
   }
   // A file of the build itself needs no defaults.
-  EXPECT_TRUE(Convert(test::BuildSdf(SameBuildSpec()))) << error_;
+  EXPECT_TRUE(Convert(test::BuildSdf(SameBuildFile()))) << error_;
 }
 
 TEST_F(ConversionTest, FailedConversionKeepsAnEarlierOutputAndASuccessfulOneReplacesIt) {
   const Bytes earlier(10, std::byte{0x42});
   test::WriteFileBytes(out_, earlier);
-  const Bytes input = test::BuildSdf(SameBuildSpec());
+  const Bytes input = test::BuildSdf(SameBuildFile());
   EXPECT_FALSE(Convert(Bytes(input.begin(), input.begin() + 1000)));
   EXPECT_EQ(Output(), earlier);
   ASSERT_TRUE(Convert(input)) << error_;
@@ -368,7 +367,7 @@ TEST_F(ConversionTest, FailedConversionKeepsAnEarlierOutputAndASuccessfulOneRepl
 }
 
 TEST_F(ConversionTest, WriteFailureIsReportedAndLeavesNoOutput) {
-  const Bytes input = test::BuildSdf(SameBuildSpec());
+  const Bytes input = test::BuildSdf(SameBuildFile());
   test::WriteFileBytes(in_, input);
   // A file size limit makes the writes fail as a full disk would.
   struct sigaction ignore {};
@@ -399,15 +398,16 @@ TEST_F(ConversionTest, ListsAreBoundByModelWithTheOldAndTheOwnVersionText) {
                         {"TavroBG2", false, "TavroCG2"},
                         {"TavroCG2", false, "TavroCG2"},
                         {"Other", false, "Other"}};
-  test::SdfSpec spec = SameBuildSpec();
-  spec.version = "3.0419999999999999999";  // fills the field without a NUL
-  const Bytes input = test::BuildSdf(spec);
+  test::SdfContents contents = SameBuildFile();
+  contents.version = "3.0419999999999999999";  // fills the field without a NUL
+  const Bytes input = test::BuildSdf(contents);
   for (const Case& c : cases) {
     catalogue_.requests.clear();
     ASSERT_TRUE(Convert(input, c.model)) << error_;
     std::vector<test::FakeCatalogue::Request> expected;
     for (const char* version : {"3.041999999999999999", "3.106"}) {
-      for (ListKind kind : {ListKind::Config, ListKind::Config, ListKind::Ref, ListKind::Calibr, ListKind::Collection}) {
+      for (ListKind kind :
+           {ListKind::Config, ListKind::Config, ListKind::Ref, ListKind::Calibr, ListKind::Collection}) {
         expected.push_back({c.firmwareFamily, kind, version, c.target});
       }
     }

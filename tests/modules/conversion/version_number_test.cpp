@@ -1,5 +1,7 @@
 // Version texts read as the C library reads a number in the "C" locale, in
 // single precision, whatever the locale of the process.
+#include "modules/conversion/version_number.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -7,8 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include "modules/conversion/version_number.h"
 
 namespace tavrox::conversion {
 namespace {
@@ -19,9 +19,8 @@ TEST(ReadVersionNumber, LeadingNumberInSinglePrecision) {
     float expected;
   };
   const Case cases[] = {
-      {"3.106", 3.106f},   {"3.541", 3.541f}, {"  2.154abc", 2.154f}, {"+1.2", 1.2f}, {"-2", -2.0f},
-      {"3.5.41", 3.5f},    {"", 0.0f},        {"x3.1", 0.0f},         {".5", 0.5f}, {"1e1", 10.0f},
-      {"3,106", 3.0f},
+      {"3.106", 3.106f}, {"3.541", 3.541f}, {"  2.154abc", 2.154f}, {"+1.2", 1.2f}, {"-2", -2.0f},   {"3.5.41", 3.5f},
+      {"", 0.0f},        {"x3.1", 0.0f},    {".5", 0.5f},           {"1e1", 10.0f}, {"3,106", 3.0f},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadVersionNumber(c.text), c.expected) << c.text;
   EXPECT_EQ(ReadVersionNumber(nullptr), 0.0f);

@@ -69,7 +69,7 @@ TEST(PackDateTime, NowIsTheLocalTimeOfTheCall) {
 }
 
 TEST(SdfHeader, FreshHeaderCarriesTheDeviceIdentityAndItsOwnCrc) {
-  test::SdfSpec old;
+  test::SdfContents old;
   old.model = "TavroB-G2";
   old.version = "3.538";
   for (std::size_t i = 0; i < old.deviceWords.size(); ++i) old.deviceWords[i] = static_cast<std::uint16_t>(0xA500 + i);
@@ -96,10 +96,10 @@ TEST(SdfHeader, FreshHeaderCarriesTheDeviceIdentityAndItsOwnCrc) {
 }
 
 TEST(SdfHeader, TextsFilledToTheFieldsEndAreReadWithoutRunningOver) {
-  test::SdfSpec spec;
-  spec.model = std::string(20, 'M');
-  spec.version = "3.10600000000000000099";  // 22 characters: cut to 20 by the field
-  const test::Bytes file = test::BuildSdf(spec);
+  test::SdfContents contents;
+  contents.model = std::string(20, 'M');
+  contents.version = "3.10600000000000000099";  // 22 characters: cut to 20 by the field
+  const test::Bytes file = test::BuildSdf(contents);
   const std::span<const std::byte, kHeaderSize> header(file.data(), kHeaderSize);
   EXPECT_EQ(HeaderModelText(header).view(), std::string(20, 'M'));
   EXPECT_EQ(HeaderVersionText(header).view(), "3.106000000000000000");

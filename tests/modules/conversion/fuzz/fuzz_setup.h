@@ -12,7 +12,10 @@
 namespace tavrox::fuzz {
 
 inline constexpr conversion::ConverterProfile kFuzzProfile{
-    "TavroA-G1", "3.106", 3106, {516, 1024, 256, 512, 512},
+    "TavroA-G1",
+    "3.106",
+    3106,
+    {516, 1024, 256, 512, 512},
     conversion::blockTemplate(sdf::kSystemBlockId, 3106, 1, 2, 3, 0x5151AAAA, 4, 5, 1024),
     conversion::blockTemplate(sdf::kCalibrationBlockId, 3106, 1, 2, 3, 0x5252BBBB, 4, 5, 256),
     conversion::blockTemplate(sdf::kNetworkBlockId, 3106, 1, 2, 3, 0x5353CCCC, 4, 5, 512),
@@ -42,8 +45,8 @@ class FuzzCatalogue final : public conversion::CatalogueSource {
     add(0x20B01024, 0x20B01024, "Flow Computer", "Input Block", 1, 0, 0x3F8, 0x110);
     add(0x40101100, 0x40101100, "Protocol Manager", "Wi Fi Manager", 1, 0, 0x70, 0x114);
     add(0x40204100, 0x40204100, "Protocol Manager", "Serial Port", 4, 0x200, 0x74, 0x118);
-    add(0x30101100, 0x30101100, "Real Time Manager", "Manager Class", 0, 0, 0x400, 0x11C);     // beyond the old record
-    add(0x30101101, 0x30101101, "Real Time Manager", "Manager Class", 0, 0, 0x78, 0x3FE);      // beyond the new record
+    add(0x30101100, 0x30101100, "Real Time Manager", "Manager Class", 0, 0, 0x400, 0x11C);  // beyond the old record
+    add(0x30101101, 0x30101101, "Real Time Manager", "Manager Class", 0, 0, 0x78, 0x3FE);   // beyond the new record
     add(0x30101102, 0x30101102, "Real Time Manager", "Manager Class", 0, 0, 0xFFFFFFFF, 0x120);
     add(0x50101100, 0x50101100, "Network Manager", "Manager Class", 0, 0x200, 0x50, 0x5C);
     add(0x50101101, 0x50101101, "Network Manager", "Manager Class", 0, 0, 0x1FC, 0x1FC);
@@ -69,9 +72,7 @@ class FuzzCatalogue final : public conversion::CatalogueSource {
     text(0x60700000, 0xC00, 0x100, 0x100);  // longer than either record
   }
 
-  const CatalogRecord* FirmwareList(ListKind kind, const char* version) const override {
-    return list(kind, version);
-  }
+  const CatalogRecord* FirmwareList(ListKind kind, const char* version) const override { return list(kind, version); }
   const CatalogRecord* TargetList(ListKind kind, const char* version, const char*) const override {
     return list(kind, version);
   }
@@ -91,8 +92,8 @@ class FuzzCatalogue final : public conversion::CatalogueSource {
 };
 
 inline void SetUpFuzzLayout(test::FakeLayout& layout) {
-  layout.blocksOf(conversion::LayoutRegion::System) = {{160, std::byte{0xD1}}, {48, std::byte{0xD2}},
-                                                       {20, std::byte{0xD3}}};
+  layout.blocksOf(conversion::LayoutRegion::System) = {
+      {160, std::byte{0xD1}}, {48, std::byte{0xD2}}, {20, std::byte{0xD3}}};
   layout.blocksOf(conversion::LayoutRegion::Network) = {{68, std::byte{0xC1}}, {200, std::byte{0xC2}}};
   layout.blocksOf(conversion::LayoutRegion::Archive) = {{248, std::byte{0xA1}}};
 }

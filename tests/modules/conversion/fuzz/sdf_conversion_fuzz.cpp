@@ -2,6 +2,8 @@
 // the bytes, a conversion either succeeds with a well-formed output whose
 // every CRC holds, or fails with one of its messages and leaves no file
 // behind; it never reads or writes outside its buffers.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 #include "modules/conversion/converter_messages.h"
 #include "modules/conversion/sdf_conversion.h"
@@ -52,8 +53,8 @@ std::size_t filesIn(const fs::path& folder) {
 void checkOutput(const std::string& path) {
   const test::Bytes output = test::ReadFileBytes(path);
   const auto& sizes = fuzz::kFuzzProfile.sizes;
-  const std::size_t expected = 163 + 126 + 5 * 14 + sizes.info + sizes.system + sizes.calibration + sizes.archive +
-                               sizes.network + 8;
+  const std::size_t expected =
+      163 + 126 + 5 * 14 + sizes.info + sizes.system + sizes.calibration + sizes.archive + sizes.network + 8;
   if (output.size() != expected) std::abort();
   const auto parsed = test::ParseSdf(output, 5);
   if (!parsed || !parsed->headerCrcHolds || !parsed->fileCrcHolds || parsed->trailer != 0xFFEEDDCCu) std::abort();
@@ -65,12 +66,16 @@ void checkOutput(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::set<std::string_view> known = {
-      conversion::messages::kWrongSdfHeaderSize,          conversion::messages::kWrongDeviceRecordHeaderSize,
-      conversion::messages::kWrongGroupRecordHeaderSize,  conversion::messages::kWrongInfoRecordSize,
-      conversion::messages::kUnableToReadRecordCrc,       conversion::messages::kWrongSystemRecordHeaderSize,
-      conversion::messages::kWrongCalibrationRecordHeaderSize, conversion::messages::kUnabledToReadRecordCrc,
-      conversion::messages::kWrongArchiveRecordHeaderSize, conversion::messages::kWrongNetworkRecordHeaderSize};
+  static const std::set<std::string_view> known = {conversion::messages::kWrongSdfHeaderSize,
+                                                   conversion::messages::kWrongDeviceRecordHeaderSize,
+                                                   conversion::messages::kWrongGroupRecordHeaderSize,
+                                                   conversion::messages::kWrongInfoRecordSize,
+                                                   conversion::messages::kUnableToReadRecordCrc,
+                                                   conversion::messages::kWrongSystemRecordHeaderSize,
+                                                   conversion::messages::kWrongCalibrationRecordHeaderSize,
+                                                   conversion::messages::kUnabledToReadRecordCrc,
+                                                   conversion::messages::kWrongArchiveRecordHeaderSize,
+                                                   conversion::messages::kWrongNetworkRecordHeaderSize};
   Harness& h = harness();
   test::WriteFileBytes(h.in, std::as_bytes(std::span(data, size)));
 
@@ -78,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   conversion::ConversionContext context;
   char error[conversion::messages::kErrorBufferSize] = {};
   const char* model = size > 0 && (data[0] & 1) ? "TavroBG2" : "TavroAG1";
-  const bool converted = conversion::ConvertSdfFile(module, context, h.in.c_str(), h.out.c_str(), nullptr, model, error);
+  const bool converted =
+      conversion::ConvertSdfFile(module, context, h.in.c_str(), h.out.c_str(), nullptr, model, error);
 
   if (converted) {
     checkOutput(h.out);

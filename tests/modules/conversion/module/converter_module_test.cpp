@@ -61,10 +61,12 @@ using Legacy = std::int32_t (*)(char*, char*, char*, char*);
 using TargetScheme = std::int32_t (*)(char*, char*, char*, char*, char*);
 
 const CatalogRecord* listOf(ListKind kind, const char* version, const char* target) {
-  const auto firmware = kind == ListKind::Config ? GetFirmwareConfigList : kind == ListKind::Ref ? GetFirmwareRefList
-                                                                                                  : GetFirmwareCollectionList;
-  const auto targetFamily = kind == ListKind::Config ? GetTargetConfigList : kind == ListKind::Ref ? GetTargetRefList
-                                                                                                    : GetTargetCollectionList;
+  const auto firmware = kind == ListKind::Config ? GetFirmwareConfigList
+                        : kind == ListKind::Ref  ? GetFirmwareRefList
+                                                 : GetFirmwareCollectionList;
+  const auto targetFamily = kind == ListKind::Config ? GetTargetConfigList
+                            : kind == ListKind::Ref  ? GetTargetRefList
+                                                     : GetTargetCollectionList;
   return static_cast<const CatalogRecord*>(target == nullptr ? firmware(version) : targetFamily(version, target));
 }
 
@@ -127,32 +129,33 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
 
   // An older build's file: its records of another layout, every register
   // of the source catalogue holding its own value and every text its own bytes.
-  test::SdfSpec OlderFile(const char* version, bool withArchive, std::size_t systemSize = 96000) const {
-    test::SdfSpec spec;
-    spec.model = "Tavro-old";
-    spec.version = version;
-    spec.records.push_back({Record::Info, test::InfoData(62, "Tavro-old", 3.0f)});
+  test::SdfContents OlderFile(const char* version, bool withArchive, std::size_t systemSize = 96000) const {
+    test::SdfContents contents;
+    contents.model = "Tavro-old";
+    contents.version = version;
+    contents.records.push_back({Record::Info, test::InfoData(62, "Tavro-old", 3.0f)});
     Bytes system = test::RecordData(0xFFFA5000u, 1, systemSize, std::byte{0x11});
     Bytes network = test::RecordData(0xFFFC5000u, 1, 1420, std::byte{0x22});
     Bytes archive = test::RecordData(0xFFFE5000u, 1, 1420, std::byte{0x33});
     for (const CatalogRecord& r : sourceList(ListKind::Config, version)) {
       if (r.map() == "Calibration") break;
-      Bytes& data = selectionOf(r) == Selection::Network ? network
+      Bytes& data = selectionOf(r) == Selection::Network   ? network
                     : selectionOf(r) == Selection::Archive ? (withArchive ? archive : system)
-                                                            : system;
+                                                           : system;
       if (r.valueOffset() + 4 > data.size()) continue;
-      test::PutU32(data, r.valueOffset(), r.dataKind() == DataKind::RegisterTag ? r.registerId() : oldValue(r.groupId()));
+      test::PutU32(data, r.valueOffset(),
+                   r.dataKind() == DataKind::RegisterTag ? r.registerId() : oldValue(r.groupId()));
     }
     for (const CatalogRecord& r : sourceList(ListKind::Collection, version)) {
       const std::uint32_t length = r.textLength().value_or(0);
       for (std::uint32_t i = 0; i < length && r.valueOffset() + i < system.size(); ++i)
         system[r.valueOffset() + i] = static_cast<std::byte>('A' + (r.groupId() >> 8) % 26);
     }
-    spec.records.push_back({Record::System, system});
-    spec.records.push_back({Record::Calibration, test::RecordData(0xFFFB5000u, 1, 2040, std::byte{0x44})});
-    if (withArchive) spec.records.push_back({Record::Archive, archive});
-    spec.records.push_back({Record::Network, network});
-    return spec;
+    contents.records.push_back({Record::System, system});
+    contents.records.push_back({Record::Calibration, test::RecordData(0xFFFB5000u, 1, 2040, std::byte{0x44})});
+    if (withArchive) contents.records.push_back({Record::Archive, archive});
+    contents.records.push_back({Record::Network, network});
+    return contents;
   }
 
   static inline std::unique_ptr<module_files::DeliveredRegistersFolder> folder_;
@@ -186,8 +189,8 @@ void expectBlockWalk(std::span<const std::byte> data, std::uint32_t recordId, st
 
 TEST_P(ConverterModule, OlderBuildIsRebuiltWithEveryValueAtItsNewPlace) {
   const ModuleCase& c = GetParam();
-  const test::SdfSpec spec = OlderFile(c.sourceVersion, true);
-  test::WriteFileBytes(in_, test::BuildSdf(spec));
+  const test::SdfContents contents = OlderFile(c.sourceVersion, true);
+  test::WriteFileBytes(in_, test::BuildSdf(contents));
   ASSERT_TRUE(Convert(in_, out_)) << error_;
 
   const Bytes output = test::ReadFileBytes(out_);
@@ -216,9 +219,7 @@ TEST_P(ConverterModule, OlderBuildIsRebuiltWithEveryValueAtItsNewPlace) {
     const auto found = targetConfig.find(r.groupId());
     if (found == targetConfig.end() || sourceGroups[r.groupId()] != 1) continue;
     const CatalogRecord* target = found->second;
-    const auto data = records[selectionOf(r) == Selection::Network   ? 4
-                              : selectionOf(r) == Selection::Archive ? 3
-                                                                     : 1];
+    const auto data = records[selectionOf(r) == Selection::Network ? 4 : selectionOf(r) == Selection::Archive ? 3 : 1];
     if (target->valueOffset() + 4 > data.size()) continue;
     const std::uint32_t expected = r.dataKind() == DataKind::RegisterTag
                                        ? translateRegisterTag(r.registerId(), oldBuild, newBuild).value_or(0xFFFFFFFFu)
@@ -282,8 +283,8 @@ TEST_P(ConverterModule, OwnOutputConvertsAgainByCopy) {
                            b->records[i].data.end()))
         << "record " << i;
   }
-  EXPECT_EQ(0, std::memcmp(first.data() + 9, second.data() + 9, 20));    // model text
-  EXPECT_EQ(0, std::memcmp(first.data() + 57, second.data() + 57, 100)); // device words
+  EXPECT_EQ(0, std::memcmp(first.data() + 9, second.data() + 9, 20));     // model text
+  EXPECT_EQ(0, std::memcmp(first.data() + 57, second.data() + 57, 100));  // device words
   fs::remove(again);
 }
 
@@ -329,7 +330,9 @@ TEST_P(ConverterModule, BrokenFilesAreRefusedWithTheirMessagesAndNoOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ConverterModule, ::testing::ValuesIn(kModules),
-                         [](const ::testing::TestParamInfo<ModuleCase>& info) { return std::string(info.param.label); });
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
+                           return std::string(info.param.label);
+                         });
 
 }  // namespace
 }  // namespace tavrox

@@ -94,8 +94,8 @@ bool FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<s
     sdf::storeU32(record, start + 4, 0x07E5031Cu);
     sdf::storeU32(record, start + 8, 0x09050700u);
     sdf::storeU32(record, start + 12, blocks[i].payload);
-    std::fill(record.begin() + static_cast<std::ptrdiff_t>(start + 16), record.begin() + static_cast<std::ptrdiff_t>(end),
-              blocks[i].fill);
+    std::fill(record.begin() + static_cast<std::ptrdiff_t>(start + 16),
+              record.begin() + static_cast<std::ptrdiff_t>(end), blocks[i].fill);
     sdf::storeU32(record, end, Crc32::compute(record.data() + start, end - start));
   }
   return true;

@@ -59,7 +59,9 @@ class FakeCatalogue final : public conversion::CatalogueSource {
   };
 
   // Lists for requests with this version text (any target); unknown versions get an empty list.
-  void set(const std::string& version, ListKind kind, const CatalogueList& list) { lists_[{version, kind}] = list.data(); }
+  void set(const std::string& version, ListKind kind, const CatalogueList& list) {
+    lists_[{version, kind}] = list.data();
+  }
 
   const CatalogRecord* FirmwareList(ListKind kind, const char* version) const override;
   const CatalogRecord* TargetList(ListKind kind, const char* version, const char* target) const override;

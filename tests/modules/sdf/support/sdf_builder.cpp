@@ -57,32 +57,32 @@ std::uint16_t GetU16(std::span<const std::byte> bytes, std::size_t at) {
                                     (std::to_integer<unsigned>(bytes[at + 1]) << 8));
 }
 
-Bytes BuildSdf(const SdfSpec& spec) {
-  const std::uint32_t spoil = spec.wrongCrcs ? 1u : 0u;
+Bytes BuildSdf(const SdfContents& contents) {
+  const std::uint32_t spoil = contents.wrongCrcs ? 1u : 0u;
   Bytes file(163);
   PutU32(file, 0, 0x00666473u);
   putU16(file, 4, 163);
   file[6] = std::byte{2};
   file[7] = std::byte{3};
   file[8] = std::byte{1};
-  std::memcpy(file.data() + 9, spec.model.data(), std::min<std::size_t>(spec.model.size(), 20));
-  std::memcpy(file.data() + 29, spec.version.data(), std::min<std::size_t>(spec.version.size(), 20));
+  std::memcpy(file.data() + 9, contents.model.data(), std::min<std::size_t>(contents.model.size(), 20));
+  std::memcpy(file.data() + 29, contents.version.data(), std::min<std::size_t>(contents.version.size(), 20));
   PutU32(file, 49, 0x07E5031Cu);
   PutU32(file, 53, 0x09050700u);
-  for (std::size_t i = 0; i < 50; ++i) putU16(file, 57 + 2 * i, spec.deviceWords[i]);
+  for (std::size_t i = 0; i < 50; ++i) putU16(file, 57 + 2 * i, contents.deviceWords[i]);
   putU16(file, 157, 1);
   PutU32(file, 159, crcOf(std::span(file).first(159)) + spoil);
 
   const std::size_t deviceStart = file.size();
   Bytes device(126);
   std::uint32_t total = 126 + 4;
-  for (const RecordSpec& r : spec.records) total += static_cast<std::uint32_t>(r.data.size() + 14);
+  for (const RecordContents& r : contents.records) total += static_cast<std::uint32_t>(r.data.size() + 14);
   PutU32(device, 0, total);
   PutU32(device, 20, 0x2021);
-  putU16(device, 124, static_cast<std::uint16_t>(spec.records.size()));
+  putU16(device, 124, static_cast<std::uint16_t>(contents.records.size()));
   append(file, device);
 
-  for (const RecordSpec& r : spec.records) {
+  for (const RecordContents& r : contents.records) {
     const std::size_t start = file.size();
     appendU32(file, static_cast<std::uint32_t>(r.data.size() + 14));
     const KindAndId k = kindOf(r.record);

@@ -18,21 +18,21 @@ using Bytes = std::vector<std::byte>;
 // Record kinds as the file numbers them (group header kind and id).
 enum class Record { Info, System, Calibration, Archive, Network };
 
-struct RecordSpec {
+struct RecordContents {
   Record record;
   Bytes data;
 };
 
-struct SdfSpec {
+struct SdfContents {
   std::string model = "TavroA-G1";
   std::string version = "3.106";
   std::array<std::uint16_t, 50> deviceWords{};
-  std::vector<RecordSpec> records;
+  std::vector<RecordContents> records;
   // Every CRC of the file (header, records, whole file) off by one.
   bool wrongCrcs = false;
 };
 
-[[nodiscard]] Bytes BuildSdf(const SdfSpec& spec);
+[[nodiscard]] Bytes BuildSdf(const SdfContents& contents);
 
 // Little-endian words into and out of byte buffers.
 void PutU32(Bytes& bytes, std::size_t at, std::uint32_t value);
