@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "common/crc32.h"
