@@ -14,6 +14,7 @@
 #include "catalogue/services/conversion_dispatch.h"
 #include "services_fixture.h"
 #include "tests/modules/exports/module_files.h"
+#include "tests/modules/sdf/support/sdf_builder.h"
 
 namespace tavrox::testing {
 namespace {
@@ -89,6 +90,46 @@ TEST_F(DeliveredModules, ConvertersOfEveryFamilyAreReached) {
   std::array<char, 256> error{};
   EXPECT_EQ(ConvertToTargetVersion("in.sdf", "out.sdf", "3.541", "TavroAG1", error.data()), 0);
   EXPECT_STREQ(error.data(), "File: TavroAG1_FR3541.dll - Does not exist");
+}
+
+// An older device file, converted as an outside caller asks for it: the
+// library reaches the module of the build and the module rebuilds the file
+// into its own layout.
+TEST_F(DeliveredModules, OlderFileIsConvertedThroughTheLibrary) {
+  struct Case {
+    const char* version;
+    const char* target;  // null: the firmware family
+    std::size_t size;    // of the converted file in the module's layout
+  };
+  const Case cases[] = {{"3.106", nullptr, 184971}, {"3.541", "TavroCG2", 192819}, {"3.541", "TavroBG2", 179411}};
+  test::SdfContents older;
+  older.model = "Tavro-old";
+  older.version = "3.000";
+  older.records = {{test::Record::Info, test::InfoData(62, "Tavro-old", 3.0f)},
+                   {test::Record::System, test::RecordData(0xFFFA5000u, 1, 96000, std::byte{0x11})},
+                   {test::Record::Calibration, test::RecordData(0xFFFB5000u, 1, 2040, std::byte{0x44})},
+                   {test::Record::Archive, test::RecordData(0xFFFE5000u, 1, 1420, std::byte{0x33})},
+                   {test::Record::Network, test::RecordData(0xFFFC5000u, 1, 1420, std::byte{0x22})}};
+  test::WriteFileBytes("older.sdf", test::BuildSdf(older));
+  for (const Case& c : cases) {
+    std::array<char, 256> error{};
+    std::filesystem::remove("converted.sdf");
+    const int result = c.target == nullptr
+                           ? ConvertToFirmwareVersion("older.sdf", "converted.sdf", c.version, error.data())
+                           : ConvertToTargetVersion("older.sdf", "converted.sdf", c.version, c.target, error.data());
+    ASSERT_EQ(result, 1) << c.version << " " << error.data();
+    const test::Bytes converted = test::ReadFileBytes("converted.sdf");
+    EXPECT_EQ(converted.size(), c.size) << c.version;
+    const auto parsed = test::ParseSdf(converted, 5);
+    ASSERT_TRUE(parsed.has_value()) << c.version;
+    EXPECT_TRUE(parsed->headerCrcHolds) << c.version;
+    EXPECT_TRUE(parsed->fileCrcHolds) << c.version;
+    EXPECT_EQ(parsed->trailer, 0xFFEEDDCCu) << c.version;
+    for (const test::ParsedRecord& record : parsed->records) EXPECT_TRUE(record.crcHolds) << c.version;
+    const char* versionField = reinterpret_cast<const char*>(parsed->header.data()) + 29;
+    const std::string version(versionField, strnlen(versionField, 20));
+    EXPECT_EQ(version, c.target == nullptr ? "3.106" : "3.541");
+  }
 }
 
 TEST_F(DeliveredModules, MailMessagesAreDecodedByTheModulesCatalogue) {
