@@ -208,6 +208,15 @@ void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
   settings_.writeString(kCommonSection, "ConfigurationsDirectory", folderWithDelimiter(file));
 }
 
+void DesignSession::rememberMapsFolder(const fs::path& file) {
+  settings_.writeString(kCommonSection, "MapsDirectory", folderWithDelimiter(file));
+}
+
+fs::path DesignSession::helpManualFile() const {
+  const fs::path fallback = programFilePath().parent_path() / "Manual" / "Tolvane User Manual.pdf";
+  return fs::path(settings_.readString(kCommonSection, "ManualFile", fallback.string()));
+}
+
 // --- the design's settings ---
 
 RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model, bool force) {

@@ -131,6 +131,11 @@ class DesignSession {
   [[nodiscard]] std::string mapsDirectory() const;
   // Stores the folder of a chosen design file as ConfigurationsDirectory.
   void rememberConfigurationsFolder(const std::filesystem::path& file);
+  // Stores the folder of a chosen map or manual file as MapsDirectory.
+  void rememberMapsFolder(const std::filesystem::path& file);
+  // [Common] ManualFile: the user manual that Help opens; by default
+  // Manual/Tolvane User Manual.pdf in the program's folder.
+  [[nodiscard]] std::filesystem::path helpManualFile() const;
 
   // --- the design's settings ---
 

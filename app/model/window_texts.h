@@ -55,6 +55,17 @@ inline constexpr std::string_view kDatabaseExtension = "*.tvd";
 inline constexpr std::string_view kOpenDatabaseTitle = "Select Database to Open";
 inline constexpr std::string_view kCopySourceTitle = "Select Existing Database to Copy";
 inline constexpr std::string_view kSaveDatabaseTitle = "Save Database As";
+inline constexpr std::string_view kMapFilter = "Generated Map Files (*.pmap)|*.pmap";
+inline constexpr std::string_view kMapExtension = "*.pmap";
+inline constexpr std::string_view kSelectMapTitle = "Select Generated Map";
+inline constexpr std::string_view kSaveMapTitle = "Save Generated Map As";
+inline constexpr std::string_view kManualFilter = "Manual Files (*.html)|*.html";
+inline constexpr std::string_view kManualExtension = "*.html";
+inline constexpr std::string_view kSaveManualTitle = "Save Manual As";
+
+// --- help ---
+// The brand word and the product name.
+inline constexpr std::string_view kAboutTitle = "Quarlen Tolvane";
 
 // --- progress ---
 inline constexpr std::string_view kProgressCaption = "Please Wait";

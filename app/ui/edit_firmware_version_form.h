@@ -7,6 +7,7 @@
 
 #include "app/model/target_rules.h"
 #include "app/ui/editor_base_form.h"
+#include "app/ui/target_combos.h"
 #include "ui_edit_firmware_version_form.h"
 
 namespace tolvane::ui {
@@ -18,15 +19,14 @@ class TdlgEditFirmwareVersion final : public TDlgEditorBaseForm {
   explicit TdlgEditFirmwareVersion(QWidget* parent = nullptr);
 
   // Fills the target list and offers the chosen target's versions.
-  void setTargets(const TargetList& list);
+  void setTargets(const TargetList& list) { picker_->setTargets(list); }
   // The chosen target's display text ("TavroC-G2") and firmware text.
-  [[nodiscard]] QString targetText() const;
-  [[nodiscard]] QString firmwareText() const;
+  [[nodiscard]] QString targetText() const { return picker_->targetText(); }
+  [[nodiscard]] QString firmwareText() const { return picker_->firmwareText(); }
 
  private:
-  void cbxTargetChange();
-
   Ui::TdlgEditFirmwareVersion content_;
+  TargetPicker* picker_ = nullptr;
 };
 
 }  // namespace tolvane::ui

@@ -14,11 +14,14 @@
 #include "app/model/group_rules.h"
 #include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
+#include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_registers.h"
+#include "app/ui/edit_map_name_form.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
+#include "app/ui/open_map_form.h"
 #include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
@@ -50,10 +53,15 @@ TMainForm::TMainForm(DesignSession& session, QWidget* parent)
   progress_ = std::make_unique<WindowProgress>(*this, *pleaseWaitForm_);
   progress_->setFinished([this] { refreshActionStates(); });
   session_.setProgress(progress_.get());
+  dlgOpenMap_ = new TdlgOpenMap(this);
+  dlgEditMapName_ = new TdlgEditMapName(this);
+  dlgEditFirmwareVersion_ = new TdlgEditFirmwareVersion(this);
 
   groupsModel_ = new GroupsModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
+  connectCommands();
+  setAcceptDrops(true);
   // Registered after the models, so that they have read the rows before
   // the window restores its focus.
   session_.addObserver(*this);
@@ -140,10 +148,14 @@ void TMainForm::setUpViews() {
 }
 
 bool TMainForm::openDesignFile(const QString& path, RecentFileEntry recent) {
+  return runOpen([&] { return session_.open(std::filesystem::path(coreText(path)), false, true, recent); });
+}
+
+bool TMainForm::runOpen(const std::function<SessionOpenResult()>& open) {
   SessionOpenResult result;
   try {
     const WaitCursor wait;
-    result = session_.open(std::filesystem::path(coreText(path)), false, true, recent);
+    result = open();
   } catch (const std::exception& error) {
     result.outcome.message = std::string(kFileInUseMessage);
     result.outcome.detail = error.what();
@@ -308,10 +320,6 @@ void TMainForm::refreshActionStates() {
 
 // --- the groups pane ---
 
-template <typename Change>
-void TMainForm::attempt(Change&& change) {
-  showingErrors(*prompts_, std::forward<Change>(change));
-}
 
 void TMainForm::actAddBlockExecute() {
   attempt([this] {

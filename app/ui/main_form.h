@@ -5,15 +5,21 @@
 // every enable state comes from the design session; the window only wires
 // the session to its widgets.
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <QMainWindow>
 
 #include "app/model/design_session.h"
 #include "app/model/session_observer.h"
+#include "app/ui/prompts.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 
 namespace Ui {
 class TMainForm;
@@ -22,8 +28,10 @@ class TMainForm;
 namespace tolvane::ui {
 
 class GroupsModel;
-class Prompts;
 class RegistersModel;
+class TdlgEditFirmwareVersion;
+class TdlgEditMapName;
+class TdlgOpenMap;
 class TdlgPleaseWaitForm;
 class WindowProgress;
 
@@ -41,6 +49,14 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   [[nodiscard]] RegistersModel& registersModel() noexcept { return *registersModel_; }
   [[nodiscard]] TdlgPleaseWaitForm& pleaseWaitForm() noexcept { return *pleaseWaitForm_; }
   [[nodiscard]] WindowProgress& progress() noexcept { return *progress_; }
+  // The small dialogs, made once with the window.
+  [[nodiscard]] TdlgOpenMap& openMapDialog() noexcept { return *dlgOpenMap_; }
+  [[nodiscard]] TdlgEditMapName& editMapNameDialog() noexcept { return *dlgEditMapName_; }
+  [[nodiscard]] TdlgEditFirmwareVersion& editFirmwareVersionDialog() noexcept { return *dlgEditFirmwareVersion_; }
+
+  // The local time the generation commands stamp their files with (the
+  // system clock unless replaced).
+  void setClock(std::function<std::tm()> clock) { clock_ = std::move(clock); }
 
   // Where questions and messages go (message boxes unless replaced; the
   // window does not own a replacement).
@@ -60,8 +76,32 @@ class TMainForm final : public QMainWindow, private SessionObserver {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Design files dropped on the window open one after the other.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // Commands of the menus and the bottom bar.
+  void actOpenFileExecute();
+  void MRUListFilesClick(QAction* entry);
+  void actCreateFileExecute();
+  void actOpenCopyExecute();
+  void actExtractDBExecute();
+  void actEditMapNameExecute();
+  void actEditFirmwareVersionExecute();
+  void actDefaultUnitsExecute();
+  void actGenerateExecute();
+  void actCreateManualExecute();
+  void actHelpManualExecute();
+  void actHelpAboutExecute();
+  void connectCommands();
+  // Runs an open of the session and shows why when it fails.
+  bool runOpen(const std::function<SessionOpenResult()>& open);
+  // The file dialogs of the commands, in the folders the settings keep.
+  [[nodiscard]] FileChoice databaseFileChoice(std::string_view title) const;
+  [[nodiscard]] FileChoice mapsFolderChoice(std::string_view title, std::string_view filter,
+                                            std::string_view extension) const;
+
   // Handlers of the groups pane.
   void actAddBlockExecute();
   void actDeleteBlockExecute();
@@ -86,13 +126,19 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   void showAddressError(const QString& editorText);
   // Runs a change of the session and shows an error it raises.
   template <typename Change>
-  void attempt(Change&& change);
+  void attempt(Change&& change) {
+    showingErrors(*prompts_, std::forward<Change>(change));
+  }
 
   DesignSession& session_;
   std::unique_ptr<Ui::TMainForm> ui_;
   GroupsModel* groupsModel_ = nullptr;
   RegistersModel* registersModel_ = nullptr;
   TdlgPleaseWaitForm* pleaseWaitForm_ = nullptr;
+  TdlgOpenMap* dlgOpenMap_ = nullptr;
+  TdlgEditMapName* dlgEditMapName_ = nullptr;
+  TdlgEditFirmwareVersion* dlgEditFirmwareVersion_ = nullptr;
+  std::function<std::tm()> clock_;
   std::unique_ptr<WindowProgress> progress_;
   std::unique_ptr<Prompts> messageBoxes_;
   Prompts* prompts_ = nullptr;

@@ -1,11 +1,50 @@
 #include "app/ui/prompts.h"
 
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace tolvane::ui {
 
+namespace {
+
+QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode) {
+  QFileDialog dialog(parent, choice.title, choice.folder, nameFilter(choice.filter));
+  // The classic dialog on every desktop.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) {
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The commands ask their own question before they replace a file.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  dialog.setDefaultSuffix(defaultSuffix(choice.defaultExtension));
+  if (!choice.fileName.isEmpty()) dialog.selectFile(choice.fileName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+}  // namespace
+
+QString nameFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0); }
+
+QString defaultSuffix(const QString& defaultExtension) {
+  QString suffix = defaultExtension;
+  if (suffix.startsWith(QLatin1Char('*'))) suffix.remove(0, 1);
+  if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  return suffix;
+}
+
 void MessageBoxPrompts::showError(const QString& text) {
   QMessageBox::critical(parent_, QStringLiteral("Error"), text, QMessageBox::Ok);
+}
+
+void MessageBoxPrompts::showWarning(const QString& text) {
+  QMessageBox::warning(parent_, QStringLiteral("Warning"), text, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::confirm(const QString& question) {
@@ -17,5 +56,21 @@ bool MessageBoxPrompts::confirmOkCancel(const QString& notice) {
   return QMessageBox::information(parent_, QStringLiteral("Information"), notice,
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
+
+QString MessageBoxPrompts::chooseFileToOpen(const FileChoice& choice) {
+  return chooseFile(parent_, choice, QFileDialog::AcceptOpen);
+}
+
+QString MessageBoxPrompts::chooseFileToSave(const FileChoice& choice) {
+  return chooseFile(parent_, choice, QFileDialog::AcceptSave);
+}
+
+int MessageBoxPrompts::runDialog(QDialog& dialog) { return dialog.exec(); }
+
+void MessageBoxPrompts::showAbout(const QString& title, const QString& text) {
+  QMessageBox::about(parent_, title, text);
+}
+
+void MessageBoxPrompts::openDocument(const QString& file) { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); }
 
 }  // namespace tolvane::ui

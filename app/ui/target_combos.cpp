@@ -1,5 +1,6 @@
 #include "app/ui/target_combos.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QSignalBlocker>
 
@@ -26,5 +27,21 @@ bool fillFirmwareCombo(QComboBox& firmware, const QComboBox& targets) {
   firmware.setCurrentIndex(firmware.count() > 0 ? 0 : -1);
   return firmware.count() > 0;
 }
+
+TargetPicker::TargetPicker(QComboBox& targets, QComboBox& firmware, QAction& ok)
+    : QObject(&targets), targets_(targets), firmware_(firmware), ok_(ok) {
+  ok_.setEnabled(false);
+  connect(&targets_, &QComboBox::currentIndexChanged, this, [this] { cbxTargetChange(); });
+}
+
+void TargetPicker::setTargets(const TargetList& list) {
+  fillTargetCombo(targets_, list);
+  cbxTargetChange();
+}
+
+void TargetPicker::cbxTargetChange() { ok_.setEnabled(fillFirmwareCombo(firmware_, targets_)); }
+
+QString TargetPicker::targetText() const { return targets_.currentText(); }
+QString TargetPicker::firmwareText() const { return firmware_.currentText(); }
 
 }  // namespace tolvane::ui

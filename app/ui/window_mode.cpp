@@ -31,14 +31,17 @@ int runWindowMode(int argc, char** argv) {
     std::vector<std::string> arguments;
     const QStringList given = QCoreApplication::arguments();
     for (qsizetype i = 1; i < given.size(); ++i) arguments.push_back(given[i].toStdString());
-    if (const auto design = designFromArguments(arguments, [](const std::string& file) { return isExistingFile(file); })) {
-      mainForm.openDesignFile(QString::fromStdString(*design));
-    }
+    openCommandLineDesign(mainForm, arguments);
     return QApplication::exec();
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QStringLiteral("Tolvane"), QString::fromUtf8(error.what()));
   }
   return 1;
+}
+
+void openCommandLineDesign(ui::TMainForm& window, const std::vector<std::string>& arguments) {
+  const auto design = designFromArguments(arguments, [](const std::string& file) { return isExistingFile(file); });
+  if (design) window.openDesignFile(QString::fromStdString(*design));
 }
 
 }  // namespace tolvane

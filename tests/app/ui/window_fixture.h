@@ -4,9 +4,12 @@
 // place of a user.
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <QDialog>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -19,23 +22,76 @@
 
 namespace tolvane::testing {
 
-// Records what the window says and answers its questions from a script
-// (No when the script has run out).
+// Records what the window says and shows, and answers in place of a
+// user from scripts: questions from `answers` (No or Cancel when it has run
+// out), file choosers from `files` (cancelled when it has run out or the
+// answer is empty), dialogs from `dialogAnswers` (each may fill the dialog
+// and gives its result; Cancel when it has run out).
 class ScriptedPrompts final : public ui::Prompts {
  public:
+  using DialogAnswer = std::function<int(QDialog&)>;
+
   std::vector<QString> errors;
+  std::vector<QString> warnings;
   std::vector<QString> questions;
   std::deque<bool> answers;
+  std::vector<ui::FileChoice> fileChoices;
+  std::deque<QString> files;
+  std::vector<QString> dialogs;  // object names, in the order shown
+  std::deque<DialogAnswer> dialogAnswers;
+  std::vector<QString> documents;
+  std::vector<std::pair<QString, QString>> abouts;
 
   void showError(const QString& text) override { errors.push_back(text); }
-  bool confirm(const QString& question) override {
+  void showWarning(const QString& text) override { warnings.push_back(text); }
+  bool confirm(const QString& question) override { return answer(question); }
+  bool confirmOkCancel(const QString& notice) override { return answer(notice); }
+  QString chooseFileToOpen(const ui::FileChoice& choice) override { return file(choice); }
+  QString chooseFileToSave(const ui::FileChoice& choice) override { return file(choice); }
+  int runDialog(QDialog& dialog) override {
+    dialogs.push_back(dialog.objectName());
+    if (dialogAnswers.empty()) return 2;
+    const DialogAnswer next = std::move(dialogAnswers.front());
+    dialogAnswers.pop_front();
+    return next(dialog);
+  }
+  void showAbout(const QString& title, const QString& text) override { abouts.emplace_back(title, text); }
+  void openDocument(const QString& file) override { documents.push_back(file); }
+
+  // Nothing was said or asked.
+  [[nodiscard]] bool silent() const { return errors.empty() && warnings.empty() && questions.empty(); }
+
+ private:
+  bool answer(const QString& question) {
     questions.push_back(question);
     if (answers.empty()) return false;
-    const bool answer = answers.front();
+    const bool given = answers.front();
     answers.pop_front();
-    return answer;
+    return given;
+  }
+  QString file(const ui::FileChoice& choice) {
+    fileChoices.push_back(choice);
+    if (files.empty()) return {};
+    QString given = files.front();
+    files.pop_front();
+    return given;
   }
 };
+
+// A dialog answer that fills the dialog of type T and then accepts (1) or
+// cancels (2) it.
+template <typename T>
+ScriptedPrompts::DialogAnswer answerDialog(std::function<void(T&)> fill, int result = 1) {
+  return [fill = std::move(fill), result](QDialog& dialog) {
+    auto* typed = dynamic_cast<T*>(&dialog);
+    EXPECT_NE(typed, nullptr) << dialog.objectName().toStdString();
+    if (typed != nullptr && fill) fill(*typed);
+    return result;
+  };
+}
+
+// A path as the window's file choosers give it.
+inline QString qtPath(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
 
 class WindowTest : public ::testing::Test {
  protected:

@@ -1,0 +1,71 @@
+#include "app/outputs/session_outputs.h"
+
+#include <stdexcept>
+
+#include "app/model/design_session.h"
+#include "app/model/local_clock.h"
+#include "app/model/settings_file.h"
+#include "app/outputs/manual_source.h"
+#include "app/outputs/manual_writer.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kIncludeManualKey = "IncludeManual";
+constexpr std::string_view kIncludeDatabaseZipKey = "IncludeDatabaseZip";
+constexpr std::uint32_t kGenerationOneCap = 64u * 1024u;
+constexpr std::uint32_t kCap = 192u * 1024u;
+
+std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
+
+void writeManual(DesignSession& session, const fs::path& manualPath, bool keepPageString, const std::tm& now) {
+  const manual::ManualRequest request{manualPath, keepPageString, nullptr};
+  manual::WriteManual(request, session.writableState(), session.database(), session.settings(),
+                      session.catalogue().firmwareNumber(), now, &session.progress());
+}
+
+}  // namespace
+
+GenerationOptions readGenerationOptions(const SettingsFile& settings) {
+  GenerationOptions options;
+  options.includeManual = settings.readBool(manual::kGenerateSection, kIncludeManualKey, true);
+  options.includeDatabase = settings.readInteger(manual::kGenerateSection, kIncludeDatabaseZipKey, 1) != 0;
+  return options;
+}
+
+std::uint32_t windowMapSizeCap(std::uint32_t deviceModelId) noexcept {
+  return (deviceModelId & 0xFu) == 1u ? kGenerationOneCap : kCap;
+}
+
+fs::path manualPathForMap(const fs::path& mapPath) { return manual::ReplaceExtension(mapPath, "_Manual.html"); }
+
+CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapPath, Reporter& reporter,
+                                    const LocalClock& clock) {
+  if (!session.state().databaseOpen) throw std::logic_error("no design is open");
+  session.rememberMapsFolder(mapPath);
+  const GenerationOptions options = readGenerationOptions(session.settings());
+  DesignState& state = session.writableState();
+  state.maxFileSize = windowMapSizeCap(state.deviceModelId);
+
+  CreateMapOutcome outcome;
+  outcome.manualPath = manualPathForMap(mapPath);
+  const std::tm now = timeOf(clock);
+  writeManual(session, outcome.manualPath, options.includeManual, now);
+
+  MapGenerationContext context(state, session.database(), session.settings(), reporter);
+  context.progress = &session.progress();
+  context.clock = [now] { return now; };
+  outcome.map = WriteMapFile(MapGenerationRequest{mapPath, options.includeManual, options.includeDatabase}, context);
+  return outcome;
+}
+
+void createManualOnly(DesignSession& session, const fs::path& manualPath, const LocalClock& clock) {
+  if (!session.state().databaseOpen) throw std::logic_error("no design is open");
+  session.rememberMapsFolder(manualPath);
+  writeManual(session, manualPath, false, timeOf(clock));
+}
+
+}  // namespace tolvane
