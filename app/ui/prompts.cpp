@@ -1,8 +1,10 @@
 #include "app/ui/prompts.h"
 
+#include <QCursor>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -10,7 +12,25 @@ namespace tolvane::ui {
 
 namespace {
 
+// A box or dialog shown while a command shows the hourglass gets the
+// normal pointer for as long as it is up.
+class NormalPointer {
+ public:
+  NormalPointer() : active_(QGuiApplication::overrideCursor() != nullptr) {
+    if (active_) QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
+  }
+  ~NormalPointer() {
+    if (active_) QGuiApplication::restoreOverrideCursor();
+  }
+  NormalPointer(const NormalPointer&) = delete;
+  NormalPointer& operator=(const NormalPointer&) = delete;
+
+ private:
+  bool active_;
+};
+
 QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode) {
+  const NormalPointer pointer;
   QFileDialog dialog(parent, choice.title, choice.folder, nameFilter(choice.filter));
   // The classic dialog on every desktop.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -40,19 +60,23 @@ QString defaultSuffix(const QString& defaultExtension) {
 }
 
 void MessageBoxPrompts::showError(const QString& text) {
+  const NormalPointer pointer;
   QMessageBox::critical(parent_, QStringLiteral("Error"), text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::showWarning(const QString& text) {
+  const NormalPointer pointer;
   QMessageBox::warning(parent_, QStringLiteral("Warning"), text, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::confirm(const QString& question) {
+  const NormalPointer pointer;
   return QMessageBox::question(parent_, QStringLiteral("Confirm"), question, QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool MessageBoxPrompts::confirmOkCancel(const QString& notice) {
+  const NormalPointer pointer;
   return QMessageBox::information(parent_, QStringLiteral("Information"), notice,
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
@@ -65,9 +89,13 @@ QString MessageBoxPrompts::chooseFileToSave(const FileChoice& choice) {
   return chooseFile(parent_, choice, QFileDialog::AcceptSave);
 }
 
-int MessageBoxPrompts::runDialog(QDialog& dialog) { return dialog.exec(); }
+int MessageBoxPrompts::runDialog(QDialog& dialog) {
+  const NormalPointer pointer;
+  return dialog.exec();
+}
 
 void MessageBoxPrompts::showAbout(const QString& title, const QString& text) {
+  const NormalPointer pointer;
   QMessageBox::about(parent_, title, text);
 }
 

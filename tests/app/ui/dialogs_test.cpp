@@ -1,6 +1,9 @@
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -8,7 +11,11 @@
 
 #include "app/model/catalogue_library.h"
 #include "app/ui/edit_firmware_version_form.h"
+#include "app/ui/edit_map_name_form.h"
 #include "app/ui/editor_base_form.h"
+#include "app/ui/open_map_form.h"
+#include "app/ui/prompts.h"
+#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
 
 namespace tolvane {
@@ -16,6 +23,8 @@ namespace {
 
 using ui::TDlgEditorBaseForm;
 using ui::TdlgEditFirmwareVersion;
+using ui::TdlgEditMapName;
+using ui::TdlgOpenMap;
 
 QStringList items(const QComboBox& combo) {
   QStringList texts;
@@ -58,13 +67,16 @@ TEST(EditorBaseForm, OkGivesOneAndEveryWayOfCancellingGivesTwo) {
             2);
 }
 
-TEST(EditFirmwareVersion, OffersTheChosenTargetsVersionsAndPreselectsTheDesignsTarget) {
-  TdlgEditFirmwareVersion dialog;
-  EXPECT_EQ(dialog.objectName(), "dlgEditFirmwareVersion");
-  EXPECT_EQ(dialog.windowTitle(), "Change Target");
-  EXPECT_EQ(dialog.titleText(), "Change Target");
-  auto& targets = *dialog.findChild<QComboBox*>("cbxTarget");
-  auto& firmware = *dialog.findChild<QComboBox*>("cbxFirmwareVersion");
+// Both dialogs that pick a target and a firmware version.
+template <typename Dialog>
+class TargetDialogs : public ::testing::Test {};
+using TargetDialogTypes = ::testing::Types<TdlgEditFirmwareVersion, TdlgOpenMap>;
+TYPED_TEST_SUITE(TargetDialogs, TargetDialogTypes);
+
+TYPED_TEST(TargetDialogs, OfferTheChosenTargetsVersionsAndPreselectTheDesignsTarget) {
+  TypeParam dialog;
+  auto& targets = *dialog.template findChild<QComboBox*>("cbxTarget");
+  auto& firmware = *dialog.template findChild<QComboBox*>("cbxFirmwareVersion");
 
   dialog.setTargets(targetList(tavroxRegistersLibrary(), "TavroCG2"));
   EXPECT_EQ(items(targets), (QStringList{"TavroC-G2", "TavroB-G2", "TavroA-G1"}));
@@ -75,25 +87,144 @@ TEST(EditFirmwareVersion, OffersTheChosenTargetsVersionsAndPreselectsTheDesignsT
   targets.setCurrentIndex(2);
   EXPECT_EQ(items(firmware), (QStringList{"3.041", "3.025", "3.005", "3.000", "2.004", "2.002"}));
   EXPECT_EQ(dialog.firmwareText(), "3.041");
-  EXPECT_FALSE(testing::saveScreenshot(dialog, "change-target-dialog").isEmpty());
+
+  // A target the library does not list preselects the first.
+  dialog.setTargets(targetList(tavroxRegistersLibrary(), "TavroZG9"));
+  EXPECT_EQ(dialog.targetText(), "TavroC-G2");
 }
 
-TEST(EditFirmwareVersion, ATargetWithoutVersionsCannotBeAccepted) {
-  TdlgEditFirmwareVersion dialog;
+TYPED_TEST(TargetDialogs, ATargetWithoutVersionsCannotBeAccepted) {
+  TypeParam dialog;
   TargetList list;
   list.choices = {{"TavroC-G2", "3.538"}, {"TavroZ-G9", ""}};
   dialog.setTargets(list);
   EXPECT_TRUE(dialog.okAction()->isEnabled());
-  dialog.findChild<QComboBox*>("cbxTarget")->setCurrentIndex(1);
-  EXPECT_EQ(dialog.findChild<QComboBox*>("cbxFirmwareVersion")->count(), 0);
+  dialog.template findChild<QComboBox*>("cbxTarget")->setCurrentIndex(1);
+  EXPECT_EQ(dialog.template findChild<QComboBox*>("cbxFirmwareVersion")->count(), 0);
   EXPECT_FALSE(dialog.okAction()->isEnabled());
   EXPECT_FALSE(dialog.okButton()->isEnabled());
   EXPECT_EQ(runAnswered(dialog,
                         [&] {
-                          QTest::keyClick(&dialog, Qt::Key_Return);
+                          dialog.okAction()->trigger();
                           dialog.cancelButton()->click();
                         }),
             2);
+}
+
+TEST(SmallDialogs, CarryTheirNamesCaptionsAndDefaults) {
+  TdlgEditFirmwareVersion target;
+  TdlgOpenMap newDatabase;
+  TdlgEditMapName mapName;
+  const struct {
+    QDialog* dialog;
+    const char* objectName;
+    const char* caption;
+    const char* title;
+  } cases[] = {
+      {&target, "dlgEditFirmwareVersion", "Change Target", "Change Target"},
+      {&newDatabase, "dlgOpenMap", "New Database", "New Database"},
+      {&mapName, "dlgEditMapName", "Change Map Name", "New Map Name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.objectName);
+    EXPECT_EQ(c.dialog->objectName(), c.objectName);
+    EXPECT_EQ(c.dialog->windowTitle(), c.caption);
+    EXPECT_EQ(static_cast<TDlgEditorBaseForm*>(c.dialog)->titleText(), c.title);
+    if (auto* name = c.dialog->findChild<QLineEdit*>("edtMapName")) {
+      EXPECT_EQ(name->text(), "User Modbus Map");
+      // The map file holds 32 characters of the name.
+      EXPECT_EQ(name->maxLength(), 32);
+    }
+  }
+  EXPECT_EQ(newDatabase.mapName(), "User Modbus Map");
+  EXPECT_EQ(mapName.mapName(), "User Modbus Map");
+  EXPECT_NE(target.findChild<QComboBox*>("cbxTarget"), nullptr);
+}
+
+TEST(OpenMap, EnterInTheMapNameMovesOnInsteadOfAccepting) {
+  TdlgOpenMap dialog;
+  dialog.setTargets(targetList(tavroxRegistersLibrary(), "TavroCG2"));
+  auto& name = *dialog.findChild<QLineEdit*>("edtMapName");
+  QWidget* focusAfterEnter = nullptr;
+  bool stillShown = false;
+  const int result = runAnswered(dialog, [&] {
+    name.setFocus();
+    name.selectAll();
+    QTest::keyClicks(&name, "North Field Map Of The Eastern Wells");  // 36 characters
+    QTest::keyClick(&name, Qt::Key_Return);
+    focusAfterEnter = dialog.focusWidget();
+    stillShown = dialog.isVisible();
+    if (focusAfterEnter != nullptr) QTest::keyClick(focusAfterEnter, Qt::Key_Return);
+    if (dialog.isVisible()) dialog.cancelButton()->click();
+  });
+  EXPECT_TRUE(stillShown);
+  EXPECT_EQ(focusAfterEnter, dialog.findChild<QComboBox*>("cbxTarget"));
+  // Enter elsewhere accepts, with the name cut to its 32 characters.
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dialog.mapName(), "North Field Map Of The Eastern W");
+}
+
+TEST(EditMapName, ShowsTheNameItIsGivenAndAcceptsWithEnter) {
+  TdlgEditMapName dialog;
+  dialog.setMapName("Plant");
+  auto& name = *dialog.findChild<QLineEdit*>("edtMapName");
+  EXPECT_EQ(name.text(), "Plant");
+  const int result = runAnswered(dialog, [&] {
+    name.setFocus();
+    QTest::keyClicks(&name, "North Field");
+    QTest::keyClick(&name, Qt::Key_Return);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(dialog.mapName(), "North Field");
+  EXPECT_EQ(runAnswered(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); }), 2);
+}
+
+// What a file dialog showed, and the answer given to it.
+struct FileDialogSeen {
+  QString title;
+  QString folder;
+  QStringList filters;
+  QString suffix;
+  bool classic = false;
+};
+
+// Answers the next file dialog with a name (or cancels it for an empty one).
+void answerFileDialog(FileDialogSeen& seen, const QString& name) {
+  QTimer::singleShot(0, [&seen, name] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    seen = {dialog->windowTitle(), dialog->directory().absolutePath(), dialog->nameFilters(), dialog->defaultSuffix(),
+            dialog->testOption(QFileDialog::DontUseNativeDialog)};
+    if (name.isEmpty()) {
+      dialog->reject();
+      return;
+    }
+    dialog->selectFile(name);
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+TEST(FileChoosers, AreClassicDialogsInTheGivenFolderThatAddTheDefaultExtension) {
+  const testing::TempFolder folder;
+  const QString path = QString::fromStdString(folder.path().string());
+  testing::writeBytes(folder / "Plant.tvd", "");
+  ui::MessageBoxPrompts prompts(nullptr);
+  const ui::FileChoice choice{"Save Database As", path, "User Modbus Map", "Tolvane Database Files (*.tvd)|*.tvd",
+                              "*.tvd"};
+
+  FileDialogSeen seen;
+  answerFileDialog(seen, QStringLiteral("North Field"));
+  EXPECT_EQ(prompts.chooseFileToSave(choice), path + "/North Field.tvd");
+  EXPECT_EQ(seen.title, "Save Database As");
+  EXPECT_EQ(seen.folder, path);
+  EXPECT_EQ(seen.filters, QStringList{"Tolvane Database Files (*.tvd)"});
+  EXPECT_EQ(seen.suffix, "tvd");
+  EXPECT_TRUE(seen.classic);
+
+  answerFileDialog(seen, QStringLiteral("Plant.tvd"));
+  EXPECT_EQ(prompts.chooseFileToOpen(choice), path + "/Plant.tvd");
+  answerFileDialog(seen, QString());
+  EXPECT_TRUE(prompts.chooseFileToOpen(choice).isEmpty());
 }
 
 }  // namespace
