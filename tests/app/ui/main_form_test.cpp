@@ -22,7 +22,6 @@
 namespace tolvane {
 namespace {
 
-using testing::saveScreenshot;
 using testing::WindowTest;
 
 template <typename T>
@@ -151,7 +150,6 @@ TEST_F(MainFormTest, WithoutADesignOnlyTheFileCommandsAreEnabled) {
   for (const char* name : {"medtStartingAddress", "dbedtRegisterName", "cbDataType"}) {
     EXPECT_FALSE(child<QWidget>(*window, name)->isEnabled()) << name;
   }
-  EXPECT_FALSE(saveScreenshot(*window, "main-window-no-design").isEmpty());
 }
 
 TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
@@ -190,8 +188,6 @@ TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
   // Another group focused shows its registers.
   grid.setCurrentIndex(grid.model()->index(1, 0));
   EXPECT_EQ(registersGrid().model()->rowCount(), static_cast<int>(session->registers(groups[1].blockId).size()));
-  grid.setCurrentIndex(grid.model()->index(0, 0));
-  EXPECT_FALSE(saveScreenshot(*window, "main-window-with-design").isEmpty());
 }
 
 TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {

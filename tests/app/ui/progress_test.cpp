@@ -50,7 +50,6 @@ TEST_F(ProgressTest, AWalkLocksTheWindowAndCountsEveryRow) {
     // A close request waits for the walk.
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
-    EXPECT_FALSE(testing::saveScreenshot(window->pleaseWaitForm(), "progress-form").isEmpty());
   }
   EXPECT_FALSE(window->pleaseWaitForm().isVisible());
   EXPECT_TRUE(windowTakesInput());

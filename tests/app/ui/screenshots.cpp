@@ -16,7 +16,10 @@ QString saveScreenshot(QWidget& widget, const QString& name) {
   settle();
   const QDir folder(QStringLiteral(TOLVANE_SCREENSHOT_DIR));
   if (!folder.mkpath(QStringLiteral("."))) return {};
-  const QString file = folder.filePath(name + QStringLiteral(".png"));
+  // Pictures of another density than the usual 96 dots per inch say so.
+  const int dpi = qRound(widget.logicalDpiX() * widget.devicePixelRatioF());
+  const QString suffix = dpi == 96 ? QString() : QStringLiteral("-%1dpi").arg(dpi);
+  const QString file = folder.filePath(name + suffix + QStringLiteral(".png"));
   return widget.grab().save(file, "PNG") ? file : QString();
 }
 
