@@ -18,6 +18,7 @@
 #include "app/outputs/map_generation.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
+#include "tests/app/model/fixed_time.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -28,17 +29,6 @@ namespace fs = std::filesystem;
 using testing::qtPath;
 using testing::readBytes;
 using testing::WindowTest;
-
-std::tm fixedTime() {
-  std::tm time{};
-  time.tm_year = 2024 - 1900;
-  time.tm_mon = 2;
-  time.tm_mday = 15;
-  time.tm_hour = 14;
-  time.tm_min = 30;
-  time.tm_isdst = -1;
-  return time;
-}
 
 // The first 176 bytes of a map: its magic, a format version and the
 // database member's offset and length; nothing else.
@@ -66,7 +56,7 @@ class OutputCommandsTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    window->setClock(&fixedTime);
+    window->setClock(&testing::fixedLocalTime);
   }
   SettingsFile settings() { return SettingsFile(folder / "Tolvane.INI"); }
   // The example design at folder/sub/NorthField.tvd, open in the window.
@@ -115,7 +105,7 @@ TEST_F(OutputCommandsTest, CreateMapWritesTheFilesTheBatchJobWrites) {
   BatchEnvironment environment;
   environment.console = &console;
   environment.settingsFile = folder / "Tolvane.INI";
-  environment.clock = &fixedTime;
+  environment.clock = &testing::fixedLocalTime;
   ASSERT_EQ(runBatchJob((folder / "batch/job.ini").string(), environment), 0) << console.text();
 
   for (const char* name : {"NorthField.pmap", "NorthField_Manual.html", "NorthField_Manual.csv"}) {

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/outputs/batch_mode.h"
+#include "tests/app/model/fixed_time.h"
 
 namespace tolvane::batch_testing {
 
@@ -55,16 +56,7 @@ std::vector<std::string> BatchJobTest::FileNames() const {
   return names;
 }
 
-std::tm BatchJobTest::FixedTime() {
-  std::tm time{};
-  time.tm_year = 2024 - 1900;
-  time.tm_mon = 2;
-  time.tm_mday = 15;
-  time.tm_hour = 14;
-  time.tm_min = 30;
-  time.tm_isdst = -1;
-  return time;
-}
+std::tm BatchJobTest::FixedTime() { return tolvane::testing::fixedLocalTime(); }
 
 std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -13,6 +13,7 @@
 #include "app/outputs/map_format.h"
 #include "app/outputs/reporter.h"
 #include "examples/example_design.h"
+#include "tests/app/model/fixed_time.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
@@ -20,16 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::TempFolder;
-
-std::tm fixedTime() {
-  std::tm time{};
-  time.tm_year = 2024 - 1900;
-  time.tm_mon = 5;
-  time.tm_mday = 3;
-  time.tm_hour = 9;
-  time.tm_isdst = -1;
-  return time;
-}
 
 TEST(GenerationOptions, FollowTheGenerateSettingsWithTheirDefaults) {
   struct Case {
@@ -96,7 +87,8 @@ TEST(CreateMapAndManual, TheMapCarriesWhatTheSettingsAndTheModelAllow) {
     fs::create_directories(folder / "maps");
 
     RecordingReporter reporter;
-    const CreateMapOutcome outcome = createMapAndManual(session, folder / "maps" / "Plant.pmap", reporter, fixedTime);
+    const CreateMapOutcome outcome =
+        createMapAndManual(session, folder / "maps" / "Plant.pmap", reporter, testing::fixedLocalTime);
     EXPECT_TRUE(reporter.entries().empty());
     EXPECT_TRUE(outcome.map.written);
     EXPECT_EQ(session.state().maxFileSize, c.cap);
@@ -123,7 +115,7 @@ TEST(CreateManualOnly, WritesOnlyTheManualAndKeepsNoPageString) {
   session.writableState().pageContent = "left over";
   fs::create_directories(folder / "out");
 
-  createManualOnly(session, folder / "out" / "Plant.html", fixedTime);
+  createManualOnly(session, folder / "out" / "Plant.html", testing::fixedLocalTime);
 
   EXPECT_TRUE(fs::exists(folder / "out" / "Plant.html"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
