@@ -1,5 +1,11 @@
 // Create Map && Manual, Create Manual Only and Extract from Generated Map,
 // run through the real window with scripted answers in place of a user.
+// The writers' headers come before Qt's, whose "slots" macro would
+// otherwise reach a parameter of that name.
+#include "app/outputs/batch_mode.h"
+#include "app/outputs/map_extraction.h"
+#include "app/outputs/map_generation.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -13,9 +19,6 @@
 #include "app/model/console.h"
 #include "app/model/paths.h"
 #include "app/model/settings_file.h"
-#include "app/outputs/batch_mode.h"
-#include "app/outputs/map_extraction.h"
-#include "app/outputs/map_generation.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"

@@ -12,6 +12,11 @@ namespace tolvane::testing {
 // text when it could not be saved.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
+// What the names of pictures taken at another density than 96 dots per
+// inch end in: "-120dpi", and "-unscaled" when Qt's own scaling is off.
+// Empty at 96 dots per inch.
+QString densitySuffix();
+
 // Lets pending events (layouts, repaints, deferred deletes) run.
 void settle();
 
