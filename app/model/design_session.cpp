@@ -7,6 +7,7 @@
 
 #include "app/model/backup.h"
 #include "app/model/catalogue_library.h"
+#include "app/model/general_options.h"
 #include "app/model/paths.h"
 #include "app/model/register_fields.h"
 #include "app/model/target_rules.h"
@@ -17,8 +18,6 @@ namespace tolvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kCommonSection = "Common";
 
 std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
 
@@ -197,19 +196,19 @@ void DesignSession::removeRecentFile(const std::string& path) { std::erase(state
 void DesignSession::saveRecentFiles() { tolvane::saveRecentFiles(settings_, state_.recentFiles); }
 
 std::string DesignSession::configurationsDirectory() const {
-  return settings_.readString(kCommonSection, "ConfigurationsDirectory", defaultConfigurationsFolder());
+  return settings_.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
 }
 
 std::string DesignSession::mapsDirectory() const {
-  return settings_.readString(kCommonSection, "MapsDirectory", defaultMapsFolder());
+  return settings_.readString(kCommonSection, kMapsDirectoryKey, defaultMapsFolder());
 }
 
 void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, "ConfigurationsDirectory", folderWithDelimiter(file));
+  settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file));
 }
 
 void DesignSession::rememberMapsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, "MapsDirectory", folderWithDelimiter(file));
+  settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file));
 }
 
 fs::path DesignSession::helpManualFile() const {

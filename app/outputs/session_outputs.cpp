@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/model/design_session.h"
+#include "app/model/general_options.h"
 #include "app/model/local_clock.h"
 #include "app/model/settings_file.h"
 #include "app/outputs/manual_source.h"
@@ -14,7 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kIncludeManualKey = "IncludeManual";
+// Not offered by the options dialog: the key is set by hand.
 constexpr std::string_view kIncludeDatabaseZipKey = "IncludeDatabaseZip";
 constexpr std::uint32_t kGenerationOneCap = 64u * 1024u;
 constexpr std::uint32_t kCap = 192u * 1024u;
@@ -31,8 +32,8 @@ void writeManual(DesignSession& session, const fs::path& manualPath, bool keepPa
 
 GenerationOptions readGenerationOptions(const SettingsFile& settings) {
   GenerationOptions options;
-  options.includeManual = settings.readBool(manual::kGenerateSection, kIncludeManualKey, true);
-  options.includeDatabase = settings.readInteger(manual::kGenerateSection, kIncludeDatabaseZipKey, 1) != 0;
+  options.includeManual = settings.readBool(kGenerateSection, kIncludeManualKey, true);
+  options.includeDatabase = settings.readInteger(kGenerateSection, kIncludeDatabaseZipKey, 1) != 0;
   return options;
 }
 
