@@ -8,6 +8,7 @@
 #include <string>
 
 #include <QAction>
+#include <QDialog>
 #include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
@@ -52,7 +53,14 @@ class Workplace {
 class Yes final : public ui::Prompts {
  public:
   void showError(const QString&) override {}
+  void showWarning(const QString&) override {}
   bool confirm(const QString&) override { return true; }
+  bool confirmOkCancel(const QString&) override { return true; }
+  QString chooseFileToOpen(const ui::FileChoice&) override { return {}; }
+  QString chooseFileToSave(const ui::FileChoice&) override { return {}; }
+  int runDialog(QDialog& dialog) override { return dialog.exec(); }
+  void showAbout(const QString&, const QString&) override {}
+  void openDocument(const QString&) override {}
 };
 
 void BM_BuildCatalogueTreeModel(benchmark::State& state) {
