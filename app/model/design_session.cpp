@@ -23,14 +23,19 @@ std::string textOf(const char* text) { return text != nullptr ? std::string(text
 
 }  // namespace
 
-DesignSession::DesignSession(const CatalogueLibrary& library, fs::path settingsFile)
+DesignSession::DesignSession(const CatalogueLibrary& library, fs::path settingsFile, SessionUse use)
     : library_(library), settings_(std::move(settingsFile)) {
   state_.currentFirmwareVersion = textOf(library_.currentFirmwareVersion());
   state_.firmwareVersion = state_.currentFirmwareVersion;
   state_.deviceModelName = std::string(kStartupModelName);
   state_.deviceModelId = kStartupModelId;
-  catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, settings_);
-  state_.overrideListSize = catalogue_.overrideListSize();
+  state_.commandLineMode = use == SessionUse::Batch;
+  // A job never shows the start-up catalogue: its design's open or its
+  // move to the job's target loads the one it needs.
+  if (use == SessionUse::Window) {
+    catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, settings_);
+    state_.overrideListSize = catalogue_.overrideListSize();
+  }
   loadRecentFiles(settings_, state_.recentFiles);
   if (state_.recentFiles.size() > kMaxRecentFiles) state_.recentFiles.resize(kMaxRecentFiles);
 }
@@ -221,11 +226,11 @@ fs::path DesignSession::helpManualFile() const {
 RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model, bool force) {
   requireOpenDesign();
   RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
-  const RetargetOutcome outcome = retargetDesign(context, firmware, model, force);
+  RetargetOutcome outcome = retargetDesign(context, firmware, model, force);
   if (!outcome.ran) return outcome;
   registerClasses_.reset();
   notify(&SessionObserver::catalogueReplaced);
-  refreshCounts();
+  // Rows are re-resolved, never added or removed: the counts stay.
   notify(&SessionObserver::registersChanged);
   notify(&SessionObserver::designSettingsChanged);
   return outcome;

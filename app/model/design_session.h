@@ -58,12 +58,20 @@ struct TargetView {
   bool newerFirmwareNote = false;
 };
 
+// What a session serves.
+enum class SessionUse {
+  Window,  // the catalogue of the start-up firmware and target is loaded at once
+  Batch,   // a job: messages go to the console, and no catalogue is loaded
+           // until the job's design or target needs one
+};
+
 class DesignSession {
  public:
   // The state after start-up: the library's current firmware for the
-  // generation-1 target, its catalogue loaded, the recent files read from
-  // the settings file.
-  DesignSession(const CatalogueLibrary& library, std::filesystem::path settingsFile);
+  // generation-1 target (with its catalogue loaded, in the window), the
+  // recent files read from the settings file.
+  DesignSession(const CatalogueLibrary& library, std::filesystem::path settingsFile,
+                SessionUse use = SessionUse::Window);
   ~DesignSession();
   DesignSession(const DesignSession&) = delete;
   DesignSession& operator=(const DesignSession&) = delete;

@@ -12,12 +12,12 @@
 #include "app/model/catalogue_table.h"
 #include "app/model/constants.h"
 #include "app/model/design_database.h"
-#include "app/model/design_open.h"
 #include "app/model/design_services.h"
+#include "app/model/design_session.h"
 #include "app/model/design_state.h"
+#include "app/model/file_checks.h"
 #include "app/model/local_clock.h"
 #include "app/model/paths.h"
-#include "app/model/progress.h"
 #include "app/model/retarget.h"
 #include "app/model/settings_file.h"
 #include "app/outputs/manual_source.h"
@@ -56,13 +56,6 @@ struct JobEnd {
   static JobEnd success() { return {}; }
   static JobEnd failure(std::string text) { return {true, std::move(text)}; }
 };
-
-// Whether writing `output` would replace the existing file `input` (by any
-// name: a link, another spelling of the path).
-bool wouldReplace(const fs::path& output, const fs::path& input) {
-  std::error_code error;
-  return fs::exists(output, error) && fs::equivalent(output, input, error) && !error;
-}
 
 // The files a job writes beside its map, the map first.
 std::vector<fs::path> jobOutputFiles(const std::string& outputFile) {
@@ -135,7 +128,7 @@ std::string checkJob(const Job& job) {
   if (std::string error = checkOutputs(job.outputFile); !error.empty()) return error;
   // Writing any output over the design would destroy the job's input.
   for (const fs::path& output : jobOutputFiles(job.outputFile)) {
-    if (wouldReplace(output, job.inputFile)) {
+    if (isSameFile(output, job.inputFile)) {
       return "Error: Output file '" + output.string() + "' would overwrite the Input Database file";
     }
   }
@@ -143,10 +136,13 @@ std::string checkJob(const Job& job) {
 }
 
 JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, ConsoleSink& console) {
-  DesignState fresh;
-  if (environment.state == nullptr) fresh = DesignState::atStartup();
-  DesignState& state = environment.state != nullptr ? *environment.state : fresh;
+  const CatalogueLibrary& library = environment.library != nullptr ? *environment.library : tavroxRegistersLibrary();
+  std::optional<DesignSession> own;
+  if (environment.session == nullptr) own.emplace(library, environment.settingsFile, SessionUse::Batch);
+  DesignSession& session = environment.session != nullptr ? *environment.session : *own;
+  DesignState& state = session.writableState();
   state.commandLineMode = true;
+  session.setConsole(&console);
   console.write("\n");
   if (!isExistingFile(jobFile)) return JobEnd::failure("Error: IniFile not found");
 
@@ -156,34 +152,26 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   state.maxFileSize = job.maxFileSize;
   if (std::string error = checkJob(job); !error.empty()) return JobEnd::failure(std::move(error));
 
-  const CatalogueLibrary& library = environment.library != nullptr ? *environment.library : tavroxRegistersLibrary();
   const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
-  SettingsFile programSettings(environment.settingsFile);
+  SettingsFile& programSettings = session.settings();
 
+  // The design as stored: the move below re-resolves it.
   console.write("Info: Open Database File: " + job.inputFile + "\n");
-  CatalogueTable catalogue;
-  DesignDatabase database;
-  const auto reload = [&](const std::string& firmware, const std::string& model) {
-    catalogue = CatalogueTable::load(library, firmware, model, programSettings);
-  };
-  const OpenOutcome opened = openDesign(state, database, job.inputFile, false, reload, &console);
-  // The failed open has written its own line.
-  if (!opened.opened()) return JobEnd::failure("");
-  addRecentFile(state.recentFiles, job.inputFile);
+  // A failed open has written its own line.
+  if (!session.open(job.inputFile, false, false).succeeded()) return JobEnd::failure("");
 
-  database.setSetting("AssetXmlCode", job.assetXmlCode);
+  session.database().setSetting("AssetXmlCode", job.assetXmlCode);
 
-  // A firmware text no catalogue has, so that the move always runs in full.
-  state.firmwareVersion = "CommandLine";
+  // Forced: the move runs in full even onto the design's own firmware and
+  // target.
   const std::string model = modelCodeFromDisplayName(job.deviceModelName);
   console.write("Info: Upgrade Target to: " + model + " (" + job.firmware + ")\n");
-  NullProgress noProgress;
-  RetargetContext retarget{state, database, catalogue, library, noProgress,
-                           programSettings.readInteger("Debug", "Access", 0)};
-  const RetargetOutcome moved = retargetDesign(retarget, job.firmware, model, true);
+  const RetargetOutcome moved = session.retarget(job.firmware, model, true);
+  DesignDatabase& database = session.database();
+  const CatalogueTable& catalogue = session.catalogue();
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
-  programSettings.writeString("Common", "MapsDirectory", folderWithDelimiter(job.outputFile));
+  session.rememberMapsFolder(job.outputFile);
 
   const bool includeManual = jobSettings.readInteger(kJobSection, "IncludeManual", 1) != 0;
   const bool includeDatabase = jobSettings.readInteger(kJobSection, "IncludeDatabaseZip", 0) != 0;

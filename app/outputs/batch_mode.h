@@ -9,18 +9,20 @@
 #include <string_view>
 
 #include "app/model/console.h"
-#include "app/model/design_state.h"
 
 namespace tolvane {
 
 class CatalogueLibrary;
+class DesignSession;
 
 // The section of a job file that holds its keys.
 inline constexpr std::string_view kJobSection = "Tolvane";
 
 struct BatchEnvironment {
   ConsoleSink* console = nullptr;       // where the job's lines go
-  DesignState* state = nullptr;         // the program's design state after start-up; null: a fresh one
+  // The design session the job runs in, as the program starts it; null: a
+  // batch session of its own over the library and the settings file below.
+  DesignSession* session = nullptr;
   std::filesystem::path settingsFile;   // the program's settings file
   // The catalogue library; null: the one bound to libTavroxRegisters.
   const CatalogueLibrary* library = nullptr;

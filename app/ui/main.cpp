@@ -8,7 +8,6 @@
 
 #include "app/model/command_line.h"
 #include "app/model/console.h"
-#include "app/model/design_state.h"
 #include "app/model/paths.h"
 #include "app/model/settings_file.h"
 #include "app/outputs/batch_mode.h"
@@ -38,12 +37,11 @@ int main(int argc, char** argv) {
 
   tolvane::StdoutConsole console;
   try {
-    // The state a job starts from: the catalogue library's current firmware
-    // for the generation-1 target.
-    tolvane::DesignState state = tolvane::DesignState::atStartup();
+    // The job runs in a design session of its own, started as the window's
+    // is: the catalogue library's current firmware for the generation-1
+    // target.
     tolvane::BatchEnvironment environment;
     environment.console = &console;
-    environment.state = &state;
     environment.settingsFile = tolvane::settingsFilePath(tolvane::programFilePath());
     return tolvane::runBatchJob(firstArgument, environment);
   } catch (const std::exception& error) {

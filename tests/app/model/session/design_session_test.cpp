@@ -165,6 +165,20 @@ TEST_F(SessionTest, StartsWithTheCurrentFirmwareOfTheGenerationOneTarget) {
   EXPECT_EQ(fresh.actionStates(std::nullopt), ActionStates{});
 }
 
+TEST_F(SessionTest, ABatchSessionLoadsNoCatalogueUntilItsJobNeedsOne) {
+  DesignSession job(library, folder / "Tolvane.INI", SessionUse::Batch);
+  EXPECT_TRUE(job.state().commandLineMode);
+  EXPECT_EQ(job.state().firmwareVersion, "3.041");
+  EXPECT_FALSE(job.catalogue().describes("3.041", "TavroAG1", 0));
+  EXPECT_TRUE(session->catalogue().describes("3.041", "TavroAG1", 0));
+  EXPECT_FALSE(session->state().commandLineMode);
+
+  // The design's own pair arrives with its open.
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  ASSERT_TRUE(job.open(file, false, false).succeeded());
+  EXPECT_TRUE(job.catalogue().describes("3.538", "TavroCG2", 0));
+}
+
 TEST_F(SessionTest, AnOpenTakesOverTheDesignsTargetAndReResolvesIt) {
   // One register with a stale id, one whose tag the catalogue lacks, and
   // two groups that overlap.

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/design_state.h"
+#include "app/model/catalogue_library.h"
+#include "app/model/design_session.h"
 #include "app/outputs/batch_mode.h"
 #include "batch_fixture.h"
 
@@ -108,14 +109,13 @@ struct JobCapCase {
 class JobCapCases : public BatchJobTest, public ::testing::WithParamInterface<JobCapCase> {};
 
 TEST_P(JobCapCases, JobFileSetsTheModelIdAndTheCap) {
-  DesignState state = DesignState::atStartup();
+  DesignSession session(tavroxRegistersLibrary(), settings_, SessionUse::Batch);
   BatchEnvironment environment;
   environment.console = &console_;
-  environment.state = &state;
-  environment.settingsFile = settings_;
+  environment.session = &session;
   EXPECT_EQ(runBatchJob(WriteJob(GetParam().keys).string(), environment), 1);
-  EXPECT_EQ(state.deviceModelId, GetParam().expectedDeviceModelId);
-  EXPECT_EQ(state.maxFileSize, GetParam().expectedBytes);
+  EXPECT_EQ(session.state().deviceModelId, GetParam().expectedDeviceModelId);
+  EXPECT_EQ(session.state().maxFileSize, GetParam().expectedBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,9 +12,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "app/model/catalogue_library.h"
 #include "app/model/design_database.h"
+#include "app/model/design_session.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
+#include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/map_gzip.h"
@@ -279,6 +282,26 @@ TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {
   EXPECT_EQ(console_.text(),
             "\nInfo: Open Database File: " + design_ + "\nNot a valid Configuration File\nStatus: Failed\n");
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField_Manual.html")));
+}
+
+// A job runs in the design session it is given, as the window's commands do:
+// afterwards the session holds the job's design, moved to the job's target.
+TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
+  DesignSession session(tavroxRegistersLibrary(), settings_, SessionUse::Batch);
+  BatchEnvironment environment;
+  environment.console = &console_;
+  environment.session = &session;
+  environment.clock = &FixedTime;
+  EXPECT_EQ(runBatchJob(Job().string(), environment), 0);
+  EXPECT_EQ(console_.text(), SuccessText());
+  EXPECT_TRUE(session.state().databaseOpen);
+  EXPECT_EQ(session.state().databasePath, design_);
+  EXPECT_EQ(session.state().firmwareVersion, "3.538");
+  EXPECT_EQ(session.state().deviceModelName, "TavroCG2");
+  EXPECT_EQ(session.recentFiles().front(), design_);
+  EXPECT_TRUE(session.catalogue().describes("3.538", "TavroCG2", 0));
+  EXPECT_EQ(session.database().setting("AssetXmlCode"), "0x0000A51C");
+  EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 
 
