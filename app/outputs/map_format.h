@@ -41,7 +41,7 @@ inline constexpr std::uint16_t kFormatVersion = 4;
 [[nodiscard]] constexpr std::uint32_t slotCount(std::uint32_t modelId) noexcept {
   return isGeneration1(modelId) ? kGeneration1Slots : kSlots;
 }
-[[nodiscard]] constexpr std::uint32_t dataStartFor(std::uint32_t slots) noexcept { return kHeaderSize + 8u * slots; }
+[[nodiscard]] constexpr std::uint32_t dataStartFor(std::uint32_t slotCount) noexcept { return kHeaderSize + 8u * slotCount; }
 
 // --- Header field offsets -----------------------------------------------------
 namespace header {

@@ -358,8 +358,8 @@ std::string addressOutOfRangeLine(std::string_view groupName) {
   return "Error: Group '" + std::string(groupName) + "' has addresses outside 0 to 65535";
 }
 
-std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slots) {
-  return "Warning: Group '" + std::string(groupName) + "' left out: only the first " + std::to_string(slots) +
+std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slotCount) {
+  return "Warning: Group '" + std::string(groupName) + "' left out: only the first " + std::to_string(slotCount) +
          " groups are written to the map file of this target";
 }
 

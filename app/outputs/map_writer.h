@@ -101,6 +101,6 @@ struct MapBuildResult {
 [[nodiscard]] std::string invalidRegisterLine(bool allowInvalid, std::string_view name, std::string_view tag);
 [[nodiscard]] std::string emptyGroupLine(std::string_view groupName);
 [[nodiscard]] std::string addressOutOfRangeLine(std::string_view groupName);
-[[nodiscard]] std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slots);
+[[nodiscard]] std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slotCount);
 
 }  // namespace tolvane::map

@@ -3,8 +3,6 @@
 // name, the target, default units, the map and manual, extraction, help.
 // Each asks the user through the window's prompts and leaves the work to
 // the design session and the writers.
-// The writers' headers come before Qt's, whose "slots" macro would
-// otherwise reach a parameter of that name.
 #include "app/outputs/exceptions_log.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/session_outputs.h"

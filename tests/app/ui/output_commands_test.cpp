@@ -1,7 +1,5 @@
 // Create Map && Manual, Create Manual Only and Extract from Generated Map,
 // run through the real window with scripted answers in place of a user.
-// The writers' headers come before Qt's, whose "slots" macro would
-// otherwise reach a parameter of that name.
 #include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_generation.h"
