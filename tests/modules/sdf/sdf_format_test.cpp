@@ -14,6 +14,7 @@
 #include "modules/sdf/group_header.h"
 #include "modules/sdf/info_record.h"
 #include "modules/sdf/sdf_header.h"
+#include "tests/local_time.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
 
 namespace tavrox::sdf {
@@ -27,16 +28,7 @@ std::string textAt(std::span<const std::byte> bytes, std::size_t at, std::size_t
   return text.substr(0, text.find('\0'));
 }
 
-std::tm localTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using test_time::localTime;
 
 TEST(PackDateTime, PacksFullYearMonthFromOneAndSecondsAboveAZeroByte) {
   struct Case {

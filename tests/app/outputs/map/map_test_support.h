@@ -17,6 +17,7 @@
 #include "app/outputs/map_gzip.h"
 #include "app/outputs/map_writer.h"
 #include "common/crc32.h"
+#include "tests/local_time.h"
 
 namespace maptest {
 
@@ -31,16 +32,7 @@ inline std::string text(const Bytes& b, std::size_t at, std::size_t length) {
   return std::string(reinterpret_cast<const char*>(b.data() + at), length);
 }
 
-inline std::tm localTime(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return t;
-}
+using test_time::localTime;
 
 inline tolvane::map::MapRegisterInput reg(std::uint32_t id, std::int64_t address, std::uint32_t attributes = 0x0105,
                                           std::uint32_t unitConfig = 0, std::uint32_t flags = 0x00100000) {
