@@ -45,8 +45,7 @@ class OwnDefaults final : public conversion::DefaultLayout {
   bool FillHolder() override { return defaults_.FillHolder(); }
   bool WriteDefaultBlocks(conversion::LayoutRegion region, std::span<std::byte> record) override {
     // The blocks of one record carry the time they were written.
-    const sdf::PackedDateTime now = sdf::PackDateTime();
-    return defaults_.WriteDefaultBlocks(regionOf(region), record, {now.date, now.time});
+    return defaults_.WriteDefaultBlocks(regionOf(region), record, sdf::PackDateTime());
   }
   bool RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) override {
     return defaults_.RefreshDefaultBlockCrcs(regionOf(region), record);

@@ -15,19 +15,19 @@
 #include <optional>
 #include <span>
 
+#include "modules/sdf/date_time.h"
+#include "modules/sdf/sdf_layout.h"
+
 namespace tavrox::modules {
 
 inline constexpr std::uint32_t kImageBlockHeaderBytes = 16;
 inline constexpr std::uint32_t kBlockCrcBytes = 4;
 // The record's own block header, before its first ImageBlock.
-inline constexpr std::uint32_t kRecordBlockHeaderBytes = 64;
+inline constexpr std::uint32_t kRecordBlockHeaderBytes = sdf::kBlockHeaderSize;
 
-// Date and time words as the device packs them (year << 16 | month << 8 | day,
-// hour << 24 | minute << 16 | second << 8); the caller takes them from its clock.
-struct BlockStamp {
-  std::uint32_t date = 0;
-  std::uint32_t time = 0;
-};
+// The date and time words a block carries, packed as every SDF header packs
+// them; the caller takes them from its clock.
+using BlockStamp = sdf::PackedDateTime;
 
 // A record being built, with the device address of its first byte.
 struct RecordImage {

@@ -3,6 +3,8 @@
 // device address at which each record's data begins.
 #include <cstdint>
 
+#include "modules/sdf/block_header.h"
+
 namespace tavrox::modules {
 
 enum class Region : std::uint8_t { System, Network, Archive };
@@ -35,11 +37,11 @@ struct RegionBases {
 // Id of a record's own 64-byte block header; its default blocks count up from id + 1.
 [[nodiscard]] constexpr std::uint32_t RegionBlockId(Region region) noexcept {
   switch (region) {
-    case Region::Network: return 0xFFFC5000u;
-    case Region::Archive: return 0xFFFE5000u;
+    case Region::Network: return sdf::kNetworkBlockId;
+    case Region::Archive: return sdf::kArchiveBlockId;
     case Region::System: break;
   }
-  return 0xFFFA5000u;
+  return sdf::kSystemBlockId;
 }
 
 }  // namespace tavrox::modules
