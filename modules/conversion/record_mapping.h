@@ -15,11 +15,6 @@ namespace tavrox::conversion {
 // Which registers a record holds, by the manager of their Config record.
 enum class RecordSelection { System, Network, Archive };
 
-// The selection of the record named by the network and archive flags.
-[[nodiscard]] constexpr RecordSelection SelectionFor(bool network, bool archive) noexcept {
-  return network ? RecordSelection::Network : archive ? RecordSelection::Archive : RecordSelection::System;
-}
-
 // Walks the old build's Config list and copies each selected register's
 // value from `oldData` to `newImage`, translating register references to
 // the new build's RegisterIDs. Offsets are counted from the start of the
