@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "common/catalog_list.h"
-#include "modules/sdf/little_endian.h"
+#include "common/packed_field.h"
 
 namespace tavrox::conversion {
 namespace {
@@ -67,7 +67,7 @@ std::uint32_t CatalogueLookups::FindTargetTextOffset(std::uint32_t groupId) cons
 }
 
 std::uint32_t ReadImageWord(std::span<const std::byte> image, std::size_t position) noexcept {
-  return sdf::loadU32(image, position);
+  return packed::load<std::uint32_t>(image.data(), position);
 }
 
 }  // namespace tavrox::conversion

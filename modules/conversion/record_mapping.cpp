@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "common/catalog_list.h"
-#include "modules/sdf/little_endian.h"
+#include "common/packed_field.h"
 
 namespace tavrox::conversion {
 namespace {
@@ -102,13 +102,14 @@ void MapRecordRegisters(const CatalogueLookups& lookups, std::span<const std::by
     if (oldNumbering && group == kSplitFlagsGroup && fits(oldData.size(), source, 2 * kWord)) {
       const std::uint32_t joinedAt = lookups.FindTargetValueOffset(kJoinedFlagsGroup);
       if (joinedAt != kNotFound && fits(newImage.size(), joinedAt, kWord)) {
-        sdf::storeU32(newImage, joinedAt, ReadImageWord(oldData, source) | ReadImageWord(oldData, source + kWord));
+        const std::uint32_t joined = ReadImageWord(oldData, source) | ReadImageWord(oldData, source + kWord);
+        packed::store(newImage.data(), joinedAt, joined);
       }
     }
 
     if (record.dataKind() == DataKind::RegisterTag) {
       if (const auto renamed = translatedReference(lookups, ReadImageWord(oldData, source))) {
-        sdf::storeU32(newImage, target, *renamed);
+        packed::store<std::uint32_t>(newImage.data(), target, *renamed);
         continue;
       }
     }

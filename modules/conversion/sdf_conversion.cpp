@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "common/packed_field.h"
 #include "modules/conversion/catalogue_lookups.h"
 #include "modules/conversion/conversion_files.h"
 #include "modules/conversion/converter_messages.h"
@@ -16,7 +17,6 @@
 #include "modules/sdf/device_record.h"
 #include "modules/sdf/group_header.h"
 #include "modules/sdf/info_record.h"
-#include "modules/sdf/little_endian.h"
 #include "modules/sdf/sdf_header.h"
 
 namespace tavrox::conversion {
@@ -98,7 +98,7 @@ class SdfWriter {
   void WriteFileEnd() {
     WriteWord(fileCrc_.value());
     std::array<std::byte, 4> trailer{};
-    sdf::storeU32(trailer, 0, sdf::kTrailingWord);
+    packed::store<std::uint32_t>(trailer.data(), 0, sdf::kTrailingWord);
     ok_ = file_.Write(trailer) && ok_;
   }
   [[nodiscard]] bool ok() const noexcept { return ok_; }
@@ -106,7 +106,7 @@ class SdfWriter {
  private:
   void WriteWord(std::uint32_t value) {
     std::array<std::byte, 4> word{};
-    sdf::storeU32(word, 0, value);
+    packed::store<std::uint32_t>(word.data(), 0, value);
     Write(word);
   }
 

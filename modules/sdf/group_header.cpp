@@ -1,21 +1,21 @@
 #include "modules/sdf/group_header.h"
 
-#include "modules/sdf/little_endian.h"
+#include "common/packed_field.h"
 
 namespace tavrox::sdf {
 
 GroupHeaderBytes EncodeGroupHeader(const GroupHeader& header) noexcept {
   GroupHeaderBytes bytes{};
-  storeU32(bytes, 0, header.recordSize);
-  storeU8(bytes, 4, header.kind);
-  storeU8(bytes, 5, header.id);
-  storeU32(bytes, 6, header.dataSize);
+  packed::store<std::uint32_t>(bytes.data(), 0, header.recordSize);
+  packed::store<std::uint8_t>(bytes.data(), 4, header.kind);
+  packed::store<std::uint8_t>(bytes.data(), 5, header.id);
+  packed::store<std::uint32_t>(bytes.data(), 6, header.dataSize);
   return bytes;
 }
 
 GroupHeader DecodeGroupHeader(std::span<const std::byte, kGroupHeaderSize> bytes) noexcept {
-  return {loadU32(bytes, 0), std::to_integer<std::uint8_t>(bytes[4]), std::to_integer<std::uint8_t>(bytes[5]),
-          loadU32(bytes, 6)};
+  return {packed::load<std::uint32_t>(bytes.data(), 0), packed::load<std::uint8_t>(bytes.data(), 4),
+          packed::load<std::uint8_t>(bytes.data(), 5), packed::load<std::uint32_t>(bytes.data(), 6)};
 }
 
 GroupHeaderBytes BuildGroupHeader(GroupRecord record, std::uint32_t dataSize) noexcept {

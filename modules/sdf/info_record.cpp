@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "modules/sdf/little_endian.h"
+#include "common/packed_field.h"
 
 namespace tavrox::sdf {
 
@@ -17,12 +17,12 @@ std::vector<std::byte> BuildInfoRecord(std::string_view modelText, float version
   const std::uint32_t count = InfoEntryCount(versionNumber);
   std::vector<std::byte> data(InfoDataSize(count));
   const std::span<std::byte> out(data);
-  storeU32(out, 0, count);
-  storeU32(out, 4, 16);
-  storeU32(out, 8, 8);
+  packed::store<std::uint32_t>(out.data(), 0, count);
+  packed::store<std::uint32_t>(out.data(), 4, 16);
+  packed::store<std::uint32_t>(out.data(), 8, 8);
   const auto valueAt = [](std::size_t entry) { return info_record::kEntries + info_record::kEntrySize * entry + 4; };
   for (std::uint32_t entry = 0; entry < count; ++entry) {
-    storeU32(out, info_record::kEntries + info_record::kEntrySize * entry, entry);
+    packed::store<std::uint32_t>(out.data(), info_record::kEntries + info_record::kEntrySize * entry, entry);
   }
 
   std::array<std::byte, 4 * info_record::kModelEntries> model{};
@@ -31,13 +31,13 @@ std::vector<std::byte> BuildInfoRecord(std::string_view modelText, float version
   for (std::size_t entry = 0; entry < info_record::kModelEntries; ++entry) {
     std::copy_n(model.begin() + 4 * entry, 4, data.begin() + static_cast<std::ptrdiff_t>(valueAt(entry)));
   }
-  storeF32(out, valueAt(info_record::kVersionEntry), versionNumber);
+  packed::store<float>(out.data(), valueAt(info_record::kVersionEntry), versionNumber);
   return data;
 }
 
 std::optional<std::uint32_t> InfoRecordEntryCount(std::span<const std::byte> data) noexcept {
   if (data.size() < 4) return std::nullopt;
-  return loadU32(data, 0);
+  return packed::load<std::uint32_t>(data.data(), 0);
 }
 
 }  // namespace tavrox::sdf

@@ -3,23 +3,23 @@
 #include <algorithm>
 
 #include "common/crc32.h"
-#include "modules/sdf/little_endian.h"
+#include "common/packed_field.h"
 
 namespace tavrox::sdf {
 
 HeaderBytes BuildSdfHeader(std::string_view versionText, PackedDateTime written) noexcept {
   HeaderBytes bytes{};
   const std::span<std::byte> out(bytes);
-  storeU32(out, header::kMagic, 0x00666473u);  // "sdf" and its NUL
-  storeU16(out, header::kSize, static_cast<std::uint16_t>(kHeaderSize));
-  storeU8(out, header::kFixedBytes, 2);
-  storeU8(out, header::kFixedBytes + 1, 3);
-  storeU8(out, header::kFixedBytes + 2, 1);
+  packed::store<std::uint32_t>(out.data(), header::kMagic, 0x00666473u);  // "sdf" and its NUL
+  packed::store<std::uint16_t>(out.data(), header::kSize, static_cast<std::uint16_t>(kHeaderSize));
+  packed::store<std::uint8_t>(out.data(), header::kFixedBytes, 2);
+  packed::store<std::uint8_t>(out.data(), header::kFixedBytes + 1, 3);
+  packed::store<std::uint8_t>(out.data(), header::kFixedBytes + 2, 1);
   const std::size_t n = std::min(versionText.size(), header::kTextWidth);
   for (std::size_t i = 0; i < n; ++i) out[header::kVersion + i] = static_cast<std::byte>(versionText[i]);
-  storeU32(out, header::kDate, written.date);
-  storeU32(out, header::kTime, written.time);
-  storeU16(out, header::kClosingWord, 1);
+  packed::store<std::uint32_t>(out.data(), header::kDate, written.date);
+  packed::store<std::uint32_t>(out.data(), header::kTime, written.time);
+  packed::store<std::uint16_t>(out.data(), header::kClosingWord, 1);
   return bytes;
 }
 
@@ -29,7 +29,7 @@ void CopyHeaderIdentity(HeaderBytes& fresh, std::span<const std::byte, kHeaderSi
 }
 
 void SealSdfHeader(HeaderBytes& bytes) noexcept {
-  storeU32(bytes, header::kCrc, Crc32::compute(bytes.data(), header::kCrc));
+  packed::store<std::uint32_t>(bytes.data(), header::kCrc, Crc32::compute(bytes.data(), header::kCrc));
 }
 
 HeaderText HeaderModelText(std::span<const std::byte, kHeaderSize> bytes) noexcept {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "common/packed_field.h"
 #include "modules/conversion/catalogue_lookups.h"
-#include "modules/sdf/little_endian.h"
 #include "tests/modules/conversion/support/catalogue_fixture.h"
 
 namespace tavrox::conversion {
@@ -37,8 +37,8 @@ class Mapping : public ::testing::Test {
  protected:
   Mapping() : oldData_(512), newImage_(512, kDefault) {}
 
-  void putOld(std::size_t offset, std::uint32_t value) { sdf::storeU32(oldData_, offset, value); }
-  std::uint32_t newWord(std::size_t offset) const { return sdf::loadU32(newImage_, offset); }
+  void putOld(std::size_t offset, std::uint32_t value) { packed::store<std::uint32_t>(oldData_.data(), offset, value); }
+  std::uint32_t newWord(std::size_t offset) const { return packed::load<std::uint32_t>(newImage_.data(), offset); }
 
   void run(RecordSelection selection, float sourceVersion = 3.106f) {
     ConversionContext context;

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/crc32.h"
+#include "common/packed_field.h"
 #include "modules/sdf/block_header.h"
-#include "modules/sdf/little_endian.h"
 
 namespace tavrox::test {
 
@@ -90,13 +90,13 @@ bool FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<s
   const auto& blocks = blocksOf(region);
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     const auto [start, end] = span(region, i);
-    sdf::storeU32(record, start, regionBlockId(region) + 1 + static_cast<std::uint32_t>(i));
-    sdf::storeU32(record, start + 4, 0x07E5031Cu);
-    sdf::storeU32(record, start + 8, 0x09050700u);
-    sdf::storeU32(record, start + 12, blocks[i].payload);
+    packed::store<std::uint32_t>(record.data(), start, regionBlockId(region) + 1 + static_cast<std::uint32_t>(i));
+    packed::store<std::uint32_t>(record.data(), start + 4, 0x07E5031Cu);
+    packed::store<std::uint32_t>(record.data(), start + 8, 0x09050700u);
+    packed::store<std::uint32_t>(record.data(), start + 12, blocks[i].payload);
     std::fill(record.begin() + static_cast<std::ptrdiff_t>(start + 16),
               record.begin() + static_cast<std::ptrdiff_t>(end), blocks[i].fill);
-    sdf::storeU32(record, end, Crc32::compute(record.data() + start, end - start));
+    packed::store<std::uint32_t>(record.data(), end, Crc32::compute(record.data() + start, end - start));
   }
   return true;
 }
@@ -104,7 +104,7 @@ bool FakeLayout::WriteDefaultBlocks(conversion::LayoutRegion region, std::span<s
 bool FakeLayout::RefreshDefaultBlockCrcs(conversion::LayoutRegion region, std::span<std::byte> record) {
   for (std::size_t i = 0; i < blocksOf(region).size(); ++i) {
     const auto [start, end] = span(region, i);
-    sdf::storeU32(record, end, Crc32::compute(record.data() + start, end - start));
+    packed::store<std::uint32_t>(record.data(), end, Crc32::compute(record.data() + start, end - start));
   }
   return true;
 }
