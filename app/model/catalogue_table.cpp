@@ -13,7 +13,6 @@
 #include "app/model/catalogue_library.h"
 #include "app/model/constants.h"
 #include "app/model/design_services.h"
-#include "app/model/settings_file.h"
 #include "app/model/static_registers.h"
 
 namespace tolvane {
@@ -340,11 +339,6 @@ class CatalogueBuilder {
 CatalogueTable CatalogueTable::load(const CatalogueLibrary& library, const std::string& firmware,
                                     const std::string& model, int debugAccess) {
   return build(fetchCatalogueLists(library, firmware, model), firmware, model, debugAccess);
-}
-
-CatalogueTable CatalogueTable::load(const CatalogueLibrary& library, const std::string& firmware,
-                                    const std::string& model, const SettingsFile& settings) {
-  return load(library, firmware, model, settings.readInteger("Debug", "Access", 0));
 }
 
 CatalogueTable CatalogueTable::build(const CatalogueLists& lists, const std::string& firmware,

@@ -34,7 +34,6 @@
 namespace tolvane {
 
 class CatalogueLibrary;
-class SettingsFile;
 
 // Parent id of a manager row: the root of the tree.
 inline constexpr std::uint32_t kCatalogueRootId = 0xFFFFFFFFu;
@@ -101,8 +100,6 @@ class CatalogueTable {
   // Access setting (0 unless debugging).
   static CatalogueTable load(const CatalogueLibrary& library, const std::string& firmware,
                              const std::string& model, int debugAccess = 0);
-  static CatalogueTable load(const CatalogueLibrary& library, const std::string& firmware,
-                             const std::string& model, const SettingsFile& settings);
   // The same from lists already fetched.
   static CatalogueTable build(const CatalogueLists& lists, const std::string& firmware, const std::string& model,
                               int debugAccess = 0);

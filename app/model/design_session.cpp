@@ -33,7 +33,7 @@ DesignSession::DesignSession(const CatalogueLibrary& library, fs::path settingsF
   // A job never shows the start-up catalogue: its design's open or its
   // move to the job's target loads the one it needs.
   if (use == SessionUse::Window) {
-    catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, settings_);
+    catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, debugAccess());
     state_.overrideListSize = catalogue_.overrideListSize();
   }
   loadRecentFiles(settings_, state_.recentFiles);
@@ -101,7 +101,7 @@ SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSet
   // target in use never name a catalogue that is not loaded.
   std::optional<CatalogueTable> previous;
   if (design.firmware != catalogue_.firmwareVersion() || design.model != catalogue_.deviceModelName()) {
-    CatalogueTable fresh = CatalogueTable::load(library_, design.firmware, design.model, settings_);
+    CatalogueTable fresh = CatalogueTable::load(library_, design.firmware, design.model, debugAccess());
     previous.emplace(std::move(catalogue_));
     replaceCatalogue(std::move(fresh));
   }
@@ -127,7 +127,7 @@ SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool re
   const DesignState before = state_;
   std::optional<CatalogueTable> loaded;
   const CatalogueReload reload = [&](const std::string& firmware, const std::string& model) {
-    loaded = CatalogueTable::load(library_, firmware, model, settings_);
+    loaded = CatalogueTable::load(library_, firmware, model, debugAccess());
   };
 
   SessionOpenResult result;
