@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "app/model/design_open.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/map_gzip.h"
 
@@ -70,7 +71,8 @@ ExtractedDatabase extractDatabaseImage(std::span<const std::uint8_t> file, std::
   if (result.bytes.size() < sizeof kSqliteMagic ||
       std::memcmp(result.bytes.data(), kSqliteMagic, sizeof kSqliteMagic) != 0) {
     result.bytes.clear();
-    result.outcome = ExtractionOutcome::failure(ExtractionStatus::NotADatabase, kExtractedNotADatabaseMessage);
+    // Told in the words used for a design file that is no database.
+    result.outcome = ExtractionOutcome::failure(ExtractionStatus::NotADatabase, tolvane::kNotValidMessage);
   }
   return result;
 }

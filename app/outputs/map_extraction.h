@@ -36,7 +36,6 @@ inline constexpr std::string_view kMapDamagedMessage = "Generated Map file is da
 inline constexpr std::string_view kCannotLoadMapMessage = "Unable to load Generated File";
 inline constexpr std::string_view kOverwriteDatabaseQuestion =
     "Database file already exists. Are you\nsure you wish to overwrite this database?";
-inline constexpr std::string_view kExtractedNotADatabaseMessage = "Not a valid Configuration File";
 
 enum class ExtractionStatus {
   Ok,
