@@ -11,7 +11,7 @@
 #include "app/model/catalogue_table.h"
 #include "app/model/design_database.h"
 #include "app/model/design_services.h"
-#include "app/model/register_fields.h"
+#include "app/model/register_insertion.h"
 #include "app/model/retarget.h"
 #include "app/model/settings_file.h"
 #include "app/model/units.h"
@@ -29,64 +29,14 @@ constexpr std::size_t kRateMeasurements = 2;
 constexpr std::int64_t kFirstAddress = 1000;
 constexpr std::int64_t kHighestAddress = 0xFFFF;
 
-constexpr std::uint32_t kTextAttributes = 0x400;        // data kind 4, category 0
-constexpr std::uint32_t kArrayElementFlags = 0x00100000;  // one more in the flags field
-
 bool isCommand(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xE; }
 bool isArchive(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xF; }
 bool isText(std::uint32_t attributes) { return tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text; }
 bool isNumber(const CatalogueRow& row) {
   return !row.tagId.empty() && tavrox::attributes::dataKind(row.attributes) <= tavrox::DataKind::Float;
 }
-std::uint32_t flagsField(std::uint32_t flags) { return (flags >> 20) & 0x1FFu; }
 // Elements of a text register: an array of that many rows, one row when 0.
 std::uint32_t elementCount(std::uint32_t attributes) { return std::max<std::uint32_t>(1, (attributes & 0x3Fu) >> 2); }
-
-// The rows the register-group editor stores when a catalogue register is
-// added to a group: one row, or one per element of a text array (element i
-// holding the base id + i, every element the base id in RegisterStr).
-std::vector<RegisterRow> registerRowsFor(const CatalogueRow& row, const SettingsFile& settings, bool olderFirmware) {
-  std::uint32_t id = row.registerId;
-  // Pseudo registers that stand for request registers carry no id of their own.
-  if ((isCommand(row) || isArchive(row)) && flagsField(row.modbusFlags) != 0) id = kPseudoRegisterId;
-  std::uint32_t attributes =
-      applyInputCategory(row.tagId, row.className, row.instance, row.attributes, settings, olderFirmware);
-  std::uint32_t flags = row.modbusFlags;
-  std::uint32_t elements = 1;
-  if (isText(attributes)) {
-    elements = elementCount(attributes);
-    attributes = kTextAttributes;
-    flags += kArrayElementFlags;
-  }
-  const std::uint32_t category = attributes & 0x3Fu;
-  const auto unitConfig = static_cast<std::uint16_t>(
-      category < kUnitCategoryCount ? DefaultUnitConfig[category] & 0xFFFF : 0);
-  const auto kind = static_cast<std::int32_t>(tavrox::attributes::dataKind(attributes));
-
-  std::vector<RegisterRow> rows;
-  for (std::uint32_t i = 0; i < elements; ++i) {
-    RegisterRow out;
-    out.registerId = id == kPseudoRegisterId ? id : id + i;
-    out.registerStr = formatRegisterStr(id);
-    out.tagIdStr = std::string(row.tagId);
-    if (elements < 2) {
-      out.registerName =
-          composeRegisterName(attributes, row.className, row.map, row.instance, row.registerName, &settings);
-    } else {
-      out.registerName = composeRegisterName(attributes, row.className, "", row.instance, row.registerName, &settings) +
-                         " [" + std::to_string(i + 1) + " of " + std::to_string(elements) + "]";
-    }
-    out.attributes = attributes;
-    out.modbusFlags = flags;
-    out.dataType = (category == 19 || category == 20) ? 1 : kind;
-    out.unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes & 0xFFFF), unitConfig);
-    out.rw = tavrox::modbus_flags::isReadOnly(flags) ? 0 : 1;
-    out.size = 1;
-    out.unitConfig = unitConfig;
-    rows.push_back(std::move(out));
-  }
-  return rows;
-}
 
 struct PlannedGroup {
   std::string name;
@@ -151,15 +101,12 @@ ExampleSummary writeDesign(const std::filesystem::path& file, const CatalogueTab
       group.startingAddress = planned.startingAddress;
       group.dataType = planned.dataType;
       group.isOverlapping = false;
-      const std::int64_t blockId = database.insertGroup(group);
-      std::int32_t position = 0;
-      for (const CatalogueRow* row : planned.rows) {
-        for (RegisterRow& stored : registerRowsFor(*row, defaults, catalogue.isOlderFirmware())) {
-          stored.blockId = blockId;
-          stored.modbusId = position++;
-          database.insertRegister(stored);
-          ++summary.registers;
-        }
+      const InsertionRules rules{database.insertGroup(group), planned.dataType, catalogue, defaults,
+                                 catalogue.isOlderFirmware()};
+      // The rows the register-group editor stores for the same picks.
+      for (const RegisterRow& stored : insertionPlan(planned.rows, rules)) {
+        database.insertRegister(stored);
+        ++summary.registers;
       }
       ++summary.groups;
     }
