@@ -252,6 +252,16 @@ std::string sqliteFileName(const fs::path& file) {
   return text;
 }
 
+std::unordered_map<std::int64_t, std::span<const RegisterRow>> registersByGroup(std::span<const RegisterRow> rows) {
+  std::unordered_map<std::int64_t, std::span<const RegisterRow>> runs;
+  for (std::size_t first = 0, end = 0; first < rows.size(); first = end) {
+    end = first + 1;
+    while (end < rows.size() && rows[end].blockId == rows[first].blockId) ++end;
+    runs.emplace(rows[first].blockId, rows.subspan(first, end - first));
+  }
+  return runs;
+}
+
 const std::vector<std::string_view>& designSchemaStatements() {
   static const std::vector<std::string_view> statements{kCreateBlocks, kCreateModbus, kCreateSettings};
   return statements;

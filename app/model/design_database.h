@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -198,6 +199,11 @@ class DesignDatabase {
 // beginning "file:" as a URI (with options after "?"), so a relative one is
 // made explicit and always names a plain file.
 [[nodiscard]] std::string sqliteFileName(const std::filesystem::path& file);
+
+// The rows of DesignDatabase::allRegisters by BlockID: they come by group,
+// each group's in register order, so every group is one run of them.
+[[nodiscard]] std::unordered_map<std::int64_t, std::span<const RegisterRow>> registersByGroup(
+    std::span<const RegisterRow> rows);
 
 // The exact schema of a new design, one statement per table, in creation order.
 [[nodiscard]] const std::vector<std::string_view>& designSchemaStatements();

@@ -1,8 +1,6 @@
 #include "app/outputs/manual_source.h"
 
 #include <optional>
-#include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "app/model/design_database.h"
@@ -35,18 +33,11 @@ Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings,
                   const std::vector<tolvane::RegisterRow>* known) {
   Design design;
   design.mapName = database.setting("MapName").value_or("");
-  // One read of the register table; its rows come by group, each group's
-  // in register order, so every group is one run of them.
+  // One read of the register table (none when the caller read it already).
   std::vector<tolvane::RegisterRow> read;
   if (known == nullptr) read = database.allRegisters();
   const std::vector<tolvane::RegisterRow>& registers = known != nullptr ? *known : read;
-  std::unordered_map<std::int64_t, std::span<const tolvane::RegisterRow>> rowsOfGroup;
-  for (std::size_t first = 0, end = 0; first < registers.size(); first = end) {
-    end = first + 1;
-    while (end < registers.size() && registers[end].blockId == registers[first].blockId) ++end;
-    rowsOfGroup.emplace(registers[first].blockId,
-                        std::span<const tolvane::RegisterRow>(registers.data() + first, end - first));
-  }
+  const auto rowsOfGroup = tolvane::registersByGroup(registers);
 
   NullProgress silent;
   ProgressScope scope(progress != nullptr ? *progress : silent, registers.size());

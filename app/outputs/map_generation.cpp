@@ -4,7 +4,6 @@
 #include <future>
 #include <span>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "app/model/backup.h"
 #include "app/model/design_database.h"
@@ -70,17 +69,11 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   const std::vector<GroupRow> groups = database.groups();
   const std::size_t visited = std::min<std::size_t>(groups.size(), map::slotCount(state.deviceModelId));
   // One pass over the register table instead of one query per group (none
-  // when the caller read it already). The rows come by group, each group's
-  // in register order, so every group is one run of them.
+  // when the caller read it already).
   std::vector<RegisterRow> read;
   if (context.registers == nullptr) read = database.allRegisters();
   const std::vector<RegisterRow>& rows = context.registers != nullptr ? *context.registers : read;
-  std::unordered_map<std::int64_t, std::span<const RegisterRow>> rowsOfGroup;
-  for (std::size_t first = 0, end = 0; first < rows.size(); first = end) {
-    end = first + 1;
-    while (end < rows.size() && rows[end].blockId == rows[first].blockId) ++end;
-    rowsOfGroup.emplace(rows[first].blockId, std::span<const RegisterRow>(rows.data() + first, end - first));
-  }
+  const auto rowsOfGroup = registersByGroup(rows);
   rowCount = 0;
   input.groups.reserve(groups.size());
   for (std::size_t g = 0; g < visited; ++g) {
