@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/model/design_database.h"
+#include "app/model/file_checks.h"
 #include "app/model/local_clock.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
@@ -29,11 +30,6 @@ std::string fileNameSafe(std::string_view text) {
     if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
   }
   return safe;
-}
-
-bool sameFile(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::exists(b, error) && fs::equivalent(a, b, error) && !error;
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   if (!fs::is_regular_file(source, error)) {
     throw std::runtime_error("cannot back up " + source.string() + ": file not found");
   }
-  if (sameFile(source, target)) return std::nullopt;
+  if (isSameFile(source, target)) return std::nullopt;
   // The copy is made under a temporary name and renamed into place: a failed
   // copy never touches an earlier backup of the same name, and replacing one
   // costs no journalling of its old pages. The name is short and fixed, so a
