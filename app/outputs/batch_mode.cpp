@@ -22,6 +22,7 @@
 #include "app/model/settings_file.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
+#include "app/outputs/map_format.h"
 #include "app/outputs/map_generation.h"
 #include "app/outputs/page_string.h"
 #include "app/outputs/reporter.h"
@@ -32,10 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t kGenerationOneCapKb = 64;
-constexpr std::uint32_t kCapKb = 192;
 constexpr std::uint32_t kLargestCapKb = 256;
-constexpr std::uint32_t kMapFixedBytes = 184;
 
 // The job file's values, read in the order the job reads them.
 struct Job {
@@ -103,7 +101,7 @@ Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
   job.deviceModelId = static_cast<std::uint32_t>(
       file.readInteger(kJobSection, "DeviceModelID", static_cast<std::int32_t>(startupModelId)));
   job.assetXmlCode = file.readString(kJobSection, "AssetXmlCode", "0xFFFFFFFF");
-  const std::uint32_t defaultKb = (job.deviceModelId & 0xFu) == 1u ? kGenerationOneCapKb : kCapKb;
+  const std::uint32_t defaultKb = map::defaultSizeCap(job.deviceModelId) / 1024u;
   job.maxFileSize =
       jobMaxFileSize(file.readInteger(kJobSection, "MaxFileSize", static_cast<std::int32_t>(defaultKb)),
                      job.deviceModelId);
@@ -220,7 +218,7 @@ std::uint32_t jobMaxFileSize(std::int32_t maxFileSizeKb, std::uint32_t deviceMod
   if (kb > kLargestCapKb) kb = kLargestCapKb;
   std::uint32_t bytes = kb * 1024u;
   // A cap below the map's fixed parts would leave no budget at all.
-  if (bytes <= kMapFixedBytes) bytes = ((deviceModelId & 0xFu) == 1u ? kGenerationOneCapKb : kCapKb) * 1024u;
+  if (bytes <= map::kFixedOverhead) bytes = map::defaultSizeCap(deviceModelId);
   return bytes;
 }
 

@@ -41,6 +41,11 @@ inline constexpr std::uint16_t kFormatVersion = 4;
 [[nodiscard]] constexpr std::uint32_t slotCount(std::uint32_t modelId) noexcept {
   return isGeneration1(modelId) ? kGeneration1Slots : kSlots;
 }
+// The size cap of a map unless a job names another: 64 KiB for a
+// generation-1 model, 192 KiB for every other.
+[[nodiscard]] constexpr std::uint32_t defaultSizeCap(std::uint32_t modelId) noexcept {
+  return (isGeneration1(modelId) ? 64u : 192u) * 1024u;
+}
 [[nodiscard]] constexpr std::uint32_t dataStartFor(std::uint32_t slotCount) noexcept { return kHeaderSize + 8u * slotCount; }
 
 // --- Header field offsets -----------------------------------------------------

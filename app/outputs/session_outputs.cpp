@@ -8,6 +8,7 @@
 #include "app/model/settings_file.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
+#include "app/outputs/map_format.h"
 
 namespace tolvane {
 
@@ -17,8 +18,6 @@ namespace {
 
 // Not offered by the options dialog: the key is set by hand.
 constexpr std::string_view kIncludeDatabaseZipKey = "IncludeDatabaseZip";
-constexpr std::uint32_t kGenerationOneCap = 64u * 1024u;
-constexpr std::uint32_t kCap = 192u * 1024u;
 
 std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
 
@@ -38,7 +37,7 @@ GenerationOptions readGenerationOptions(const SettingsFile& settings) {
 }
 
 std::uint32_t windowMapSizeCap(std::uint32_t deviceModelId) noexcept {
-  return (deviceModelId & 0xFu) == 1u ? kGenerationOneCap : kCap;
+  return map::defaultSizeCap(deviceModelId);
 }
 
 fs::path manualPathForMap(const fs::path& mapPath) { return manual::ReplaceExtension(mapPath, "_Manual.html"); }
