@@ -7,6 +7,7 @@
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
 #include "tests/app/model/temp_folder.h"
+#include "tests/local_time.h"
 
 namespace tolvane {
 namespace {
@@ -14,13 +15,7 @@ namespace {
 using testing::TempFolder;
 
 std::tm at(int year, int month, int day, int hour, int minute) {
-  std::tm time{};
-  time.tm_year = year - 1900;
-  time.tm_mon = month - 1;
-  time.tm_mday = day;
-  time.tm_hour = hour;
-  time.tm_min = minute;
-  return time;
+  return test_time::localTime(year, month, day, hour, minute, 0);
 }
 
 TEST(BackupName, ReplacesOnlyTheFileNamesExtension) {

@@ -3,15 +3,12 @@
 // backup name): 15 March 2024, 14:30.
 #include <ctime>
 
+#include "tests/local_time.h"
+
 namespace tolvane::testing {
 
 inline std::tm fixedLocalTime() {
-  std::tm time{};
-  time.tm_year = 2024 - 1900;
-  time.tm_mon = 2;
-  time.tm_mday = 15;
-  time.tm_hour = 14;
-  time.tm_min = 30;
+  std::tm time = test_time::localTime(2024, 3, 15, 14, 30, 0);
   time.tm_isdst = -1;
   return time;
 }
