@@ -123,6 +123,25 @@ TEST(CreateManualOnly, WritesOnlyTheManualAndKeepsNoPageString) {
   EXPECT_EQ(session.settings().readString("Common", "MapsDirectory", ""), (folder / "out").string() + "/");
 }
 
+// The manual goes first: when it cannot be written, the error goes to the
+// caller and no map is tried.
+TEST(CreateMapAndManual, AManualThatCannotBeWrittenStopsBeforeTheMap) {
+  const TempFolder folder;
+  const fs::path design = folder / "Plant.tvd";
+  example::createExampleDesign(design, "3.538", "TavroCG2");
+  DesignSession session(tavroxRegistersLibrary(), folder / "Tolvane.INI");
+  ASSERT_TRUE(session.open(design, false, true).succeeded());
+  fs::create_directories(folder / "maps" / "Plant_Manual.html");  // a folder where the manual belongs
+
+  RecordingReporter reporter;
+  EXPECT_THROW(createMapAndManual(session, folder / "maps" / "Plant.pmap", reporter, testing::fixedLocalTime),
+               std::runtime_error);
+  EXPECT_TRUE(reporter.entries().empty());
+  EXPECT_TRUE(fs::is_directory(folder / "maps" / "Plant_Manual.html"));
+  // Nothing else is left there: no map, no backup, no half-written file.
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder / "maps"), fs::directory_iterator()), 1);
+}
+
 TEST(CreateMapAndManual, NeedsAnOpenDesign) {
   const TempFolder folder;
   DesignSession session(tavroxRegistersLibrary(), folder / "Tolvane.INI");
