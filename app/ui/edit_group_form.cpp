@@ -248,10 +248,7 @@ void TdlgEditGroup::reloadRegisters(std::optional<std::int64_t> focus, int fallb
   restoringFocus_ = true;
   registersModel_->reload();
   const int count = registersModel_->rowCount();
-  int row = -1;
-  for (int i = 0; focus && i < count; ++i) {
-    if (registersModel_->registerAt(i)->rowId == *focus) row = i;
-  }
+  int row = focus ? registersModel_->rowOf(*focus) : -1;
   if (row < 0 && count > 0) row = std::clamp(fallbackRow, 0, count - 1);
   grid.clearSelection();
   if (row >= 0) {
@@ -479,10 +476,7 @@ void TdlgEditGroup::chbxIncludeRateClick(bool checked) {
 bool TdlgEditGroup::storeTypedName() {
   if (bUpdatingPanel || !editor_ || !panelRowId_) return false;
   // The register the panel shows, which need not be the focused one any more.
-  const RegisterRow* shown = nullptr;
-  for (int i = 0; i < registersModel_->rowCount() && shown == nullptr; ++i) {
-    if (registersModel_->registerAt(i)->rowId == *panelRowId_) shown = registersModel_->registerAt(i);
-  }
+  const RegisterRow* shown = registersModel_->registerAt(registersModel_->rowOf(*panelRowId_));
   if (shown == nullptr) return false;
   const std::string typed = coreText(content_.dbedtFWFirmwareRegisterName->text());
   if (typed == shown->fwRegisterName.value_or(std::string())) return false;

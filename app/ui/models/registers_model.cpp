@@ -47,6 +47,13 @@ const RegisterRow* RegistersModel::registerAt(int row) const {
   return &rows_[static_cast<std::size_t>(row)].stored;
 }
 
+int RegistersModel::rowOf(std::int64_t rowId) const {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    if (rows_[i].stored.rowId == rowId) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 QVariant RegistersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.parent().isValid()) return {};
   if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};

@@ -39,6 +39,8 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   void setGroup(std::optional<std::int64_t> blockId);
   [[nodiscard]] std::optional<std::int64_t> group() const noexcept { return blockId_; }
   [[nodiscard]] const RegisterRow* registerAt(int row) const;
+  // The row of a register by its rowid; -1 when the group shown has none.
+  [[nodiscard]] int rowOf(std::int64_t rowId) const;
 
   // Reads the group's registers again.
   void reload();

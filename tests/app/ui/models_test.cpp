@@ -104,6 +104,9 @@ TEST_F(ModelsTest, TheRegistersModelShowsTheCalculatedFieldsOfTheFocusedGroup) {
   const std::vector<RegisterRow> rows = session->registers(group->blockId);
   ASSERT_EQ(model.rowCount(), static_cast<int>(rows.size()));
   EXPECT_EQ(model.columnCount(), 7);
+  EXPECT_EQ(model.rowOf(rows[1].rowId), 1);
+  EXPECT_EQ(model.rowOf(rows.back().rowId), model.rowCount() - 1);
+  EXPECT_EQ(model.rowOf(-1), -1);
   const RegisterDisplayFields shown = registerDisplayFields(rows[1], *group);
   // Two addresses per register of a 16-bit group.
   EXPECT_EQ(model.index(1, RegistersModel::Address).data().toString(),
