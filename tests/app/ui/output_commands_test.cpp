@@ -161,6 +161,22 @@ TEST_F(OutputCommandsTest, CreateManualOnlyWritesTheManualAndOpensIt) {
   EXPECT_EQ(prompts.documents.size(), 1u);
 }
 
+TEST_F(OutputCommandsTest, CreateManualOnlyShowsAFailureAndOpensNothing) {
+  settings().writeString("Generate", "SaveManualCSV", "1");
+  openExample("design");
+  fs::create_directories(folder / "manuals");
+  // The page itself is written, but its CSV twin cannot be: a folder has
+  // its name.
+  fs::create_directories(folder / "manuals/Plant.csv");
+  prompts.files = {qtPath(folder / "manuals/Plant.html")};
+  form().actCreateManual->trigger();
+
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.documents.empty());
+  EXPECT_FALSE(window->progress().busy());
+  EXPECT_TRUE(form().actCreateManual->isEnabled());
+}
+
 TEST_F(OutputCommandsTest, ExtractingAMapsDesignGivesTheDesignBack) {
   const fs::path original = openExample("design");
   const std::vector<GroupRow> groups = session->groups();
