@@ -274,11 +274,9 @@ void TMainForm::actCreateManualExecute() {
       mapsFolderChoice(texts::kSaveManualTitle, texts::kManualFilter, texts::kManualExtension));
   if (chosen.isEmpty()) return;
   const fs::path file = pathOf(chosen);
-  bool written = false;
-  attempt([&] {
+  const bool written = attempt([&] {
     const WaitCursor wait;
     createManualOnly(session_, file, clock_);
-    written = true;
   });
   // The written manual is shown; after an error there is nothing to show.
   if (written && isExistingFile(file)) prompts_->openDocument(chosen);

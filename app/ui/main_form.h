@@ -125,10 +125,11 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   void refreshRecentFiles();
   void clearAddressError();
   void showAddressError(const QString& editorText);
-  // Runs a change of the session and shows an error it raises.
+  // Runs a change of the session and shows an error it raises; false when
+  // it raised one.
   template <typename Change>
-  void attempt(Change&& change) {
-    showingErrors(*prompts_, std::forward<Change>(change));
+  bool attempt(Change&& change) {
+    return showingErrors(*prompts_, std::forward<Change>(change));
   }
 
   DesignSession& session_;
