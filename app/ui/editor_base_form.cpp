@@ -1,6 +1,5 @@
 #include "app/ui/editor_base_form.h"
 
-
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 

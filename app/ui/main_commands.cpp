@@ -3,10 +3,6 @@
 // name, the target, default units, the map and manual, extraction, help.
 // Each asks the user through the window's prompts and leaves the work to
 // the design session and the writers.
-#include "app/outputs/exceptions_log.h"
-#include "app/outputs/map_extraction.h"
-#include "app/outputs/session_outputs.h"
-
 #include <exception>
 #include <filesystem>
 #include <string>
@@ -26,6 +22,9 @@
 #include "app/model/paths.h"
 #include "app/model/target_rules.h"
 #include "app/model/window_texts.h"
+#include "app/outputs/exceptions_log.h"
+#include "app/outputs/map_extraction.h"
+#include "app/outputs/session_outputs.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/main_form.h"

@@ -320,7 +320,6 @@ void TMainForm::refreshActionStates() {
 
 // --- the groups pane ---
 
-
 void TMainForm::actAddBlockExecute() {
   attempt([this] {
     const std::int64_t added = session_.addGroup();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-
 #include "app/ui/title_shadow.h"
 #include "ui_please_wait_form.h"
 

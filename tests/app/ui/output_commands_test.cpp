@@ -1,9 +1,5 @@
 // Create Map && Manual, Create Manual Only and Extract from Generated Map,
 // run through the real window with scripted answers in place of a user.
-#include "app/outputs/batch_mode.h"
-#include "app/outputs/map_extraction.h"
-#include "app/outputs/map_generation.h"
-
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +13,9 @@
 #include "app/model/console.h"
 #include "app/model/paths.h"
 #include "app/model/settings_file.h"
+#include "app/outputs/batch_mode.h"
+#include "app/outputs/map_extraction.h"
+#include "app/outputs/map_generation.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
