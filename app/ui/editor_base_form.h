@@ -8,8 +8,9 @@
 // own Designer form inside contentFrame():
 //
 //   TdlgSomething::TdlgSomething(QWidget* parent) : TDlgEditorBaseForm(parent) {
+//     setObjectName(...);
 //     content_.setupUi(contentFrame());    // Ui::TdlgSomething from something.ui
-//     setWindowTitle(...); setTitleText(...); setContentSize({w, h});
+//     setWindowTitle(...); setTitleText(...); setClientSize({w, h});
 //   }
 #include <memory>
 
