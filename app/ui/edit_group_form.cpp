@@ -66,13 +66,11 @@ void fillCombo(QComboBox& combo, const std::vector<std::string>& items, int sele
 }  // namespace
 
 TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
-    : TDlgEditorBaseForm(parent), session_(session) {
+    : TDlgEditorBaseForm(parent), session_(session), prompts_(this) {
   setObjectName(QStringLiteral("dlgEditGroup"));
   content_.setupUi(contentFrame());
   setWindowTitle(qtText(texts::kEditGroupCaption));
   setTitleText(qtText(texts::kEditGroupTitle));
-  messageBoxes_ = std::make_unique<MessageBoxPrompts>(this);
-  prompts_ = messageBoxes_.get();
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
@@ -81,7 +79,7 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
 
 TdlgEditGroup::~TdlgEditGroup() = default;
 
-void TdlgEditGroup::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+void TdlgEditGroup::setPrompts(Prompts* prompts) { prompts_.replace(prompts); }
 
 void TdlgEditGroup::setUpViews() {
   Ui::TdlgEditGroup& ui = content_;

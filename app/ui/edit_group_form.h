@@ -5,11 +5,11 @@
 // units. Everything happens inside the session's edit transaction: OK
 // stores every change, Cancel none.
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "app/model/group_editor.h"
 #include "app/ui/editor_base_form.h"
+#include "app/ui/prompts.h"
 #include "ui_edit_group_form.h"
 
 namespace tolvane {
@@ -20,7 +20,6 @@ namespace tolvane::ui {
 
 class CatalogueSelectionOrder;
 class CatalogueTreeModel;
-class Prompts;
 class RegistersModel;
 
 class TdlgEditGroup final : public TDlgEditorBaseForm {
@@ -87,8 +86,7 @@ class TdlgEditGroup final : public TDlgEditorBaseForm {
   CatalogueTreeModel* treeModel_ = nullptr;
   CatalogueSelectionOrder* selectionOrder_ = nullptr;
   RegistersModel* registersModel_ = nullptr;
-  std::unique_ptr<Prompts> messageBoxes_;
-  Prompts* prompts_ = nullptr;
+  ReplaceablePrompts prompts_;
   std::optional<GroupEditor> editor_;
   std::optional<std::int64_t> panelRowId_;  // the register the panel shows
   bool bUpdatingPanel = false;

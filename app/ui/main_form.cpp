@@ -45,10 +45,8 @@ QString colourStyle(const Rgb& colour) {
 }  // namespace
 
 TMainForm::TMainForm(DesignSession& session, QWidget* parent)
-    : QMainWindow(parent), session_(session), ui_(std::make_unique<Ui::TMainForm>()) {
+    : QMainWindow(parent), session_(session), ui_(std::make_unique<Ui::TMainForm>()), prompts_(this) {
   ui_->setupUi(this);
-  messageBoxes_ = std::make_unique<MessageBoxPrompts>(this);
-  prompts_ = messageBoxes_.get();
   pleaseWaitForm_ = new TdlgPleaseWaitForm(this);
   progress_ = std::make_unique<WindowProgress>(*this, *pleaseWaitForm_);
   progress_->setFinished([this] { refreshActionStates(); });
@@ -77,7 +75,7 @@ TMainForm::~TMainForm() {
   session_.setProgress(nullptr);
 }
 
-void TMainForm::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+void TMainForm::setPrompts(Prompts* prompts) { prompts_.replace(prompts); }
 
 void TMainForm::setUpViews() {
   Ui::TMainForm& ui = *ui_;
@@ -140,7 +138,9 @@ void TMainForm::setUpViews() {
   connect(ui.cbDataType, &QComboBox::activated, this, [this](int index) { cbDataTypeChosen(index); });
   connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
   connect(ui.actEditGroup, &QAction::triggered, this, [this] {
-    if (focusedGroup_ && ui_->actEditGroup->isEnabled()) editGroupRegisters(this, session_, *focusedGroup_, prompts_);
+    if (focusedGroup_ && ui_->actEditGroup->isEnabled()) {
+      editGroupRegisters(this, session_, *focusedGroup_, prompts_.get());
+    }
   });
   connect(ui.actFileExit, &QAction::triggered, this, &QWidget::close);
   connect(ui.actGeneralOptions, &QAction::triggered, this,

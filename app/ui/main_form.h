@@ -142,8 +142,7 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   TdlgEditFirmwareVersion* dlgEditFirmwareVersion_ = nullptr;
   std::function<std::tm()> clock_;
   std::unique_ptr<WindowProgress> progress_;
-  std::unique_ptr<Prompts> messageBoxes_;
-  Prompts* prompts_ = nullptr;
+  ReplaceablePrompts prompts_;
   QAction* addressError_ = nullptr;
   std::optional<std::int64_t> focusedGroup_;
   bool restoringFocus_ = false;

@@ -83,8 +83,7 @@ void layOutGrid(QTableView& grid, std::span<const int> widths) {
 TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
     : TDlgEditorBaseForm(parent),
       settings_(settings),
-      messageBoxes_(std::make_unique<MessageBoxPrompts>(this)),
-      prompts_(messageBoxes_.get()),
+      prompts_(this),
       chooseFolder_(classicFolderDialog) {
   setObjectName(QStringLiteral("dlgOptionsForm"));
   content_.setupUi(contentFrame());
@@ -165,7 +164,7 @@ void TdlgOptionsForm::setUpGrids() {
 
 void TdlgOptionsForm::setUnitChangesVisible(bool visible) { content_.rgrpbxApplyToAll->setVisible(visible); }
 
-void TdlgOptionsForm::setPrompts(Prompts* prompts) { prompts_ = prompts != nullptr ? prompts : messageBoxes_.get(); }
+void TdlgOptionsForm::setPrompts(Prompts* prompts) { prompts_.replace(prompts); }
 
 void TdlgOptionsForm::setFolderChooser(FolderChooser chooser) {
   chooseFolder_ = chooser ? std::move(chooser) : FolderChooser(classicFolderDialog);

@@ -7,7 +7,6 @@
 // The dialog never touches the design: the "Unit Changes" choice is read by
 // the command that showed it (runGeneralOptions).
 #include <functional>
-#include <memory>
 
 #include <QString>
 
@@ -67,8 +66,7 @@ class TdlgOptionsForm final : public TDlgEditorBaseForm {
   Ui::TdlgOptionsForm content_;
   OptionsUnitsModel* unitsModel_ = nullptr;
   OptionsInputsModel* inputsModel_ = nullptr;
-  std::unique_ptr<Prompts> messageBoxes_;
-  Prompts* prompts_ = nullptr;
+  ReplaceablePrompts prompts_;
   FolderChooser chooseFolder_;
   bool bTrackChanges = false;
 };

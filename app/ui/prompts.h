@@ -68,6 +68,25 @@ class MessageBoxPrompts final : public Prompts {
   QWidget* parent_;
 };
 
+// Where a window's questions and messages go: message boxes over the window
+// unless a replacement is set (which the window does not own).
+class ReplaceablePrompts {
+ public:
+  explicit ReplaceablePrompts(QWidget* window) : messageBoxes_(window) {}
+  ReplaceablePrompts(const ReplaceablePrompts&) = delete;
+  ReplaceablePrompts& operator=(const ReplaceablePrompts&) = delete;
+
+  // A null replacement brings the message boxes back.
+  void replace(Prompts* replacement) noexcept { current_ = replacement != nullptr ? replacement : &messageBoxes_; }
+  [[nodiscard]] Prompts& operator*() const noexcept { return *current_; }
+  [[nodiscard]] Prompts* operator->() const noexcept { return current_; }
+  [[nodiscard]] Prompts* get() const noexcept { return current_; }
+
+ private:
+  MessageBoxPrompts messageBoxes_;
+  Prompts* current_ = &messageBoxes_;
+};
+
 // The name filter of a file dialog from a filter of the form
 // "Description (*.ext)|*.ext": the part before the first "|".
 [[nodiscard]] QString nameFilter(const QString& filter);
