@@ -120,10 +120,10 @@ void TMainForm::setUpViews() {
   ui.lblGroupSizeWarning->setText(warning);
   ui.lblGroupSizeWarning->setStyleSheet(colourStyle(kMaroon));
 
-  auto* fileName = new QLabel(this);
-  fileName->setObjectName(QStringLiteral("rzstspnFileName"));
-  fileName->setTextFormat(Qt::PlainText);
-  statusBar()->addWidget(fileName, 1);
+  fileName_ = new QLabel(this);
+  fileName_->setObjectName(QStringLiteral("rzstspnFileName"));
+  fileName_->setTextFormat(Qt::PlainText);
+  statusBar()->addWidget(fileName_, 1);
 
   ui.splMain->setStretchFactor(0, 3);
   ui.splMain->setStretchFactor(1, 2);
@@ -242,9 +242,7 @@ void TMainForm::refreshCaptions() {
   ui.lblRecordsUsed->setText(qtText(count.text));
   ui.lblRecordsUsed->setStyleSheet(colourStyle(count.colour));
   ui.lblGroupSizeWarning->setVisible(count.warningVisible);
-  if (auto* fileName = findChild<QLabel*>(QStringLiteral("rzstspnFileName"))) {
-    fileName->setText(qtText(session_.statusText()));
-  }
+  fileName_->setText(qtText(session_.statusText()));
 }
 
 void TMainForm::refreshGroupEditors() {

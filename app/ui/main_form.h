@@ -21,6 +21,7 @@
 class QAction;
 class QDragEnterEvent;
 class QDropEvent;
+class QLabel;
 
 namespace Ui {
 class TMainForm;
@@ -144,6 +145,7 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   std::unique_ptr<WindowProgress> progress_;
   ReplaceablePrompts prompts_;
   QAction* addressError_ = nullptr;
+  QLabel* fileName_ = nullptr;  // the status bar's file name
   std::optional<std::int64_t> focusedGroup_;
   bool restoringFocus_ = false;
 };
