@@ -307,7 +307,7 @@ void DesignDatabase::open(const fs::path& file) {
   }
   std::unique_ptr<SQLite::Database> db;
   try {
-    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, 5000);
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, busyTimeoutMs_);
     harden(*db);
     {
       SQLite::Statement triggers(*db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1");
@@ -371,7 +371,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   }
   std::unique_ptr<SQLite::Database> db;
   try {
-    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, 5000);
+    db = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, busyTimeoutMs_);
     harden(*db);
     if (existed) {
       for (std::string_view table : kDesignTables) {
@@ -613,6 +613,36 @@ void DesignDatabase::commitTransaction() {
   SQLite::Statement& commit = prepared("RELEASE SAVEPOINT design_work");
   const StatementUse use(commit);
   commit.exec();
+}
+
+void DesignDatabase::setBusyTimeout(int milliseconds) {
+  busyTimeoutMs_ = milliseconds;
+  if (db_) db_->setBusyTimeout(milliseconds);
+}
+
+bool DesignDatabase::beginWriteLock() {
+  requireOpen();
+  if (sqlite3_get_autocommit(db_->getHandle()) == 0) return false;
+  db_->exec("BEGIN IMMEDIATE");
+  return true;
+}
+
+void DesignDatabase::endWriteLock() {
+  try {
+    db_->exec("COMMIT");
+  } catch (...) {
+    abandonWriteLock();
+    throw;
+  }
+}
+
+void DesignDatabase::abandonWriteLock() noexcept {
+  if (!db_ || sqlite3_get_autocommit(db_->getHandle()) != 0) return;
+  try {
+    db_->exec("ROLLBACK");
+  } catch (...) {
+    // SQLite has already left the transaction by itself.
+  }
 }
 
 void DesignDatabase::rollbackTransaction() noexcept {

@@ -118,6 +118,13 @@ class DesignDatabase {
   [[nodiscard]] bool isOpen() const noexcept;
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
+  // How long a statement waits for another connection (another window or
+  // process) to let go of the design before it fails with "database is
+  // locked"; applies to the open connection and every later one.
+  static constexpr int kDefaultBusyTimeoutMs = 5000;
+  void setBusyTimeout(int milliseconds);
+  [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
+
   // The connection, for services that run their own (bound) statements.
   // Throws std::logic_error when no design is open.
   [[nodiscard]] SQLite::Database& connection();
@@ -160,6 +167,28 @@ class DesignDatabase {
   void deleteRegistersOfGroup(std::int64_t blockId);
   [[nodiscard]] std::uint32_t countRegisters();
 
+  // As inTransaction, but the design's write lock is taken before fn runs,
+  // so that what fn reads no other connection can change until fn's
+  // changes are stored. Inside a running transaction it nests as
+  // inTransaction does.
+  template <typename Fn>
+  decltype(auto) inWriteTransaction(Fn&& fn) {
+    if (!beginWriteLock()) return inTransaction(std::forward<Fn>(fn));
+    try {
+      if constexpr (std::is_void_v<decltype(inTransaction(std::forward<Fn>(fn)))>) {
+        inTransaction(std::forward<Fn>(fn));
+        endWriteLock();
+      } else {
+        decltype(auto) result = inTransaction(std::forward<Fn>(fn));
+        endWriteLock();
+        return result;
+      }
+    } catch (...) {
+      abandonWriteLock();
+      throw;
+    }
+  }
+
   // Runs fn inside one transaction: committed when fn returns, rolled back
   // when it throws (the exception goes on to the caller).
   template <typename Fn>
@@ -184,6 +213,10 @@ class DesignDatabase {
   void beginTransaction();
   void commitTransaction();
   void rollbackTransaction() noexcept;
+  // BEGIN IMMEDIATE when no transaction runs (true), else nothing (false).
+  bool beginWriteLock();
+  void endWriteLock();
+  void abandonWriteLock() noexcept;
   void requireOpen() const;
   // A statement prepared once and kept while the connection is open (the
   // SQL text must be a literal or live as long). Use it through a
@@ -193,6 +226,7 @@ class DesignDatabase {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
+  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // The name to give SQLite for a file. The library is built to read a name

@@ -1,6 +1,7 @@
 #include "app/model/design_session.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -67,9 +68,16 @@ void DesignSession::notify(void (SessionObserver::*event)()) {
   // An observer may add or remove observers (itself included) while it is
   // told; those removed meanwhile are not told any more.
   const std::vector<SessionObserver*> observers = observers_;
+  std::exception_ptr firstFailure;
   for (SessionObserver* observer : observers) {
-    if (std::find(observers_.begin(), observers_.end(), observer) != observers_.end()) (observer->*event)();
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) continue;
+    try {
+      (observer->*event)();
+    } catch (...) {
+      if (!firstFailure) firstFailure = std::current_exception();
+    }
   }
+  if (firstFailure) std::rethrow_exception(firstFailure);
 }
 
 void DesignSession::requireOpenDesign() const {
@@ -84,14 +92,35 @@ void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
 }
 
 void DesignSession::refreshCounts() {
-  state_.usedStartingAddresses.clear();
-  groupCount_ = 0;
-  state_.recordsUsed = 0;
-  if (!state_.databaseOpen) return;
-  const std::vector<GroupRow> rows = database_.groups();
-  for (const GroupRow& row : rows) state_.usedStartingAddresses.insert(usedAddressText(row.startingAddress));
-  groupCount_ = rows.size();
-  state_.recordsUsed = database_.countRegisters();
+  UsedStartingAddresses used;
+  std::size_t groupCount = 0;
+  std::uint32_t recordsUsed = 0;
+  if (state_.databaseOpen) {
+    const std::vector<GroupRow> rows = database_.groups();
+    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    groupCount = rows.size();
+    recordsUsed = database_.countRegisters();
+  }
+  state_.usedStartingAddresses = std::move(used);
+  groupCount_ = groupCount;
+  state_.recordsUsed = recordsUsed;
+}
+
+void DesignSession::storeChange(const std::function<void()>& change) {
+  const UsedStartingAddresses used = state_.usedStartingAddresses;
+  const std::size_t groupCount = groupCount_;
+  const std::uint32_t recordsUsed = state_.recordsUsed;
+  try {
+    database_.inWriteTransaction([&] {
+      change();
+      refreshCounts();
+    });
+  } catch (...) {
+    state_.usedStartingAddresses = used;
+    groupCount_ = groupCount;
+    state_.recordsUsed = recordsUsed;
+    throw;
+  }
 }
 
 // --- opening and closing ---
@@ -259,76 +288,102 @@ std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
 
 std::int64_t DesignSession::addGroup() {
   requireOpenDesign();
-  if (groupCount_ >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
-  const std::vector<GroupRow> rows = database_.groups();
-  const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
-    const auto found = std::find_if(rows.begin(), rows.end(),
-                                    [&](const GroupRow& row) { return row.startingAddress == startingAddress; });
-    if (found == rows.end()) return std::nullopt;
-    const std::vector<RegisterRow> registers = database_.registers(found->blockId);
-    if (registers.empty()) return std::nullopt;
-    return trueModbusAddress(registers.back().modbusId, found->dataType, found->startingAddress);
-  };
-  GroupRow added;
-  added.blockName = std::string(kNewGroupName);
-  added.startingAddress = suggestGroupAddress(state_.usedStartingAddresses, lastRegisterAddress);
-  added.dataType = kNewGroupDataType;
-  added.isOverlapping = false;
-  const std::int64_t blockId = database_.insertGroup(added);
-  updateOverlapFlags(database_);
-  refreshCounts();
+  std::int64_t blockId = 0;
+  storeChange([&] {
+    // The groups as the design holds them now, not as this window last saw
+    // them: another window may have added some meanwhile.
+    const std::vector<GroupRow> rows = database_.groups();
+    if (rows.size() >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
+    UsedStartingAddresses used;
+    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
+      const auto found = std::find_if(rows.begin(), rows.end(),
+                                      [&](const GroupRow& row) { return row.startingAddress == startingAddress; });
+      if (found == rows.end()) return std::nullopt;
+      const std::vector<RegisterRow> registers = database_.registers(found->blockId);
+      if (registers.empty()) return std::nullopt;
+      return trueModbusAddress(registers.back().modbusId, found->dataType, found->startingAddress);
+    };
+    const std::optional<std::int64_t> address = suggestGroupAddress(used, lastRegisterAddress);
+    if (!address) throw GroupRefused(std::string(texts::kAddressTooLargeEditor));
+    GroupRow added;
+    added.blockName = std::string(kNewGroupName);
+    added.startingAddress = *address;
+    added.dataType = kNewGroupDataType;
+    added.isOverlapping = false;
+    blockId = database_.insertGroup(added);
+    updateOverlapFlags(database_);
+  });
   notify(&SessionObserver::groupsChanged);
   return blockId;
 }
 
 void DesignSession::deleteGroup(std::int64_t blockId) {
   requireOpenDesign();
-  database_.deleteGroup(blockId);
-  updateOverlapFlags(database_);
-  refreshCounts();
+  storeChange([&] {
+    database_.deleteGroup(blockId);
+    updateOverlapFlags(database_);
+  });
   notify(&SessionObserver::groupsChanged);
   notify(&SessionObserver::registersChanged);
 }
 
 StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, std::string_view typed) {
   requireOpenDesign();
-  const StartingAddressCheck check = checkStartingAddress(typed, state_.usedStartingAddresses);
-  if (!check.accepted) return check;
-  std::optional<GroupRow> row = database_.group(blockId);
-  if (!row) throw std::logic_error("no such group");
-  row->startingAddress = check.value;
-  database_.updateGroup(*row);
-  updateOverlapFlags(database_);
-  refreshCounts();
-  notify(&SessionObserver::groupsChanged);
-  // The registers' addresses follow their group's.
-  notify(&SessionObserver::registersChanged);
+  StartingAddressCheck check;
+  bool moved = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    // Compared with the addresses the design holds now (another window may
+    // have taken one meanwhile); the group's own is no error.
+    UsedStartingAddresses used;
+    for (const GroupRow& group : database_.groups()) used.insert(usedAddressText(group.startingAddress));
+    check = checkStartingAddress(typed, used, row->startingAddress);
+    if (!check.accepted || check.value == row->startingAddress) return;
+    row->startingAddress = check.value;
+    database_.updateGroup(*row);
+    updateOverlapFlags(database_);
+    moved = true;
+  });
+  if (moved) {
+    notify(&SessionObserver::groupsChanged);
+    // The registers' addresses follow their group's.
+    notify(&SessionObserver::registersChanged);
+  }
   return check;
 }
 
 void DesignSession::renameGroup(std::int64_t blockId, std::string_view name) {
   requireOpenDesign();
-  std::optional<GroupRow> row = database_.group(blockId);
-  if (!row) throw std::logic_error("no such group");
-  const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
-  if (row->blockName == kept) return;
-  row->blockName = std::string(kept);
-  database_.updateGroup(*row);
-  notify(&SessionObserver::groupsChanged);
+  bool renamed = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
+    if (row->blockName == kept) return;
+    row->blockName = std::string(kept);
+    database_.updateGroup(*row);
+    renamed = true;
+  });
+  if (renamed) notify(&SessionObserver::groupsChanged);
 }
 
 void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataType) {
   requireOpenDesign();
   if (registerSizeText(dataType).empty()) throw std::invalid_argument("not a register size");
-  std::optional<GroupRow> row = database_.group(blockId);
-  if (!row) throw std::logic_error("no such group");
-  if (row->dataType == dataType) return;
-  row->dataType = dataType;
-  database_.inTransaction([&] {
+  bool changed = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    if (row->dataType == dataType) return;
+    row->dataType = dataType;
     renumberRegisters(database_, blockId);
     database_.updateGroup(*row);
+    updateOverlapFlags(database_);
+    changed = true;
   });
-  updateOverlapFlags(database_);
+  if (!changed) return;
   notify(&SessionObserver::groupsChanged);
   notify(&SessionObserver::registersChanged);
 }
@@ -352,7 +407,7 @@ void DesignSession::applyDefaultUnitsToAllGroups() {
 
 void DesignSession::refreshOverlapFlags() {
   requireOpenDesign();
-  updateOverlapFlags(database_);
+  storeChange([&] { updateOverlapFlags(database_); });
   notify(&SessionObserver::groupsChanged);
 }
 
@@ -366,30 +421,42 @@ DesignSession::EditTransaction DesignSession::beginEdit() {
 DesignSession::EditTransaction::~EditTransaction() {
   if (!transaction_.active()) return;
   transaction_.rollback();
-  session_->afterRegisterEdit(false);
+  try {
+    session_->afterRegisterEdit();
+  } catch (...) {
+    // Nothing was stored: the counts and what the views show are still
+    // those of the design as it was before the edit.
+  }
 }
 
 void DesignSession::EditTransaction::commit() {
   try {
+    // The overlap marks go with the rows they follow from.
+    updateOverlapFlags(transaction_.database());
     transaction_.commit();
   } catch (...) {
-    session_->afterRegisterEdit(false);
+    transaction_.rollback();
+    try {
+      session_->afterRegisterEdit();
+    } catch (...) {
+      // The failure of the commit is the one to report.
+    }
     throw;
   }
-  session_->afterRegisterEdit(true);
+  session_->afterRegisterEdit();
 }
 
-void DesignSession::afterRegisterEdit(bool committed) {
-  if (committed && state_.databaseOpen) {
-    try {
-      updateOverlapFlags(database_);
-    } catch (const std::exception&) {
-      // The rows are stored; the marks follow with the next group edit.
-    }
+void DesignSession::afterRegisterEdit() {
+  std::exception_ptr failure;
+  try {
+    refreshCounts();
+  } catch (...) {
+    failure = std::current_exception();
   }
-  refreshCounts();
+  // The views are told even when the counts could not be read.
   notify(&SessionObserver::groupsChanged);
   notify(&SessionObserver::registersChanged);
+  if (failure) std::rethrow_exception(failure);
 }
 
 // --- what the window shows ---
@@ -405,11 +472,14 @@ TargetView DesignSession::targetView() const {
 }
 
 std::string DesignSession::mapTitle() const {
-  return state_.mapName.empty() ? std::string(texts::kNoMapLoaded) : state_.mapName;
+  // A design that failed to open, or was closed, leaves no name behind.
+  if (!state_.databaseOpen || state_.mapName.empty()) return std::string(texts::kNoMapLoaded);
+  return state_.mapName;
 }
 
 std::string DesignSession::statusText() const {
-  return state_.databasePath.empty() ? std::string() : std::string(texts::kCurrentFilePrefix) + state_.databasePath;
+  if (!state_.databaseOpen || state_.databasePath.empty()) return {};
+  return std::string(texts::kCurrentFilePrefix) + state_.databasePath;
 }
 
 ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId) {

@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +52,12 @@ struct SessionOpenResult {
   [[nodiscard]] std::string_view message() const noexcept {
     return outcome.opened() ? kFileInUseMessage : std::string_view(outcome.message);
   }
+};
+
+// A change of the design the rules refuse; what() is the text to show.
+class GroupRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 // The target caption and the newer-firmware note.
@@ -161,13 +169,19 @@ class DesignSession {
 
   // Add Group: a group "[Unnamed Group]", 32-bit, at the suggested address.
   // Returns its BlockID. Throws std::logic_error when no design is open or
-  // the design already holds 128 groups.
+  // the design already holds 128 groups, and GroupRefused when no free
+  // address is left to suggest.
+  //
+  // Each change of a group is one write transaction, its overlap marks
+  // included; the addresses in use are read from the design inside it, so
+  // that another window on the same design cannot slip a group in between.
   std::int64_t addGroup();
   // Delete Group: the group and its registers, in one transaction.
   void deleteGroup(std::int64_t blockId);
   // A starting address typed for a group: stored when the checks accept it;
   // when they refuse it nothing changes (the group keeps its address, and
-  // the address stays in use).
+  // the address stays in use). The group's own address typed again is
+  // accepted and changes nothing.
   StartingAddressCheck changeStartingAddress(std::int64_t blockId, std::string_view typed);
   // A group's name, cut to 32 characters.
   void renameGroup(std::int64_t blockId, std::string_view name);
@@ -182,9 +196,10 @@ class DesignSession {
   void refreshOverlapFlags();
 
   // Edit Registers: every change made through database() while it lives
-  // is stored by commit(), or undone when it is left without one. After a
-  // commit the overlap marks, the register count and the used addresses
-  // are brought up to date; either way the views are told.
+  // is stored by commit(), or undone when it is left without one. The
+  // overlap marks are brought up to date in the same transaction; after it
+  // the register count and the used addresses are, and either way the views
+  // are told. Leaving without a commit never throws.
   class EditTransaction {
    public:
     EditTransaction(EditTransaction&&) noexcept = default;
@@ -216,12 +231,19 @@ class DesignSession {
   [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
 
  private:
+  // Tells every observer, also when one of them fails; the first failure
+  // then goes on to the caller.
   void notify(void (SessionObserver::*event)());
   void requireOpenDesign() const;
   void replaceCatalogue(CatalogueTable&& catalogue);
-  // Re-reads the counts and the used addresses from the design.
+  // Re-reads the counts and the used addresses from the design; when they
+  // cannot be read, the ones held stay.
   void refreshCounts();
-  void afterRegisterEdit(bool committed);
+  // Runs a change of the design as one write transaction, the counts and
+  // used addresses re-read inside it. When it fails nothing is stored and
+  // the counts stay as they were.
+  void storeChange(const std::function<void()>& change);
+  void afterRegisterEdit();
 
   const CatalogueLibrary& library_;
   SettingsFile settings_;

@@ -39,7 +39,8 @@ std::string_view registerSizeText(std::int32_t dataType) noexcept {
 
 std::string usedAddressText(std::int64_t address) { return std::to_string(address); }
 
-std::int64_t suggestGroupAddress(const UsedStartingAddresses& used, const LastRegisterAddress& lastRegisterAddress) {
+std::optional<std::int64_t> suggestGroupAddress(const UsedStartingAddresses& used,
+                                                const LastRegisterAddress& lastRegisterAddress) {
   std::int64_t base = kFirstSuggestionBase;
   if (!used.empty()) {
     if (const auto last = parseAddress(*used.rbegin())) {
@@ -56,11 +57,13 @@ std::int64_t suggestGroupAddress(const UsedStartingAddresses& used, const LastRe
                                    : base / kAddressStep * kAddressStep;
   do {
     address += kAddressStep;
+    if (address > kHighestModbusAddress) return std::nullopt;
   } while (used.contains(usedAddressText(address)));
   return address;
 }
 
-StartingAddressCheck checkStartingAddress(std::string_view typed, const UsedStartingAddresses& used) {
+StartingAddressCheck checkStartingAddress(std::string_view typed, const UsedStartingAddresses& used,
+                                          std::optional<std::int64_t> currentAddress) {
   // The editor lets only digits through; anything else counts as nothing.
   const bool digitsOnly =
       !typed.empty() && std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -73,6 +76,7 @@ StartingAddressCheck checkStartingAddress(std::string_view typed, const UsedStar
   if (!value || *value > kHighestModbusAddress) {
     return refuse(texts::kAddressTooLargeEditor, texts::kAddressTooLargeBox);
   }
+  if (*value == currentAddress) return StartingAddressCheck::accept(*value);
   if (used.contains(usedAddressText(*value))) {
     return refuse(texts::kAddressNotUniqueEditor, texts::kAddressNotUniqueBox);
   }

@@ -55,9 +55,10 @@ using LastRegisterAddress = std::function<std::optional<std::int64_t>(std::int64
 // text order ("701" comes after "7000"), or the address of that group's
 // last register; a base of 32 (the Enron event log) counts as 6900. The
 // base is rounded up to a multiple of 100; then 100 is added until the
-// address is unused. With no groups the answer is 7000.
-[[nodiscard]] std::int64_t suggestGroupAddress(const UsedStartingAddresses& used,
-                                               const LastRegisterAddress& lastRegisterAddress);
+// address is unused. With no groups the answer is 7000. No value when the
+// next free hundred would lie past the highest address a map can hold.
+[[nodiscard]] std::optional<std::int64_t> suggestGroupAddress(const UsedStartingAddresses& used,
+                                                              const LastRegisterAddress& lastRegisterAddress);
 
 // The outcome of checking a typed starting address against the addresses
 // in use (which still hold the group's own address).
@@ -72,8 +73,10 @@ struct StartingAddressCheck {
 
 // Refuses, in this order: an empty text (or one that is not all digits), 0,
 // an address above 65535, and an address in use. Addresses are compared as
-// numbers: "07000" is 7000.
-[[nodiscard]] StartingAddressCheck checkStartingAddress(std::string_view typed, const UsedStartingAddresses& used);
+// numbers: "07000" is 7000. The group's own current address, typed again,
+// is no change and passes.
+[[nodiscard]] StartingAddressCheck checkStartingAddress(std::string_view typed, const UsedStartingAddresses& used,
+                                                        std::optional<std::int64_t> currentAddress = std::nullopt);
 
 // The decimal text the list of used addresses holds for an address.
 [[nodiscard]] std::string usedAddressText(std::int64_t address);

@@ -47,6 +47,16 @@ bool hasExtension(const fs::path& file, std::string_view extension) {
   return boost::algorithm::iequals(actual, extension, std::locale::classic());
 }
 
+fs::path absoluteFilePath(const fs::path& file) {
+  if (file.empty()) return file;
+  std::error_code error;
+  const fs::path absolute = fs::absolute(file, error);
+  if (error) return file;
+  const fs::path folder = fs::weakly_canonical(absolute.parent_path(), error);
+  if (error) return absolute.lexically_normal();
+  return folder / absolute.filename();
+}
+
 bool isExistingFile(const fs::path& file) {
   std::error_code error;
   return !file.empty() && fs::is_regular_file(file, error);

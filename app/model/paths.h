@@ -24,6 +24,12 @@ namespace tolvane {
 // (".tvd" matches "a.TVD" and "a.Tvd"; a folder's dots are not looked at).
 [[nodiscard]] bool hasExtension(const std::filesystem::path& file, std::string_view extension);
 
+// The file's path from the root, as it names the same file from any
+// current folder: the folder resolved as the system resolves it (".." and
+// links), the file keeping its own name. The path as given when the current
+// folder cannot be found.
+[[nodiscard]] std::filesystem::path absoluteFilePath(const std::filesystem::path& file);
+
 // A regular file exists at the path (folders do not count).
 [[nodiscard]] bool isExistingFile(const std::filesystem::path& file);
 

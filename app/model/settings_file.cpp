@@ -1,10 +1,12 @@
 #include "app/model/settings_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -105,6 +107,49 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+// Why a file cannot be read, in the user's words.
+std::string readFailureReason(int error) {
+  switch (error) {
+    case EISDIR:
+      return "it is a folder, not a file";
+    case EACCES:
+    case EPERM:
+      return "permission to read it is denied";
+    default:
+      return std::system_category().message(error);
+  }
+}
+
+[[noreturn]] void throwUnreadable(const fs::path& file, int error) {
+  throw std::runtime_error("The file \"" + file.string() + "\" cannot be read: " + readFailureReason(error) + ".");
+}
+
+// Reads the whole file into bytes; false when there is no file. Any other
+// failure throws, naming the file and the reason: an unreadable file must
+// not pass for an empty one (the next write would replace it).
+bool readWholeFile(const fs::path& file, std::string& bytes) {
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return false;
+    throwUnreadable(file, errno);
+  }
+  const auto closeFile = [descriptor] { ::close(descriptor); };
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      closeFile();
+      throwUnreadable(file, error);
+    }
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  closeFile();
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseIniInteger(std::string_view text) {
@@ -147,9 +192,8 @@ void SettingsFile::reload() { loadFromDisk(); }
 void SettingsFile::loadFromDisk() const {
   lines_.clear();
   stamp_ = currentStamp();
-  std::ifstream stream(path_, std::ios::binary);
-  if (!stream) return;
-  const std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!readWholeFile(path_, bytes)) return;
   lines_ = splitLines(bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <future>
 #include <span>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/model/backup.h"
 #include "app/model/design_database.h"
@@ -206,8 +207,13 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
     if (!batch) context.reporter.warning(kSkippedWarning);
   }
 
-  if (batch || anyRefusal(result.findings, result.writeFailed) || result.findings.groupsLeftOut > 0) {
-    const fs::path logPath = exceptionsLogPath(request.mapPath);
+  // A log left by an earlier run under the same name is replaced, so that
+  // no log beside the map contradicts it.
+  const fs::path logPath = exceptionsLogPath(request.mapPath);
+  std::error_code noLog;
+  const fs::file_status logStatus = fs::symlink_status(logPath, noLog);
+  const bool earlierLog = fs::exists(logStatus) && !fs::is_directory(logStatus);
+  if (batch || earlierLog || anyRefusal(result.findings, result.writeFailed) || result.findings.groupsLeftOut > 0) {
     try {
       log.save(logPath);
       result.logPath = logPath;

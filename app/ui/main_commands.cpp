@@ -66,11 +66,14 @@ void TMainForm::connectCommands() {
       {ui.actHelpManual, &TMainForm::actHelpManualExecute},
       {ui.actHelpAbout, &TMainForm::actHelpAboutExecute},
   };
+  // An error a command does not handle itself is shown, and the window
+  // goes on.
   for (const auto& [action, handler] : commands) {
-    connect(action, &QAction::triggered, this, [this, handler = handler] { (this->*handler)(); });
+    connect(action, &QAction::triggered, this, [this, handler = handler] { attempt([&] { (this->*handler)(); }); });
   }
   ui.MRUListFiles->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
-  connect(ui.MRUListFiles, &QActionGroup::triggered, this, [this](QAction* entry) { MRUListFilesClick(entry); });
+  connect(ui.MRUListFiles, &QActionGroup::triggered, this,
+          [this](QAction* entry) { attempt([&] { MRUListFilesClick(entry); }); });
 }
 
 FileChoice TMainForm::databaseFileChoice(std::string_view title) const {
@@ -124,12 +127,14 @@ void TMainForm::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   // Each design file in turn; the last one that opened stays open. Other
   // files are passed over without a word.
-  for (const QUrl& url : event->mimeData()->urls()) {
-    if (!url.isLocalFile()) continue;
-    const QString path = url.toLocalFile();
-    if (hasExtension(pathOf(path), ".tvd")) openDesignFile(path);
-  }
-  refreshCaptions();
+  attempt([&] {
+    for (const QUrl& url : event->mimeData()->urls()) {
+      if (!url.isLocalFile()) continue;
+      const QString path = url.toLocalFile();
+      if (hasExtension(pathOf(path), ".tvd")) openDesignFile(path);
+    }
+    refreshCaptions();
+  });
 }
 
 // --- creating and copying ---

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "app/model/group_rules.h"
 #include "app/model/screen_density.h"
@@ -128,19 +129,25 @@ void TMainForm::setUpViews() {
   ui.splMain->setStretchFactor(0, 3);
   ui.splMain->setStretchFactor(1, 2);
 
+  // Every handler runs under attempt(): an error reaches the user as one
+  // message and never leaves the event loop.
   connect(ui.grdTVBlocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { groupFocusChanged(); });
-  connect(ui.actAddBlock, &QAction::triggered, this, [this] { actAddBlockExecute(); });
-  connect(ui.actDeleteBlock, &QAction::triggered, this, [this] { actDeleteBlockExecute(); });
-  connect(ui.medtStartingAddress, &QLineEdit::editingFinished, this, [this] { medtStartingAddressValidate(); });
+          [this] { attempt([this] { groupFocusChanged(); }); });
+  connect(ui.actAddBlock, &QAction::triggered, this, [this] { attempt([this] { actAddBlockExecute(); }); });
+  connect(ui.actDeleteBlock, &QAction::triggered, this, [this] { attempt([this] { actDeleteBlockExecute(); }); });
+  connect(ui.medtStartingAddress, &QLineEdit::editingFinished, this,
+          [this] { attempt([this] { medtStartingAddressValidate(); }); });
   connect(ui.dbedtRegisterName, &QLineEdit::textEdited, this,
-          [this](const QString& text) { dbedtRegisterNameChanged(text); });
-  connect(ui.cbDataType, &QComboBox::activated, this, [this](int index) { cbDataTypeChosen(index); });
+          [this](const QString& text) { attempt([&] { dbedtRegisterNameChanged(text); }); });
+  connect(ui.cbDataType, &QComboBox::activated, this,
+          [this](int index) { attempt([&] { cbDataTypeChosen(index); }); });
   connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
   connect(ui.actEditGroup, &QAction::triggered, this, [this] {
-    if (focusedGroup_ && ui_->actEditGroup->isEnabled()) {
-      editGroupRegisters(this, session_, *focusedGroup_, prompts_.get());
-    }
+    attempt([this] {
+      if (focusedGroup_ && ui_->actEditGroup->isEnabled()) {
+        editGroupRegisters(this, session_, *focusedGroup_, prompts_.get());
+      }
+    });
   });
   connect(ui.actFileExit, &QAction::triggered, this, &QWidget::close);
   connect(ui.actGeneralOptions, &QAction::triggered, this,
@@ -190,13 +197,39 @@ void TMainForm::groupFocusChanged() {
   const QModelIndex current = ui_->grdTVBlocks->currentIndex();
   const std::optional<std::int64_t> focused =
       current.isValid() ? groupsModel_->blockIdAt(current.row()) : std::optional<std::int64_t>();
+  if (registersModel_->group() != focused) {
+    try {
+      registersModel_->setGroup(focused);
+    } catch (...) {
+      // The registers of the newly focused group cannot be read: the focus
+      // goes back to the group whose registers still show.
+      returnGroupFocus();
+      throw;
+    }
+  }
   if (focused != focusedGroup_) clearAddressError();
   focusedGroup_ = focused;
-  if (registersModel_->group() != focused) {
-    registersModel_->setGroup(focused);
-  }
   refreshGroupEditors();
   refreshActionStates();
+}
+
+void TMainForm::returnGroupFocus() {
+  const auto back = [this] {
+    restoringFocus_ = true;
+    QItemSelectionModel& selection = *ui_->grdTVBlocks->selectionModel();
+    const int row = focusedGroup_ ? groupsModel_->rowOf(*focusedGroup_) : -1;
+    if (row >= 0) {
+      selection.setCurrentIndex(groupsModel_->index(row, 0),
+                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+      selection.clear();
+    }
+    restoringFocus_ = false;
+  };
+  back();
+  // A click selects its row after the focus moved; the focus comes back
+  // again once the click is over.
+  QTimer::singleShot(0, this, back);
 }
 
 // --- session events ---
@@ -288,8 +321,8 @@ void TMainForm::refreshActionStates() {
   try {
     states = session_.actionStates(focusedGroup_);
   } catch (const std::exception&) {
-    // The design cannot be read: only what needs no design stays enabled.
-    states = ActionStates{};
+    // The design cannot be read just now: the commands stay as they were.
+    return;
   }
   Ui::TMainForm& ui = *ui_;
   const std::pair<QAction*, bool> actions[] = {
@@ -338,16 +371,23 @@ void TMainForm::medtStartingAddressValidate() {
   if (!editor.isModified() || !focusedGroup_) return;
   editor.setModified(false);
   const std::int64_t group = *focusedGroup_;
-  attempt([&] {
-    const StartingAddressCheck check = session_.changeStartingAddress(group, coreText(editor.text()));
-    if (check.accepted) {
-      clearAddressError();
-      refreshGroupEditors();
-      return;
-    }
-    showAddressError(qtText(check.editorText));
-    prompts_->showError(qtText(check.boxText));
-  });
+  StartingAddressCheck check;
+  storeGroupEdit([&] { check = session_.changeStartingAddress(group, coreText(editor.text())); });
+  if (check.accepted) {
+    clearAddressError();
+    refreshGroupEditors();
+    return;
+  }
+  if (check.editorText.empty()) return;  // not stored: the editor shows the stored address again
+  showAddressError(qtText(check.editorText));
+  prompts_->showError(qtText(check.boxText));
+}
+
+void TMainForm::storeGroupEdit(const std::function<void()>& store) {
+  if (attempt(store)) return;
+  // Nothing was stored: the editors show what the design holds.
+  clearAddressError();
+  refreshGroupEditors();
 }
 
 void TMainForm::showAddressError(const QString& editorText) {
@@ -368,13 +408,13 @@ void TMainForm::clearAddressError() {
 void TMainForm::dbedtRegisterNameChanged(const QString& text) {
   if (!focusedGroup_) return;
   const std::int64_t group = *focusedGroup_;
-  attempt([&] { session_.renameGroup(group, coreText(text)); });
+  storeGroupEdit([&] { session_.renameGroup(group, coreText(text)); });
 }
 
 void TMainForm::cbDataTypeChosen(int index) {
   if (!focusedGroup_ || index < 0) return;
   const std::int64_t group = *focusedGroup_;
-  attempt([&] { session_.changeRegisterSize(group, index); });
+  storeGroupEdit([&] { session_.changeRegisterSize(group, index); });
 }
 
 // --- closing ---

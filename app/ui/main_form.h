@@ -120,6 +120,11 @@ class TMainForm final : public QMainWindow, private SessionObserver {
 
   void setUpViews();
   void groupFocusChanged();
+  // Puts the focus back on the group the window shows.
+  void returnGroupFocus();
+  // Stores an edit of the focused group; when that fails, the error is
+  // shown and the editors go back to what the design holds.
+  void storeGroupEdit(const std::function<void()>& store);
   void restoreGroupFocus();
   void refreshGroupEditors();
   void refreshCaptions();

@@ -41,7 +41,8 @@ int runWindowMode(int argc, char** argv) {
 
 void openCommandLineDesign(ui::TMainForm& window, const std::vector<std::string>& arguments) {
   const auto design = designFromArguments(arguments, [](const std::string& file) { return isExistingFile(file); });
-  if (design) window.openDesignFile(QString::fromStdString(*design));
+  // Kept in the recent files, the path must name the file from any folder.
+  if (design) window.openDesignFile(QString::fromStdString(absoluteFilePath(*design).string()));
 }
 
 }  // namespace tolvane

@@ -16,8 +16,10 @@ GroupsModel::GroupsModel(DesignSession& session, QObject* parent) : QAbstractTab
 GroupsModel::~GroupsModel() { session_.removeObserver(*this); }
 
 void GroupsModel::reload() {
+  // Read first: when the design cannot be read, the rows shown stay.
+  std::vector<GroupRow> rows = session_.groups();
   beginResetModel();
-  rows_ = session_.groups();
+  rows_ = std::move(rows);
   endResetModel();
 }
 

@@ -16,25 +16,25 @@ RegistersModel::RegistersModel(DesignSession& session, QObject* parent)
 RegistersModel::~RegistersModel() { session_.removeObserver(*this); }
 
 void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
-  blockId_ = blockId;
-  reload();
-}
-
-void RegistersModel::reload() {
-  beginResetModel();
-  rows_.clear();
-  if (blockId_) {
-    if (const std::optional<GroupRow> group = session_.group(*blockId_)) {
-      for (RegisterRow& stored : session_.registers(*blockId_)) {
+  // Read first: when the design cannot be read, the rows shown stay.
+  std::vector<Row> rows;
+  if (blockId) {
+    if (const std::optional<GroupRow> group = session_.group(*blockId)) {
+      for (RegisterRow& stored : session_.registers(*blockId)) {
         RegisterDisplayFields shown = registerDisplayFields(stored, *group);
-        rows_.push_back({std::move(stored), std::move(shown)});
+        rows.push_back({std::move(stored), std::move(shown)});
       }
     } else {
-      blockId_.reset();
+      blockId.reset();
     }
   }
+  beginResetModel();
+  blockId_ = blockId;
+  rows_ = std::move(rows);
   endResetModel();
 }
+
+void RegistersModel::reload() { setGroup(blockId_); }
 
 int RegistersModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());

@@ -35,7 +35,8 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-  // Shows the registers of a group; no value: none.
+  // Shows the registers of a group; no value: none. Throws when the design
+  // cannot be read, and then keeps what it showed.
   void setGroup(std::optional<std::int64_t> blockId);
   [[nodiscard]] std::optional<std::int64_t> group() const noexcept { return blockId_; }
   [[nodiscard]] const RegisterRow* registerAt(int row) const;

@@ -375,9 +375,15 @@ TEST_F(SessionTest, ARefusedStartingAddressKeepsTheGroupsAddressInUse) {
   openDesign({{7000, 1, {}}, {7100, 1, {}}});
   const std::int64_t second = blockAt(7100);
 
-  for (const char* typed : {"7000", "07000", "7100", "0", "", "65536"}) {
+  for (const char* typed : {"7000", "07000", "0", "", "65536"}) {
     const StartingAddressCheck check = session->changeStartingAddress(second, typed);
     EXPECT_FALSE(check.accepted) << typed;
+    EXPECT_EQ(session->group(second)->startingAddress, 7100) << typed;
+  }
+  // The group's own address typed again is no error, and no change.
+  for (const char* typed : {"7100", "07100"}) {
+    const StartingAddressCheck check = session->changeStartingAddress(second, typed);
+    EXPECT_TRUE(check.accepted) << typed;
     EXPECT_EQ(session->group(second)->startingAddress, 7100) << typed;
   }
   EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7100"}));

@@ -32,7 +32,7 @@ struct Design {
 struct SuggestionCase {
   const char* name;
   Design design;
-  std::int64_t expected;
+  std::optional<std::int64_t> expected;  // none: no address left
 };
 
 void PrintTo(const SuggestionCase& c, std::ostream* out) { *out << c.name; }
@@ -59,7 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Sixty registers of a 16-bit group end at 7118.
         SuggestionCase{"SixtyRegistersOf16Bit", {{{7000, 7118}}}, 7300},
         SuggestionCase{"ExactHundredsStillMoveOn", {{{7000, 7100}}}, 7200},
-        SuggestionCase{"SeveralTakenInARow", {{{950, std::nullopt}, {1100, std::nullopt}, {1200, std::nullopt}}}, 1300}),
+        SuggestionCase{"SeveralTakenInARow", {{{950, std::nullopt}, {1100, std::nullopt}, {1200, std::nullopt}}}, 1300},
+        // Nothing past the highest address a map holds is suggested.
+        SuggestionCase{"LastHundredOfTheMap", {{{65400, std::nullopt}}}, 65500},
+        SuggestionCase{"NoHundredLeftAfter65500", {{{65500, std::nullopt}}}, std::nullopt},
+        SuggestionCase{"RegistersEndingNearTheTop", {{{65000, 65450}}}, std::nullopt},
+        // "656" is last in text order; its registers end at 65250, and the
+        // hundreds after it up to the top are taken.
+        SuggestionCase{"EveryHundredUpToTheTopTaken", {{{656, 65250}, {65400, std::nullopt}, {65500, std::nullopt}}},
+                       std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AddressCase {
@@ -112,6 +120,20 @@ INSTANTIATE_TEST_SUITE_P(
         AddressCase{"LeadingZeroFree", "0702", true, 702, "", ""},
         AddressCase{"One", "1", true, 1, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OwnStartingAddress, TypedAgainIsNoErrorButEveryOtherTestStillApplies) {
+  const UsedStartingAddresses used{"701", "7000"};
+  for (const char* typed : {"7000", "07000"}) {
+    const StartingAddressCheck check = checkStartingAddress(typed, used, 7000);
+    EXPECT_TRUE(check.accepted) << typed;
+    EXPECT_EQ(check.value, 7000) << typed;
+    EXPECT_TRUE(check.boxText.empty()) << typed;
+  }
+  EXPECT_EQ(checkStartingAddress("701", used, 7000).editorText, "Starting Address must be unique");
+  EXPECT_EQ(checkStartingAddress("0", used, 7000).editorText, "Starting Address must be > 0");
+  EXPECT_EQ(checkStartingAddress("", used, 7000).editorText, "Starting Address must not be blank");
+  EXPECT_EQ(checkStartingAddress("65536", used, 65536).editorText, "Starting Address must be <= 65535");
+}
 
 struct CountCase {
   std::size_t groups;

@@ -138,17 +138,30 @@ TEST_F(MapGenerationTest, CleanBatchRunWritesMapLogAndBackup) {
   EXPECT_EQ(maptest::readFile(extracted), design);
 }
 
-TEST_F(MapGenerationTest, CleanWindowRunWritesNoLogAndKeepsAnOlderOne) {
+TEST_F(MapGenerationTest, CleanWindowRunWritesNoLogButReplacesAnOlderOne) {
   state_.commandLineMode = false;
   addGroupOf("Meters", 7000, 1, 1);
   const fs::path log = folder_ / "maps" / "Plant_Exceptions.log";
-  maptest::writeFile(log, Bytes(5, 'x'));
-  const MapGenerationResult r = generate();
+
+  MapGenerationResult r = generate();
   EXPECT_TRUE(r.written);
   EXPECT_FALSE(r.logPath.has_value());
-  EXPECT_EQ(maptest::readFile(log), Bytes(5, 'x'));
+  EXPECT_FALSE(fs::exists(log));
   EXPECT_TRUE(reporter_.entries().empty());
   EXPECT_TRUE(fs::exists(backupPath()));
+
+  // A log of an earlier run under the same name would contradict the new
+  // map: the run's own log takes its place.
+  maptest::writeFile(log, Bytes(5, 'x'));
+  r = generate();
+  EXPECT_TRUE(r.written);
+  ASSERT_TRUE(r.logPath.has_value());
+  EXPECT_EQ(*r.logPath, log);
+  const Bytes saved = maptest::readFile(log);
+  const std::string text(saved.begin(), saved.end());
+  EXPECT_NE(text.find("Output file successfully created"), std::string::npos) << text;
+  EXPECT_EQ(text.find("xxxxx"), std::string::npos);
+  EXPECT_TRUE(reporter_.entries().empty());
 }
 
 TEST_F(MapGenerationTest, UnitsBlockTakesTheSettingsAndTheirDefaults) {
