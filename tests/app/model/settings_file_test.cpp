@@ -125,6 +125,18 @@ TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite)
   EXPECT_EQ(testing::readBytes(nested), "[Generate]\nIncludeManual=1\n");
 }
 
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
+  // TOLVANE_SETTINGS naming a folder.
+  const auto named = folder / "settings";
+  std::filesystem::create_directories(named);
+  try {
+    const SettingsFile settings(named);
+    ADD_FAILURE() << "a folder read as a settings file";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), "The file \"" + named.string() + "\" cannot be read: it is a folder, not a file.");
+  }
+}
+
 TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
   // The folder named by the path is a file, so nothing can be written there.
   testing::writeBytes(folder / "blocker", "not a folder");

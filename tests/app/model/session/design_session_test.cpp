@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -608,6 +609,164 @@ TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
   openDesign({});
   EXPECT_EQ(session->registerClasses().count(kFlow), 0u);
   EXPECT_EQ(session->registerClasses().count(kPressure), 1u);
+}
+
+// --- two windows on one design, one transaction per change ---
+
+// Counts the transactions a connection commits.
+class CommitCounter {
+ public:
+  explicit CommitCounter(DesignDatabase& database) : handle_(database.connection().getHandle()) {
+    sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
+  }
+  ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
+  CommitCounter(const CommitCounter&) = delete;
+  CommitCounter& operator=(const CommitCounter&) = delete;
+  int count = 0;
+
+ private:
+  static int committed(void* self) {
+    ++static_cast<CommitCounter*>(self)->count;
+    return 0;
+  }
+  sqlite3* handle_;
+};
+
+TEST_F(SessionTest, TwoSessionsOnOneDesignNeverStoreTwoGroupsAtOneAddress) {
+  const fs::path file = openDesign({});
+  DesignSession other(library, folder / "Other.INI");
+  ASSERT_TRUE(other.open(file, false, true).succeeded());
+
+  const std::int64_t mine = session->addGroup();
+  // The other window has not heard of the group; the design has.
+  const std::int64_t theirs = other.addGroup();
+  EXPECT_EQ(session->group(mine)->startingAddress, 7000);
+  EXPECT_EQ(other.group(theirs)->startingAddress, 7100);
+
+  // Nor can a typed address take the other window's group's.
+  const StartingAddressCheck check = session->changeStartingAddress(mine, "7100");
+  EXPECT_FALSE(check.accepted);
+  EXPECT_EQ(check.editorText, "Starting Address must be unique");
+  EXPECT_EQ(session->group(mine)->startingAddress, 7000);
+  // What the design holds is what the session counts.
+  EXPECT_EQ(session->groupCount(), 2u);
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7100"}));
+}
+
+TEST_F(SessionTest, EveryGroupChangeStoresItsOverlapMarksInTheSameTransaction) {
+  using Registers = std::vector<std::pair<std::uint32_t, std::string>>;
+  const auto registers = [](std::size_t count) { return Registers(count, {kFlow, "m32_FC_Flow"}); };
+  struct Case {
+    const char* name;
+    std::vector<GroupSpec> design;
+    std::function<void(DesignSession&)> change;
+    std::int64_t markedGroup;  // the starting address whose mark the change flips
+    bool overlapping;
+  };
+  const Case cases[] = {
+      {"StartingAddress", {{7000, 1, registers(5)}, {7100, 1, {}}},
+       [this](DesignSession& s) { ASSERT_TRUE(s.changeStartingAddress(blockAt(7100), "7003").accepted); },
+       7003, true},
+      {"RegisterSize", {{7000, 1, registers(6)}, {7010, 1, {}}},
+       [this](DesignSession& s) { s.changeRegisterSize(blockAt(7000), 0); }, 7010, true},
+      // "7050" is last in text order; its suggestion, 7200, lies inside the
+      // group at 7000.
+      {"AddGroup", {{7000, 1, registers(250)}, {7050, 1, {}}},
+       [](DesignSession& s) { s.addGroup(); }, 7200, true},
+      {"DeleteGroup", {{7000, 1, registers(5)}, {7003, 1, {}}},
+       [this](DesignSession& s) { s.deleteGroup(blockAt(7000)); }, 7003, false},
+      {"EditRegisters", {{7000, 1, {}}, {7002, 1, {}}},
+       [this](DesignSession& s) {
+         DesignSession::EditTransaction edit = s.beginEdit();
+         for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(blockAt(7000), i));
+         edit.commit();
+       },
+       7002, true},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Plant" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2", c.design);
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const CommitCounter commits(session->database());
+    c.change(*session);
+    EXPECT_EQ(commits.count, 1);
+    EXPECT_EQ(session->group(blockAt(c.markedGroup))->isOverlapping, std::optional<bool>(c.overlapping));
+  }
+}
+
+TEST_F(SessionTest, AddGroupSuggestsNothingPastTheTopOfTheAddressSpace) {
+  openDesign({{65400, 1, {}}});
+  EXPECT_EQ(session->group(session->addGroup())->startingAddress, 65500);
+  try {
+    session->addGroup();
+    ADD_FAILURE() << "a group past 65535 was added";
+  } catch (const GroupRefused& refused) {
+    EXPECT_STREQ(refused.what(), "Starting Address must be <= 65535");
+  }
+  EXPECT_EQ(session->groupCount(), 2u);
+  EXPECT_EQ(session->groups().size(), 2u);
+}
+
+// Another program holding the design's write lock for longer than the
+// session waits.
+class LockedDesignTest : public SessionTest {
+ protected:
+  void lock(const fs::path& file) {
+    locker_ = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
+    locker_->exec("BEGIN EXCLUSIVE");
+  }
+  void unlock() { locker_.reset(); }
+
+ private:
+  std::unique_ptr<SQLite::Database> locker_;
+};
+
+TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  session->database().setBusyTimeout(0);
+  const std::int64_t block = blockAt(7000);
+  lock(file);
+  EXPECT_THROW(session->addGroup(), SQLite::Exception);
+  EXPECT_THROW(session->renameGroup(block, "Meters"), SQLite::Exception);
+  EXPECT_THROW(session->changeStartingAddress(block, "7100"), SQLite::Exception);
+  EXPECT_EQ(session->groupCount(), 1u);
+  EXPECT_EQ(session->state().recordsUsed, 1u);
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000"}));
+  unlock();
+  EXPECT_EQ(session->group(block)->startingAddress, 7000);
+  EXPECT_EQ(session->group(block)->blockName, "G");
+  EXPECT_EQ(session->groups().size(), 1u);
+}
+
+TEST_F(LockedDesignTest, AnEditLeftWhileTheDesignCannotBeReadThrowsNothing) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  session->database().setBusyTimeout(0);
+  {
+    DesignSession::EditTransaction edit = session->beginEdit();
+    lock(file);
+    // Leaving the edit re-reads the counts, which the lock refuses; that
+    // must not end the program.
+  }
+  EXPECT_EQ(session->groupCount(), 1u);
+  EXPECT_EQ(session->state().recordsUsed, 1u);
+  unlock();
+  DesignSession::EditTransaction again = session->beginEdit();
+  again.database().insertRegister(registerRow(blockAt(7000), 1));
+  again.commit();
+  EXPECT_EQ(session->state().recordsUsed, 2u);
+}
+
+TEST_F(SessionTest, AfterAFailedOpenNoNameOrFileOfAnyDesignIsShown) {
+  openDesign({});
+  EXPECT_EQ(session->mapTitle(), "North");
+  testing::writeBytes(folder / "Notes.tvd", "not a design\n");
+
+  EXPECT_FALSE(session->open(folder / "Notes.tvd", false, true).succeeded());
+
+  EXPECT_EQ(session->mapTitle(), "<No Map Loaded>");
+  EXPECT_EQ(session->statusText(), "");
+  EXPECT_EQ(session->targetView().caption, "Target: <Unknown>");
 }
 
 }  // namespace

@@ -1,0 +1,295 @@
+// The main window when things go wrong: a design another program keeps
+// locked, a file that is no design, an address space that is full, a
+// design named by a relative path. Every case is driven as a user drives
+// the window, and the window must stay usable and truthful.
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "app/model/design_database.h"
+#include "app/ui/models/registers_model.h"
+#include "app/ui/window_mode.h"
+#include "examples/example_design.h"
+#include "tests/app/ui/window_fixture.h"
+#include "ui_main_form.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::qtPath;
+using testing::WindowTest;
+
+class WindowFailuresTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+
+  // The example design: a dozen groups of both register sizes. Statements
+  // give up at once when another program holds the design.
+  fs::path openExample() {
+    const fs::path file = folder / "NorthField.tvd";
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    EXPECT_TRUE(window->openDesignFile(qtPath(file)));
+    session->database().setBusyTimeout(0);
+    return file;
+  }
+
+  // Another program takes the design's write lock and keeps it.
+  void lock(const fs::path& file) {
+    locker_ = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
+    locker_->exec("BEGIN EXCLUSIVE");
+  }
+  void unlock() { locker_.reset(); }
+
+  QTableView& groupsGrid() { return *form().grdTVBlocks; }
+  void clickGroupRow(int row) {
+    QTableView& grid = groupsGrid();
+    const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+    // What a click leaves for later runs now.
+    QCoreApplication::processEvents();
+  }
+  std::vector<int> selectedGroupRows() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : groupsGrid().selectionModel()->selectedRows()) rows.push_back(index.row());
+    return rows;
+  }
+  // Types into the starting-address editor and leaves it with Enter.
+  void typeAddress(const QString& text) {
+    QLineEdit& editor = *form().medtStartingAddress;
+    QTest::mouseClick(&editor, Qt::LeftButton);
+    QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&editor, Qt::Key_Delete);
+    QTest::keyClicks(&editor, text);
+    QTest::keyClick(&editor, Qt::Key_Return);
+  }
+  // Picks an item of a menu of the menu bar with the mouse.
+  void chooseMenuItem(QMenu& menu, QAction& item) {
+    QMenuBar& bar = *window->menuBar();
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.actionGeometry(menu.menuAction()).center());
+    ASSERT_TRUE(menu.isVisible());
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(&item).center());
+  }
+  std::int64_t focusedGroup() { return window->focusedGroup().value_or(-1); }
+
+  std::unique_ptr<SQLite::Database> locker_;
+};
+
+// --- a design another program keeps locked ---
+
+TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeepsTheShownGroup) {
+  const fs::path file = openExample();
+  const std::int64_t first = focusedGroup();
+  const int registers = window->registersModel().rowCount();
+  lock(file);
+
+  clickGroupRow(1);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked"))) << prompts.errors[0].toStdString();
+  // The window still shows the group whose registers it shows.
+  EXPECT_EQ(focusedGroup(), first);
+  EXPECT_EQ(groupsGrid().currentIndex().row(), 0);
+  EXPECT_EQ(selectedGroupRows(), std::vector<int>{0});
+  EXPECT_EQ(window->registersModel().group(), std::optional<std::int64_t>(first));
+  EXPECT_EQ(window->registersModel().rowCount(), registers);
+
+  // Once the other program lets go, the window goes on as before.
+  unlock();
+  clickGroupRow(1);
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(groupsGrid().currentIndex().row(), 1);
+  EXPECT_NE(focusedGroup(), first);
+  EXPECT_EQ(window->registersModel().group(), std::optional<std::int64_t>(focusedGroup()));
+}
+
+TEST_F(WindowFailuresTest, ATypedNameThatCannotBeStoredGivesWayToTheStoredOne) {
+  const fs::path file = openExample();
+  const std::int64_t group = focusedGroup();
+  QLineEdit& name = *form().dbedtRegisterName;
+  const QString stored = name.text();
+  ASSERT_FALSE(stored.isEmpty());
+  lock(file);
+
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClick(&name, Qt::Key_X);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(name.text(), stored);
+
+  unlock();
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClick(&name, Qt::Key_X);
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(QString::fromStdString(session->group(group)->blockName), stored + QLatin1Char('x'));
+}
+
+TEST_F(WindowFailuresTest, AnAddressThatCannotBeStoredGivesWayToTheStoredOne) {
+  const fs::path file = openExample();
+  const std::int64_t group = focusedGroup();
+  QLineEdit& address = *form().medtStartingAddress;
+  const QString stored = address.text();
+  lock(file);
+
+  typeAddress(QStringLiteral("9999"));
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(address.text(), stored);
+  EXPECT_TRUE(address.actions().isEmpty()) << "no error icon: the address itself was not refused";
+  unlock();
+  EXPECT_EQ(QString::number(session->group(group)->startingAddress), stored);
+}
+
+TEST_F(WindowFailuresTest, AddGroupOnALockedDesignSaysSoOnceAndAddsNothing) {
+  const fs::path file = openExample();
+  const QString count = form().lblRecordsUsed->text();
+  const int rows = groupsGrid().model()->rowCount();
+  lock(file);
+
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(form().lblRecordsUsed->text(), count);
+  EXPECT_EQ(groupsGrid().model()->rowCount(), rows);
+  unlock();
+  EXPECT_EQ(session->groups().size(), static_cast<std::size_t>(rows));
+}
+
+TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoAndTheProgramGoesOn) {
+  const fs::path file = openExample();
+  ASSERT_TRUE(form().actEditGroup->isEnabled());
+  const std::size_t groups = session->groupCount();
+  const std::uint32_t records = session->state().recordsUsed;
+  lock(file);
+
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(session->groupCount(), groups);
+  EXPECT_EQ(session->state().recordsUsed, records);
+  unlock();
+  // The window still works on the design.
+  clickGroupRow(1);
+  EXPECT_EQ(groupsGrid().currentIndex().row(), 1);
+  EXPECT_EQ(prompts.errors.size(), 1u);
+}
+
+// --- the group editors ---
+
+TEST_F(WindowFailuresTest, TheGroupsOwnAddressTypedAgainIsNoError) {
+  openExample();
+  const std::int64_t group = focusedGroup();
+  const QString own = form().medtStartingAddress->text();
+
+  typeAddress(own);
+
+  EXPECT_TRUE(prompts.silent()) << (prompts.errors.empty() ? std::string() : prompts.errors[0].toStdString());
+  EXPECT_TRUE(form().medtStartingAddress->actions().isEmpty());
+  EXPECT_EQ(form().medtStartingAddress->text(), own);
+  EXPECT_EQ(QString::number(session->group(group)->startingAddress), own);
+}
+
+TEST_F(WindowFailuresTest, AddGroupRefusesToGoPastTheLastAddress) {
+  const fs::path file = folder / "Top.tvd";
+  {
+    DesignDatabase design;
+    design.create(file, {"3.538", "TavroCG2", "Top"});
+    design.insertGroup({0, "Top", 65400, 1, false});
+  }
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+  EXPECT_TRUE(prompts.silent());
+  EXPECT_EQ(form().medtStartingAddress->text(), "65500");
+
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+  EXPECT_EQ(prompts.errors, std::vector<QString>{QStringLiteral("Starting Address must be <= 65535")});
+  EXPECT_EQ(groupsGrid().model()->rowCount(), 2);
+  EXPECT_EQ(form().lblRecordsUsed->text(), "2 of 128 groups defined");
+}
+
+// --- opening ---
+
+TEST_F(WindowFailuresTest, AFailedOpenShowsTheNoDesignStateThroughout) {
+  openExample();
+  ASSERT_NE(form().pnlMainTop->text(), "<No Map Loaded>");
+  testing::writeBytes(folder / "Notes.tvd", "not a design\n");
+  prompts.files = {qtPath(folder / "Notes.tvd")};
+
+  chooseMenuItem(*form().dxbrsbtmFile, *form().actOpenFile);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(form().pnlMainTop->text(), "<No Map Loaded>");
+  EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: <Unknown>");
+  EXPECT_TRUE(form().pnlFirmwareWarning->isHidden());
+  EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("rzstspnFileName"))->text(), "");
+  EXPECT_EQ(form().lblRecordsUsed->text(), "0 of 128 groups defined");
+  EXPECT_EQ(groupsGrid().model()->rowCount(), 0);
+  for (QAction* action : {form().actEditMapName, form().actEditFirmwareVersion, form().actAddBlock,
+                          form().actDeleteBlock, form().actEditGroup, form().actGenerate, form().actCreateManual}) {
+    EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+  }
+  EXPECT_TRUE(form().actOpenFile->isEnabled());
+}
+
+// The current folder of the process, put back when the test ends.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const fs::path& folder) : previous_(fs::current_path()) { fs::current_path(folder); }
+  ~CurrentFolder() { fs::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  fs::path previous_;
+};
+
+TEST_F(WindowFailuresTest, ADesignNamedByARelativePathIsKeptByItsFullPath) {
+  const fs::path file = folder / "NorthField.tvd";
+  example::createExampleDesign(file, "3.538", "TavroCG2");
+  fs::create_directories(folder / "maps");
+  const std::string full = (fs::canonical(folder / ".") / "NorthField.tvd").string();
+  const CurrentFolder here(folder / "maps");
+
+  for (const char* given : {"../NorthField.tvd", "./../maps/../NorthField.tvd"}) {
+    SCOPED_TRACE(given);
+    session->closeDesign();
+    openCommandLineDesign(*window, {given});
+    ASSERT_TRUE(session->state().databaseOpen);
+    EXPECT_EQ(session->recentFiles().front(), full);
+    EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("rzstspnFileName"))->text(),
+              QString::fromStdString("Current File: " + full));
+  }
+  EXPECT_EQ(session->recentFiles().size(), 1u);
+  EXPECT_TRUE(prompts.silent());
+}
+
+}  // namespace
+}  // namespace tolvane
