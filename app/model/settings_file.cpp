@@ -9,8 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <locale>
 #include <stdexcept>
 #include <system_error>
@@ -120,20 +118,30 @@ std::string readFailureReason(int error) {
   }
 }
 
-[[noreturn]] void throwUnreadable(const fs::path& file, int error) {
-  throw std::runtime_error("The file \"" + file.string() + "\" cannot be read: " + readFailureReason(error) + ".");
+[[noreturn]] void throwUnreadable(const fs::path& file, std::string_view reason) {
+  throw std::runtime_error("The file \"" + file.string() + "\" cannot be read: " + std::string(reason) + ".");
 }
+
+[[noreturn]] void throwUnreadable(const fs::path& file, int error) { throwUnreadable(file, readFailureReason(error)); }
 
 // Reads the whole file into bytes; false when there is no file. Any other
 // failure throws, naming the file and the reason: an unreadable file must
-// not pass for an empty one (the next write would replace it).
+// not pass for an empty one (the next write would replace it), and a pipe
+// or a device is no settings file (opened without waiting for a writer).
 bool readWholeFile(const fs::path& file, std::string& bytes) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (descriptor < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return false;
     throwUnreadable(file, errno);
   }
   const auto closeFile = [descriptor] { ::close(descriptor); };
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const bool folder = S_ISDIR(status.st_mode);
+    closeFile();
+    if (folder) throwUnreadable(file, EISDIR);
+    throwUnreadable(file, "it is not an ordinary file");
+  }
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(descriptor, buffer, sizeof buffer);

@@ -126,14 +126,22 @@ TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite)
 }
 
 TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
-  // TOLVANE_SETTINGS naming a folder.
+  // TOLVANE_SETTINGS naming a folder, or a pipe no one writes to.
   const auto named = folder / "settings";
   std::filesystem::create_directories(named);
-  try {
-    const SettingsFile settings(named);
-    ADD_FAILURE() << "a folder read as a settings file";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "The file \"" + named.string() + "\" cannot be read: it is a folder, not a file.");
+  const auto pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {named, "it is a folder, not a file"},
+      {pipe, "it is not an ordinary file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    try {
+      const SettingsFile settings(file);
+      ADD_FAILURE() << file << " read as a settings file";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "The file \"" + file.string() + "\" cannot be read: " + reason + ".");
+    }
   }
 }
 
