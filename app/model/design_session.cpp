@@ -330,7 +330,9 @@ void DesignSession::deleteGroup(std::int64_t blockId) {
 
 StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, std::string_view typed) {
   requireOpenDesign();
-  StartingAddressCheck check;
+  // What is refused whatever the design holds needs no look at it.
+  StartingAddressCheck check = checkStartingAddress(typed, {});
+  if (!check.accepted) return check;
   bool moved = false;
   storeChange([&] {
     std::optional<GroupRow> row = database_.group(blockId);
