@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -163,6 +164,31 @@ TEST_F(WindowFailuresTest, AnAddressThatCannotBeStoredGivesWayToTheStoredOne) {
   EXPECT_TRUE(address.actions().isEmpty()) << "no error icon: the address itself was not refused";
   unlock();
   EXPECT_EQ(QString::number(session->group(group)->startingAddress), stored);
+}
+
+TEST_F(WindowFailuresTest, ARegisterSizeThatCannotBeStoredGivesWayToTheStoredOne) {
+  const fs::path file = openExample();
+  QComboBox& size = *form().cbDataType;
+  // A group whose size may change (an archive request fixes it).
+  for (int row = 1; !size.isEnabled() && row < groupsGrid().model()->rowCount(); ++row) clickGroupRow(row);
+  ASSERT_TRUE(size.isEnabled());
+  const std::int64_t group = focusedGroup();
+  const int stored = size.currentIndex();
+  const int other = 1 - stored;
+  lock(file);
+
+  // The other size, picked from the list as a user picks it.
+  QTest::mouseClick(&size, Qt::LeftButton);
+  QAbstractItemView& list = *size.view();
+  ASSERT_TRUE(list.isVisible());
+  QTest::keyClick(&list, other > stored ? Qt::Key_Down : Qt::Key_Up);
+  QTest::keyClick(&list, Qt::Key_Return);
+
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(size.currentIndex(), stored);
+  unlock();
+  EXPECT_EQ(session->group(group)->dataType, stored);
 }
 
 TEST_F(WindowFailuresTest, AddGroupOnALockedDesignSaysSoOnceAndAddsNothing) {
