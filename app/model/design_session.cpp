@@ -106,19 +106,25 @@ void DesignSession::refreshCounts() {
   state_.recordsUsed = recordsUsed;
 }
 
+DesignSession::Counts DesignSession::counts() const {
+  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed};
+}
+
+void DesignSession::restoreCounts(Counts&& counts) noexcept {
+  state_.usedStartingAddresses = std::move(counts.used);
+  groupCount_ = counts.groupCount;
+  state_.recordsUsed = counts.recordsUsed;
+}
+
 void DesignSession::storeChange(const std::function<void()>& change) {
-  const UsedStartingAddresses used = state_.usedStartingAddresses;
-  const std::size_t groupCount = groupCount_;
-  const std::uint32_t recordsUsed = state_.recordsUsed;
+  Counts before = counts();
   try {
     database_.inWriteTransaction([&] {
       change();
       refreshCounts();
     });
   } catch (...) {
-    state_.usedStartingAddresses = used;
-    groupCount_ = groupCount;
-    state_.recordsUsed = recordsUsed;
+    restoreCounts(std::move(before));
     throw;
   }
 }
@@ -422,43 +428,40 @@ DesignSession::EditTransaction DesignSession::beginEdit() {
 
 DesignSession::EditTransaction::~EditTransaction() {
   if (!transaction_.active()) return;
+  // Nothing was stored: the counts are still those of the design as it was
+  // before the edit.
   transaction_.rollback();
-  try {
-    session_->afterRegisterEdit();
-  } catch (...) {
-    // Nothing was stored: the counts and what the views show are still
-    // those of the design as it was before the edit.
-  }
-}
-
-void DesignSession::EditTransaction::commit() {
-  try {
-    // The overlap marks go with the rows they follow from.
-    updateOverlapFlags(transaction_.database());
-    transaction_.commit();
-  } catch (...) {
-    transaction_.rollback();
-    try {
-      session_->afterRegisterEdit();
-    } catch (...) {
-      // The failure of the commit is the one to report.
-    }
-    throw;
-  }
   session_->afterRegisterEdit();
 }
 
-void DesignSession::afterRegisterEdit() {
-  std::exception_ptr failure;
+void DesignSession::EditTransaction::commit() {
+  Counts before = session_->counts();
   try {
-    refreshCounts();
+    // The overlap marks and the counts go with the rows they follow from.
+    updateOverlapFlags(transaction_.database());
+    session_->refreshCounts();
+    transaction_.commit();
   } catch (...) {
-    failure = std::current_exception();
+    transaction_.rollback();
+    session_->restoreCounts(std::move(before));
+    session_->afterRegisterEdit();
+    throw;
   }
-  // The views are told even when the counts could not be read.
-  notify(&SessionObserver::groupsChanged);
-  notify(&SessionObserver::registersChanged);
-  if (failure) std::rethrow_exception(failure);
+  // Stored: from here on nothing may throw, so that a caller never takes
+  // the stored rows for lost.
+  session_->afterRegisterEdit();
+}
+
+void DesignSession::afterRegisterEdit() noexcept {
+  try {
+    notify(&SessionObserver::groupsChanged);
+  } catch (...) {
+    // A view that cannot read the design now reads it with the next change.
+  }
+  try {
+    notify(&SessionObserver::registersChanged);
+  } catch (...) {
+  }
 }
 
 // --- what the window shows ---

@@ -197,9 +197,9 @@ class DesignSession {
 
   // Edit Registers: every change made through database() while it lives
   // is stored by commit(), or undone when it is left without one. The
-  // overlap marks are brought up to date in the same transaction; after it
-  // the register count and the used addresses are, and either way the views
-  // are told. Leaving without a commit never throws.
+  // overlap marks, the register count and the used addresses are brought up
+  // to date in the same transaction; either way the views are told.
+  // Leaving without a commit never throws.
   class EditTransaction {
    public:
     EditTransaction(EditTransaction&&) noexcept = default;
@@ -243,7 +243,16 @@ class DesignSession {
   // used addresses re-read inside it. When it fails nothing is stored and
   // the counts stay as they were.
   void storeChange(const std::function<void()>& change);
-  void afterRegisterEdit();
+  struct Counts {
+    UsedStartingAddresses used;
+    std::size_t groupCount = 0;
+    std::uint32_t recordsUsed = 0;
+  };
+  [[nodiscard]] Counts counts() const;
+  void restoreCounts(Counts&& counts) noexcept;
+  // Tells the views that an edit of registers ended; a view that fails to
+  // read the design is left as it is.
+  void afterRegisterEdit() noexcept;
 
   const CatalogueLibrary& library_;
   SettingsFile settings_;
