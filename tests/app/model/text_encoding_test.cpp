@@ -1,6 +1,7 @@
 #include "app/model/text_encoding.h"
 
 #include <iconv.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -154,6 +155,22 @@ TEST(AtomicWrite, TwoWritersOfOneFileAtOnceBothSucceed) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
   EXPECT_EQ(entries, 1u);
+}
+
+TEST(AtomicWrite, AReplacedFileKeepsItsPermissionsAndAFifoUnderTheNameIsLeftAlone) {
+  testing::TempFolder folder;
+  const auto file = folder / "Tolvane.INI";
+  testing::writeBytes(file, "[Generate]\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  writeFileAtomically(file, "[Generate]\nIncludeManual=0\n");
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(testing::readBytes(file), "[Generate]\nIncludeManual=0\n");
+
+  const auto fifo = folder / "Plant_Exceptions.log";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_THROW(writeAnsiTextFile(fifo, "log", WriteMode::Replace), std::runtime_error);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST(AtomicWrite, WhatAKilledWriteLeftIsRemovedByTheNextWrite) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -361,17 +362,29 @@ TEST_F(ConversionTest, OutputIsPutInPlaceLikeEveryOtherFileWritten) {
 }
 
 TEST_F(ConversionTest, OutputFolderThatTakesNoFileIsRefusedWithItsOwnMessage) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
   test::WriteFileBytes(in_, test::BuildSdf(SameBuildFile()));
   const std::filesystem::path closed = folder_ / "closed";
   std::filesystem::create_directory(closed);
   test::WriteFileBytes((closed / "out.sdf").string(), Bytes(10, std::byte{0x42}));
-  std::filesystem::permissions(closed, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const bool converted = ConvertPaths(in_, (closed / "out.sdf").string());
-  std::filesystem::permissions(closed, std::filesystem::perms::owner_all);
-  EXPECT_FALSE(converted);
-  EXPECT_STREQ(error_, messages::kOutputFolderNotWritable);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(in_.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  // Root writes into any folder: the conversion runs as another user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    const bool refused = !ConvertPaths(in_, (closed / "out.sdf").string()) &&
+                         std::strcmp(error_, messages::kOutputFolderNotWritable) == 0;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::chmod(closed.c_str(), 0755);
   EXPECT_EQ(test::ReadFileBytes((closed / "out.sdf").string()), Bytes(10, std::byte{0x42}));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"closed", "in.sdf"}));
 }
 
 TEST_F(ConversionTest, RecordsTooShortForALayoutCodeAreRebuilt) {
