@@ -44,16 +44,19 @@ bool folderRefusal(int error) noexcept { return error == EACCES || error == EPER
 
 // Removes the leftover whose temporary name is `name` in the folder open as
 // `dir`, when no writer holds it.
-void removeIfAbandoned(int dir, const std::string& name) noexcept {
+void removeIfAbandoned(int dir, const std::string& name) {
   const std::string journal = name + std::string(kJournalTail);
-  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  struct stat named {};
+  if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
     // A journal whose database is gone belongs to nobody.
     if (errno == ENOENT) ::unlinkat(dir, journal.c_str(), 0);
     return;
   }
+  // Only regular files are opened: opening a device can act on it.
+  if (!S_ISREG(named.st_mode)) return;
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return;
   struct stat opened {};
-  struct stat named {};
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
       ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
       named.st_ino == opened.st_ino) {
