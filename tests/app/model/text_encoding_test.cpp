@@ -134,9 +134,10 @@ TEST(AtomicWrite, TwoWritersOfOneFileAtOnceBothSucceed) {
   testing::TempFolder folder;
   const auto file = folder / "Plant.pmap";
   int failures[2] = {0, 0};
+  // Writes long enough for the two to overlap in every round.
   const auto writer = [&file](char fill, int& failed) {
-    const std::string contents(4096, fill);
-    for (int round = 0; round < 200; ++round) {
+    const std::string contents(256 * 1024, fill);
+    for (int round = 0; round < 100; ++round) {
       try {
         writeFileAtomically(file, contents, WriteMode::Replace);
       } catch (const std::exception&) {
@@ -151,7 +152,7 @@ TEST(AtomicWrite, TwoWritersOfOneFileAtOnceBothSucceed) {
   EXPECT_EQ(failures[0], 0);
   EXPECT_EQ(failures[1], 0);
   const std::string written = testing::readBytes(file);
-  EXPECT_TRUE(written == std::string(4096, 'a') || written == std::string(4096, 'b'));
+  EXPECT_TRUE(written == std::string(256 * 1024, 'a') || written == std::string(256 * 1024, 'b'));
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.path())) ++entries;
   EXPECT_EQ(entries, 1u);
