@@ -322,6 +322,7 @@ bool ConvertSdfFile(const ConverterModule& module, ConversionContext& context, I
   // Without the old file's model its lists are unknown, and values would be
   // carried from the wrong places: refuse before the output is touched.
   if (!IsKnownSourceModel(model)) return fail(error, messages::kUnknownSourceModel);
+  // Nor can a module without its own lists place any value.
   const BuildLists& own = module.ownLists;
   if (own.config == nullptr || own.ref == nullptr || own.calibr == nullptr || own.collection == nullptr) {
     return fail(error, messages::kDefaultImageDamaged);

@@ -193,7 +193,7 @@ TEST_F(FileReplacementTest, AFolderThatTakesNoFileIsRefusedWithAClearMessage) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
     FileReplacement replacement(closed / "Plant.pmap");
     const bool refused = !replacement.ok() && replacement.failure() == ReplaceFailure::FolderNotWritable &&
                          replacement.message().find("is not writable") != std::string::npos &&
@@ -203,6 +203,7 @@ TEST_F(FileReplacementTest, AFolderThatTakesNoFileIsRefusedWithAClearMessage) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(Read(closed / "Plant.pmap"), "older");
   EXPECT_EQ(Entries(closed), std::vector<std::string>{"Plant.pmap"});

@@ -373,7 +373,7 @@ TEST_F(ConversionTest, OutputFolderThatTakesNoFileIsRefusedWithItsOwnMessage) {
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
     const bool refused = !ConvertPaths(in_, (closed / "out.sdf").string()) &&
                          std::strcmp(error_, messages::kOutputFolderNotWritable) == 0;
     ::_exit(refused ? 0 : 1);
@@ -381,6 +381,7 @@ TEST_F(ConversionTest, OutputFolderThatTakesNoFileIsRefusedWithItsOwnMessage) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
   EXPECT_EQ(WEXITSTATUS(status), 0);
   ::chmod(closed.c_str(), 0755);
   EXPECT_EQ(test::ReadFileBytes((closed / "out.sdf").string()), Bytes(10, std::byte{0x42}));
