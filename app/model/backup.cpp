@@ -14,6 +14,7 @@
 #include "app/model/local_clock.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
+#include "common/file_replacement.h"
 
 namespace tolvane {
 
@@ -58,21 +59,23 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
     throw std::runtime_error("cannot back up " + source.string() + ": file not found");
   }
   if (isSameFile(source, target)) return std::nullopt;
-  // The copy is made under a temporary name and renamed into place: a failed
-  // copy never touches an earlier backup of the same name, and replacing one
-  // costs no journalling of its old pages. The name is short and fixed, so a
-  // copy cut off by a killed run is cleared by the next one.
-  const fs::path partial = temporaryPathFor(target);
-  const auto removePartial = [&partial] {
+  // The copy is made under a temporary name and put into place (a file
+  // replacement): a failed copy never touches an earlier backup of the same
+  // name, and replacing one costs no journalling of its old pages. What a
+  // killed copy left is cleared by the next replacement in the folder.
+  tavrox::FileReplacement replacement(target);
+  const auto failed = [&](const std::string& reason) {
+    replacement.Discard();
     std::error_code ignored;
-    fs::remove(partial, ignored);
-    fs::remove(fs::path(partial.string() + "-journal"), ignored);
+    if (!replacement.temporary().empty()) fs::remove(fs::path(replacement.temporary().string() + "-journal"), ignored);
+    return std::runtime_error(
+        fmt::format("cannot back up {} to {}: {}", source.string(), target.string(), reason));
   };
-  removePartial();
+  if (!replacement.ok()) throw failed(replacement.message());
   try {
     {
       SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
-      SQLite::Database to(sqliteFileName(partial), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, 5000);
+      SQLite::Database to(sqliteFileName(replacement.temporary()), SQLITE_OPEN_READWRITE, 5000);
       // A copy that only counts once it is renamed into place needs no
       // journal of its own; a durable one is flushed once, below. The pages
       // pass through once: neither side needs to keep them.
@@ -86,13 +89,10 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
       const int result = backup.executeStep(-1);
       if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
     }
-    if (mode == WriteMode::Durable) flushFile(partial);
-    moveIntoPlace(partial, target);
   } catch (const std::exception& failure) {
-    removePartial();
-    throw std::runtime_error(fmt::format("cannot back up {} to {}: {}", source.string(), target.string(),
-                                         failure.what()));
+    throw failed(failure.what());
   }
+  if (!replacement.Commit(mode == WriteMode::Durable)) throw failed(replacement.message());
   return target;
 }
 

@@ -1,8 +1,5 @@
 #include "app/model/text_encoding.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +10,8 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+
+#include "common/file_replacement.h"
 
 namespace tolvane {
 
@@ -216,82 +215,10 @@ std::string toCrLf(std::string_view text) {
   return output;
 }
 
-fs::path temporaryPathFor(const fs::path& file) {
-  // FNV-1a of the file name: names of their own for the files of one folder.
-  std::uint32_t hash = 2166136261u;
-  for (const char c : file.filename().string()) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  }
-  char name[32];
-  std::snprintf(name, sizeof name, ".tolvane-%08x.tmp", hash);
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  return folder / name;
-}
-
-void flushFile(const fs::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0 || ::fsync(fd) != 0) {
-    const int error = errno;
-    if (fd >= 0) ::close(fd);
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
-  }
-  ::close(fd);
-}
-
-void moveIntoPlace(const fs::path& temporary, const fs::path& file) {
-  // An existing file is swapped with the new one, and the old contents,
-  // now under the temporary name, removed. Renaming over the file would do
-  // the same in one call, but some file systems then write the new file out
-  // at once, which costs more than the whole write.
-  struct stat status {};
-  if (::lstat(file.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      ::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temporary.c_str());
-    return;
-  }
-  // No file there yet (or a link), or no swapping on this file system.
-  if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
-  }
-}
-
 void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces, WriteMode mode) {
-  const fs::path temporary = temporaryPathFor(file);
-  const auto failure = [&](int error) {
-    return std::runtime_error("cannot write " + file.string() + ": " + std::strerror(error));
-  };
-  // What a killed write left behind goes first; the file is then made
-  // anew, never followed through a link someone put in its place.
-  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) throw failure(errno);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw failure(errno);
-  const auto fail = [&](int error) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw failure(error);
-  };
-  for (const std::string_view piece : pieces) {
-    const char* data = piece.data();
-    std::size_t left = piece.size();
-    while (left > 0) {
-      const ssize_t written = ::write(fd, data, left);
-      if (written < 0) {
-        if (errno == EINTR) continue;
-        fail(errno);
-      }
-      data += written;
-      left -= static_cast<std::size_t>(written);
-    }
-  }
-  if (mode == WriteMode::Durable && ::fsync(fd) != 0) fail(errno);
-  if (::close(fd) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    throw failure(error);
-  }
-  moveIntoPlace(temporary, file);
+  tavrox::FileReplacement replacement(file);
+  for (const std::string_view piece : pieces) replacement.Write(piece);
+  if (!replacement.Commit(mode == WriteMode::Durable)) throw std::runtime_error(replacement.message());
 }
 
 void writeFileAtomically(const fs::path& file, std::string_view bytes, WriteMode mode) {

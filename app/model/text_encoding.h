@@ -28,8 +28,8 @@ void appendUtf8AsCp1252(std::string& out, std::string_view utf8);
 [[nodiscard]] std::string toCrLf(std::string_view text);
 
 // How far a write goes before it returns. Either way the new contents
-// replace the old in one step (a temporary file renamed over the file), so
-// a write that fails or is killed leaves the old file as it was.
+// replace the old in one step (a file replacement, common/file_replacement.h),
+// so a write that fails or is killed leaves the old file as it was.
 enum class WriteMode {
   Durable,  // and on the disk: for what the user keeps (settings, designs)
   Replace,  // the disk is left to the system: for outputs made again from
@@ -45,26 +45,13 @@ void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8T
 [[nodiscard]] std::string readAnsiTextFile(const std::filesystem::path& file);
 
 // Writes bytes to a file atomically: a temporary file in the same folder,
-// flushed when durable, then renamed over the target. Throws
-// std::runtime_error.
+// flushed when durable, then put in the file's place (through a link, with
+// the file's mode kept; see common/file_replacement.h). Throws
+// std::runtime_error, also for a folder, device or FIFO under the name.
 void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
                          WriteMode mode = WriteMode::Durable);
 // The same for a file made of several pieces, written in order.
 void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces,
                          WriteMode mode = WriteMode::Durable);
-
-// Makes the file's contents durable. Throws std::runtime_error.
-void flushFile(const std::filesystem::path& file);
-
-// Puts the file at `temporary` in the place of `file` in one step: the
-// name shows the old contents or the new, never neither. Throws
-// std::runtime_error; the temporary file is then gone too.
-void moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& file);
-
-// The temporary file a write of `file` goes through: a short name of its
-// own in the same folder, whatever the length of the file's name, and the
-// same every time, so that a write killed half-way leaves nothing that the
-// next write of the file does not remove.
-[[nodiscard]] std::filesystem::path temporaryPathFor(const std::filesystem::path& file);
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 
 #include "catalogue/lists/build_number.h"
 #include "catalogue/lists/module_binding.h"
+#include "common/converter_function.h"
 
 namespace tavrox {
 namespace {
@@ -15,10 +16,9 @@ namespace {
 // The smallest error-text buffer callers provide.
 constexpr std::size_t kErrorTextBytes = 256;
 
-using FirmwareConverter = int (*)(const char* inputPath, const char* outputPath, const char* version,
-                                  char* errorText);
-using TargetConverter = int (*)(const char* inputPath, const char* outputPath, const char* version,
-                                const char* sourceModel, char* errorText);
+// The converters are called through the function types the modules define them with.
+using FirmwareConverter = FirmwareConverterFunction*;
+using TargetConverter = TargetConverterFunction*;
 
 // A long target text makes a long file name; the message is cut rather than
 // let run past the caller's buffer.

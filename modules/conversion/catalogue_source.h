@@ -1,10 +1,20 @@
 #pragma once
-// Where a conversion gets the catalogue lists of the two builds: in a
-// module, the catalogue library's getters; in tests, lists of their own.
+// Where a conversion gets the catalogue lists of the build that wrote the
+// old file: in a module, the catalogue library's getters; in tests, lists
+// of their own. The lists of the module's own build are the module's.
 #include "catalogue/list_kind.h"
 #include "common/catalog_record.h"
 
 namespace tavrox::conversion {
+
+// The lists of one build that a conversion reads: for a module's own
+// build, the module's own tables.
+struct BuildLists {
+  const CatalogRecord* config = nullptr;
+  const CatalogRecord* ref = nullptr;
+  const CatalogRecord* calibr = nullptr;
+  const CatalogRecord* collection = nullptr;
+};
 
 class CatalogueSource {
  public:

@@ -1,23 +1,27 @@
 #pragma once
 // The two files of a conversion. The input is read in exact pieces and
 // knows how many bytes are left, so that a size stated by the file is
-// checked before anything is allocated for it. The output is written under
-// a temporary name beside the output and takes the output's name only once
-// every byte has been written and flushed: a failed conversion leaves no
-// output behind, and never a half-written one under the output's name.
+// checked before anything is allocated for it; it is opened without
+// waiting, and only a regular file is taken. The output is a file
+// replacement (common/file_replacement.h): written under a temporary name
+// beside the output, it takes the output's name only once every byte has
+// been written, so a failed conversion leaves no output behind, and never
+// a half-written one under the output's name.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
+
+#include "common/file_replacement.h"
 
 namespace tavrox::conversion {
 
 class InputFile {
  public:
-  // Nothing when the path is null or the file cannot be opened for reading.
+  // Nothing when the path is null, the file cannot be opened for reading,
+  // or it is not a regular file (a FIFO or a device is never waited on).
   [[nodiscard]] static std::optional<InputFile> Open(const char* path);
 
   [[nodiscard]] std::uint64_t remaining() const noexcept { return remaining_; }
@@ -39,27 +43,24 @@ class InputFile {
 
 class OutputFile {
  public:
-  // Nothing when the path is null or no file can be created beside it.
-  [[nodiscard]] static std::optional<OutputFile> Create(const char* path);
-  OutputFile(OutputFile&& other) noexcept;
-  OutputFile& operator=(OutputFile&&) = delete;
-  ~OutputFile();  // removes the temporary file unless committed
+  struct Created;
+  // The output, or why it cannot be written.
+  [[nodiscard]] static Created Create(const char* path);
 
   // False once any write has failed.
-  [[nodiscard]] bool Write(std::span<const std::byte> bytes) noexcept;
-  // Flushes, closes and gives the file its name; false when any of it failed
-  // (the temporary file is then removed).
-  [[nodiscard]] bool Commit() noexcept;
+  [[nodiscard]] bool Write(std::span<const std::byte> bytes) noexcept { return replacement_.Write(bytes); }
+  // Gives the file its name; false when anything failed (the temporary
+  // file is then removed). Unless committed, the output is never written.
+  [[nodiscard]] bool Commit() noexcept { return replacement_.Commit(false); }
 
  private:
-  OutputFile(std::FILE* file, std::string finalPath, std::string temporaryPath)
-      : file_(file), finalPath_(std::move(finalPath)), temporaryPath_(std::move(temporaryPath)) {}
-  void Discard() noexcept;
+  explicit OutputFile(FileReplacement replacement) : replacement_(std::move(replacement)) {}
+  FileReplacement replacement_;
+};
 
-  std::FILE* file_ = nullptr;
-  std::string finalPath_;
-  std::string temporaryPath_;
-  bool failed_ = false;
+struct OutputFile::Created {
+  std::optional<OutputFile> file;
+  bool folderNotWritable = false;  // when there is no file: the output's folder takes none
 };
 
 }  // namespace tavrox::conversion

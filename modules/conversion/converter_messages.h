@@ -25,6 +25,8 @@ inline constexpr const char* kSameInputAndOutput = "Input and Output are the sam
 inline constexpr const char* kUnableToWriteOutputFile = "Unable to Write Output File";
 inline constexpr const char* kDefaultImageDamaged = "Default Image Verification Failed";
 inline constexpr const char* kNotEnoughMemory = "Not Enough Memory";
+inline constexpr const char* kUnknownSourceModel = "Unknown Source Model";
+inline constexpr const char* kOutputFolderNotWritable = "Output Folder is not Writable";
 
 // The size of the smallest error buffer a caller may pass.
 inline constexpr std::size_t kErrorBufferSize = 37;

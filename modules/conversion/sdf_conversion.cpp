@@ -26,7 +26,10 @@ using sdf::GroupRecord;
 using Failure = const char*;  // a message, or null when the step succeeded
 
 constexpr float kArchiveRecordAbove = 2.154f;  // files of later versions hold an Archive record
-constexpr const char* kFirmwareFamilyModel = "TavroAG1";
+constexpr std::string_view kFirmwareFamilyModel = "TavroAG1";
+// The TavroB-G2 is described by the TavroC-G2's catalogue.
+constexpr std::string_view kDescribedByTavroCG2 = "TavroBG2";
+constexpr const char* kTavroCG2 = "TavroCG2";
 
 // The message of a record whose data is shorter than its header states.
 Failure wrongDataSize(GroupRecord record) noexcept {
@@ -54,27 +57,6 @@ RecordSelection selectionOf(GroupRecord record) noexcept {
     case GroupRecord::Archive: return RecordSelection::Archive;
     default: return RecordSelection::System;
   }
-}
-
-void bindLists(const CatalogueSource& catalogue, const char* version, const char* model,
-               const CatalogRecord*& configWalked, const CatalogRecord*& configLookedUp, const CatalogRecord*& ref,
-               const CatalogRecord*& calibr, const CatalogRecord*& collection) {
-  const std::string_view modelText = model != nullptr ? model : "";
-  if (modelText == kFirmwareFamilyModel) {
-    configWalked = catalogue.FirmwareList(ListKind::Config, version);
-    configLookedUp = catalogue.FirmwareList(ListKind::Config, version);
-    ref = catalogue.FirmwareList(ListKind::Ref, version);
-    calibr = catalogue.FirmwareList(ListKind::Calibr, version);
-    collection = catalogue.FirmwareList(ListKind::Collection, version);
-    return;
-  }
-  // The TavroB-G2 is described by the TavroC-G2's catalogue.
-  const char* target = modelText == "TavroBG2" ? "TavroCG2" : model;
-  configWalked = catalogue.TargetList(ListKind::Config, version, target);
-  configLookedUp = catalogue.TargetList(ListKind::Config, version, target);
-  ref = catalogue.TargetList(ListKind::Ref, version, target);
-  calibr = catalogue.TargetList(ListKind::Calibr, version, target);
-  collection = catalogue.TargetList(ListKind::Collection, version, target);
 }
 
 // Writes the new file and keeps its running CRCs: the whole-file CRC over
@@ -150,7 +132,7 @@ class Conversion {
     context_.sourceVersion = ReadVersionNumber(oldVersion.c_str());
     context_.targetVersion = ReadVersionNumber(newVersion.c_str());
     BindSourceLists(context_, module_.catalogue, oldVersion.c_str(), model);
-    BindTargetLists(context_, module_.catalogue, newVersion.c_str(), model);
+    BindTargetLists(context_, module_.ownLists);
     return nullptr;
   }
 
@@ -162,14 +144,17 @@ class Conversion {
   }
 
   // Reads an old group header and the data it states. The stated size is
-  // checked against what the file still holds before anything is
-  // allocated, with the same message as a short read.
+  // checked against the largest record and against what the file still
+  // holds before anything is allocated, with the same message as a short
+  // read.
   Failure ReadOldRecord(GroupRecord record, std::vector<std::byte>& data) {
     sdf::GroupHeaderBytes header{};
     if (!input_.Read(header)) return messages::kWrongGroupRecordHeaderSize;
     out_.BeginRecord(sdf::BuildGroupHeader(record, profile_.sizes.of(record)));
+    // A size no build's record has is refused before anything is allocated
+    // for it, however much the file (a sparse one, say) still holds.
     const std::uint32_t stated = sdf::DecodeGroupHeader(header).dataSize;
-    if (stated > input_.remaining()) return wrongDataSize(record);
+    if (stated > sdf::kLargestRecordData || stated > input_.remaining()) return wrongDataSize(record);
     data.resize(stated);
     if (!input_.Read(data)) return wrongDataSize(record);
     return nullptr;
@@ -291,24 +276,61 @@ bool fail(char* error, Failure message) {
 
 }  // namespace
 
-void BindSourceLists(ConversionContext& context, const CatalogueSource& catalogue, const char* version,
-                     const char* model) {
-  bindLists(catalogue, version, model, context.sourceConfigWalked, context.sourceConfigLookedUp, context.sourceRef,
-            context.sourceCalibr, context.sourceCollection);
+bool IsKnownSourceModel(const char* model) noexcept {
+  if (model == nullptr) return false;
+  const std::string_view text = model;
+  return text == kFirmwareFamilyModel || text == kDescribedByTavroCG2 || text == kTavroCG2;
 }
 
-void BindTargetLists(ConversionContext& context, const CatalogueSource& catalogue, const char* version,
+void BindSourceLists(ConversionContext& context, const CatalogueSource& catalogue, const char* version,
                      const char* model) {
-  bindLists(catalogue, version, model, context.targetConfigByOffset, context.targetConfigById, context.targetRef,
-            context.targetCalibr, context.targetCollection);
+  const std::string_view modelText = model != nullptr ? model : "";
+  if (modelText == kFirmwareFamilyModel) {
+    context.sourceConfigWalked = catalogue.FirmwareList(ListKind::Config, version);
+    context.sourceConfigLookedUp = catalogue.FirmwareList(ListKind::Config, version);
+    context.sourceRef = catalogue.FirmwareList(ListKind::Ref, version);
+    context.sourceCalibr = catalogue.FirmwareList(ListKind::Calibr, version);
+    context.sourceCollection = catalogue.FirmwareList(ListKind::Collection, version);
+    return;
+  }
+  const char* target = modelText == kDescribedByTavroCG2 ? kTavroCG2 : model;
+  context.sourceConfigWalked = catalogue.TargetList(ListKind::Config, version, target);
+  context.sourceConfigLookedUp = catalogue.TargetList(ListKind::Config, version, target);
+  context.sourceRef = catalogue.TargetList(ListKind::Ref, version, target);
+  context.sourceCalibr = catalogue.TargetList(ListKind::Calibr, version, target);
+  context.sourceCollection = catalogue.TargetList(ListKind::Collection, version, target);
+}
+
+void BindTargetLists(ConversionContext& context, const BuildLists& own) noexcept {
+  context.targetConfigByOffset = own.config;
+  context.targetConfigById = own.config;
+  context.targetRef = own.ref;
+  context.targetCalibr = own.calibr;
+  context.targetCollection = own.collection;
 }
 
 bool ConvertSdfFile(const ConverterModule& module, ConversionContext& context, const char* inputPath,
+                    const char* outputPath, const char* version, const char* model, char* error) {
+  std::optional<InputFile> input = InputFile::Open(inputPath);
+  if (!input) return fail(error, messages::kUnableToOpenInputFile);
+  return ConvertSdfFile(module, context, *input, outputPath, version, model, error);
+}
+
+bool ConvertSdfFile(const ConverterModule& module, ConversionContext& context, InputFile& input,
                     const char* outputPath, const char* /*version: the target is always the module's build*/,
                     const char* model, char* error) {
+  // Without the old file's model its lists are unknown, and values would be
+  // carried from the wrong places: refuse before the output is touched.
+  if (!IsKnownSourceModel(model)) return fail(error, messages::kUnknownSourceModel);
+  // Nor can a module without its own lists place any value.
+  const BuildLists& own = module.ownLists;
+  if (own.config == nullptr || own.ref == nullptr || own.calibr == nullptr || own.collection == nullptr) {
+    return fail(error, messages::kDefaultImageDamaged);
+  }
+
   // A module whose record buffer cannot hold its own records, or whose
   // default image is damaged, would write a configuration that only looks
-  // right: refuse before either file is touched.
+  // right: refuse before the output is touched.
   const sdf::RecordSizes& sizes = module.profile.sizes;
   const std::uint32_t smallest = std::min({sizes.system, sizes.archive, sizes.network, sizes.calibration});
   if (module.recordImage.size() < std::size_t{sizes.system} + sizes.archive || smallest < sdf::kBlockHeaderSize ||
@@ -316,18 +338,20 @@ bool ConvertSdfFile(const ConverterModule& module, ConversionContext& context, c
     return fail(error, messages::kDefaultImageDamaged);
   }
 
-  // The input is opened first and an output that is the input refused:
-  // writing the output would otherwise destroy the input before it is read.
-  std::optional<InputFile> input = InputFile::Open(inputPath);
-  if (!input) return fail(error, messages::kUnableToOpenInputFile);
-  if (input->IsSameFileAs(outputPath)) return fail(error, messages::kSameInputAndOutput);
-  std::optional<OutputFile> output = OutputFile::Create(outputPath);
-  if (!output) return fail(error, messages::kUnableToCreateOutputFile);
+  // An output that is the input is refused: writing the output would
+  // otherwise destroy the input before it is read.
+  if (input.IsSameFileAs(outputPath)) return fail(error, messages::kSameInputAndOutput);
+  OutputFile::Created created = OutputFile::Create(outputPath);
+  if (!created.file) {
+    return fail(error, created.folderNotWritable ? messages::kOutputFolderNotWritable
+                                                 : messages::kUnableToCreateOutputFile);
+  }
+  OutputFile& output = *created.file;
 
-  SdfWriter writer(*output);
-  Conversion conversion(module, context, *input, writer);
+  SdfWriter writer(output);
+  Conversion conversion(module, context, input, writer);
   if (Failure f = conversion.Run(model)) return fail(error, f);
-  if (!writer.ok() || !output->Commit()) return fail(error, messages::kUnableToWriteOutputFile);
+  if (!writer.ok() || !output.Commit()) return fail(error, messages::kUnableToWriteOutputFile);
   return true;
 }
 

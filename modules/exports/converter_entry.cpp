@@ -5,7 +5,9 @@
 #include "modules/exports/converter_entry.h"
 
 #include <cstddef>
+#include <mutex>
 #include <new>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,6 +29,10 @@ const conversion::ConverterProfile* profileOf(const ConverterIdentity& module) n
   if (module.build == 3541 && target == "TavroCG2") return &conversion::kTavroCG2Build3541;
   if (module.build == 3541 && target == "TavroBG2") return &conversion::kTavroBG2Build3541;
   return nullptr;
+}
+
+const CatalogRecord* ownList(OwnListGetter getter) noexcept {
+  return getter != nullptr ? static_cast<const CatalogRecord*>(getter()) : nullptr;
 }
 
 Region regionOf(conversion::LayoutRegion region) noexcept {
@@ -75,12 +81,24 @@ int convertConfiguration(const ConverterIdentity& module, const char* in, const 
   const conversion::ConverterProfile* profile = profileOf(module);
   if (profile == nullptr) return refuseConversion(error);
   try {
+    // Opened before the turn is taken: a file that could make the open
+    // wait (a FIFO) is refused at once, and no conversion ever waits for
+    // another one stuck on its input.
+    std::optional<conversion::InputFile> input = conversion::InputFile::Open(in);
+    if (!input) {
+      conversion::messages::report(error, conversion::messages::kUnableToOpenInputFile);
+      return 0;
+    }
+    static std::mutex oneAtATime;
+    const std::lock_guard<std::mutex> turn(oneAtATime);
     ConversionBuffers& buffers = moduleBuffers();
     buffers.recordImage.resize(std::size_t{profile->sizes.system} + profile->sizes.archive);
     conversion::ConversionContext context;
+    const conversion::BuildLists own{ownList(module.config), ownList(module.ref), ownList(module.calibr),
+                                     ownList(module.collection)};
     const conversion::ConverterModule converter{*profile, buffers.defaults, conversion::LibraryCatalogue(),
-                                                buffers.recordImage};
-    return conversion::ConvertSdfFile(converter, context, in, out, version, model, error) ? 1 : 0;
+                                                buffers.recordImage, own};
+    return conversion::ConvertSdfFile(converter, context, *input, out, version, model, error) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     conversion::messages::report(error, conversion::messages::kNotEnoughMemory);
     return 0;

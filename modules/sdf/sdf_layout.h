@@ -15,6 +15,11 @@ inline constexpr std::size_t kCrcSize = 4;
 inline constexpr std::size_t kBlockHeaderSize = 64;
 inline constexpr std::uint32_t kTrailingWord = 0xFFEEDDCCu;
 
+// No build has a record of more than about 128 KB (System data of the
+// TavroA-G1 build 3106: 128,728 bytes). A group header stating more than
+// this, with room to spare for any later build, describes no record.
+inline constexpr std::uint32_t kLargestRecordData = 4u * 1024 * 1024;
+
 // Bytes of a group record around its data: group header and record CRC.
 inline constexpr std::size_t kGroupFraming = kGroupHeaderSize + kCrcSize;
 

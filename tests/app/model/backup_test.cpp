@@ -6,6 +6,7 @@
 #include "app/model/design_state.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
+#include "common/file_replacement.h"
 #include "tests/app/model/temp_folder.h"
 #include "tests/local_time.h"
 
@@ -112,7 +113,9 @@ TEST_F(BackupTest, AFailedCopyLeavesAnEarlierCopyOfTheSameNameWhole) {
   testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
   EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
   EXPECT_EQ(testing::readBytes(target), earlier);
-  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(target)));
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_FALSE(tavrox::IsTemporaryReplacementName(entry.path().filename().string())) << entry.path();
+  }
 }
 
 TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
@@ -121,16 +124,18 @@ TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
   const auto destination = folder / (stem + ".tvd");
   const auto expected = folder / (stem + "_20240315_1430_3.538.sbck");
   ASSERT_EQ(expected.filename().string().size(), 255u);
-  testing::writeBytes(temporaryPathFor(expected), "half a copy");
-  testing::writeBytes(temporaryPathFor(expected).string() + "-journal", "its journal");
+  // What a copy killed half-way left: its temporary file and journal.
+  const auto leftover = folder / tavrox::TemporaryReplacementName(0x5eedf00dcafe0003ull);
+  testing::writeBytes(leftover, "half a copy");
+  testing::writeBytes(leftover.string() + "-journal", "its journal");
 
   const auto written = backupDatabase(design, destination, "3.538", true, at(2024, 3, 15, 14, 30));
   ASSERT_EQ(written, expected);
   DesignDatabase copy;
   copy.open(expected);
   EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
-  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(expected)));
-  EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(expected).string() + "-journal"));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_FALSE(std::filesystem::exists(leftover.string() + "-journal"));
 }
 
 // Relative names that look like SQLite URIs still name plain files.

@@ -56,8 +56,13 @@ bool ConversionTest::Convert(const Bytes& input, const char* model) {
   return ConvertPaths(in_, out_, model);
 }
 
+ConverterModule ConversionTest::Module() {
+  return {profile_, layout_, catalogue_, recordImage_,
+          BuildLists{targetConfig_.data(), emptyList_.data(), emptyList_.data(), targetCollection_.data()}};
+}
+
 bool ConversionTest::ConvertPaths(const std::string& in, const std::string& out, const char* model) {
-  const ConverterModule module{profile_, layout_, catalogue_, recordImage_};
+  const ConverterModule module = Module();
   context_ = ConversionContext{};
   return ConvertSdfFile(module, context_, in.c_str(), out.c_str(), "ignored", model, error_);
 }

@@ -50,6 +50,8 @@ class ConversionTest : public ::testing::Test {
   test::SdfContents OlderBuildFile(const std::string& version = "3.041") const;
 
   [[nodiscard]] Bytes Output() const { return test::ReadFileBytes(out_); }
+  // The module as the conversion sees it: the made-up build 3106 lists are its own.
+  [[nodiscard]] ConverterModule Module();
   [[nodiscard]] std::vector<std::string> FolderEntries() const;
 
   const ConverterProfile& profile_ = kTavroAG1Build3106;

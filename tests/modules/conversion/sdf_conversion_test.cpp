@@ -3,12 +3,15 @@
 // with its message and nothing left under the output's name.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <fstream>
 
+#include "common/file_replacement.h"
 #include "modules/conversion/converter_messages.h"
 #include "modules/sdf/date_time.h"
 #include "tests/modules/conversion/conversion_fixture.h"
@@ -289,6 +292,102 @@ TEST_F(ConversionTest, StatedSizesBeyondTheFileOrShortOfTheLayoutAreRefused) {
   }
 }
 
+TEST_F(ConversionTest, StatedSizesNoBuildsRecordHasAreRefusedHoweverLongTheFile) {
+  // A sparse file holds every byte a record states, as zeros: the stated
+  // size alone has to refuse it, before anything is allocated for it.
+  const Bytes input = test::BuildSdf(SameBuildFile());
+  struct Step {
+    std::uint32_t size;
+    const char* message;
+  };
+  const Step steps[] = {{profile_.sizes.info, messages::kWrongInfoRecordSize},
+                        {profile_.sizes.system, messages::kWrongSystemRecordHeaderSize},
+                        {profile_.sizes.calibration, messages::kWrongCalibrationRecordHeaderSize},
+                        {profile_.sizes.archive, messages::kWrongArchiveRecordHeaderSize},
+                        {profile_.sizes.network, messages::kWrongNetworkRecordHeaderSize}};
+  for (const std::uint32_t stated : {sdf::kLargestRecordData + 1, std::uint32_t{64} << 20}) {
+    std::size_t groupHeader = sdf::kHeaderSize + sdf::kDeviceRecordSize;
+    for (const Step& step : steps) {
+      Bytes changed = input;
+      test::PutU32(changed, groupHeader + 6, stated);
+      test::WriteFileBytes(in_, changed);
+      std::filesystem::resize_file(in_, groupHeader + sdf::kGroupFraming + stated + input.size());
+      std::memset(error_, 0, sizeof error_);
+      EXPECT_FALSE(ConvertPaths(in_, out_)) << stated << " at " << groupHeader;
+      EXPECT_STREQ(error_, step.message) << stated << " at " << groupHeader;
+      EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
+      groupHeader += sdf::kGroupFraming + step.size;
+    }
+  }
+}
+
+TEST_F(ConversionTest, OutputIsPutInPlaceLikeEveryOtherFileWritten) {
+  test::WriteFileBytes(in_, test::BuildSdf(SameBuildFile()));
+  const std::filesystem::path folder = folder_;
+
+  // A link is written through to the file it leads to, and stays a link.
+  std::filesystem::create_directory(folder / "kept");
+  const auto linkedTo = folder / "kept" / "device.sdf";
+  test::WriteFileBytes(linkedTo.string(), Bytes(10, std::byte{0x42}));
+  std::filesystem::create_symlink(linkedTo, folder / "link.sdf");
+  ASSERT_TRUE(ConvertPaths(in_, (folder / "link.sdf").string())) << error_;
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.sdf"));
+  EXPECT_EQ(std::filesystem::file_size(linkedTo), 184971u);
+
+  // An earlier output keeps its permissions.
+  std::filesystem::permissions(linkedTo, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  ASSERT_TRUE(ConvertPaths(in_, linkedTo.string())) << error_;
+  EXPECT_EQ(std::filesystem::status(linkedTo).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  // The longest name a folder takes.
+  const auto longName = folder / (std::string(251, 'o') + ".sdf");
+  ASSERT_TRUE(ConvertPaths(in_, longName.string())) << error_;
+  EXPECT_EQ(std::filesystem::file_size(longName), 184971u);
+  std::filesystem::remove(longName);
+
+  // A FIFO under the output's name is refused and left as it is.
+  const auto fifo = folder / "fifo.sdf";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ConvertPaths(in_, fifo.string()));
+  EXPECT_STREQ(error_, messages::kUnableToCreateOutputFile);
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+
+  // What a killed conversion left, whatever its output, is cleared by the next one.
+  const auto leftover = folder / TemporaryReplacementName(0x0123456789ABCDEFull);
+  test::WriteFileBytes(leftover.string(), Bytes(100, std::byte{0x13}));
+  ASSERT_TRUE(ConvertPaths(in_, out_)) << error_;
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"fifo.sdf", "in.sdf", "kept", "link.sdf", "out.sdf"}));
+}
+
+TEST_F(ConversionTest, OutputFolderThatTakesNoFileIsRefusedWithItsOwnMessage) {
+  test::WriteFileBytes(in_, test::BuildSdf(SameBuildFile()));
+  const std::filesystem::path closed = folder_ / "closed";
+  std::filesystem::create_directory(closed);
+  test::WriteFileBytes((closed / "out.sdf").string(), Bytes(10, std::byte{0x42}));
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(in_.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  // Root writes into any folder: the conversion runs as another user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    const bool refused = !ConvertPaths(in_, (closed / "out.sdf").string()) &&
+                         std::strcmp(error_, messages::kOutputFolderNotWritable) == 0;
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ::chmod(closed.c_str(), 0755);
+  EXPECT_EQ(test::ReadFileBytes((closed / "out.sdf").string()), Bytes(10, std::byte{0x42}));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"closed", "in.sdf"}));
+}
+
 TEST_F(ConversionTest, RecordsTooShortForALayoutCodeAreRebuilt) {
   test::SdfContents contents = OlderBuildFile();
   for (std::size_t i = 1; i < contents.records.size(); ++i) contents.records[i].data.resize(39);
@@ -331,7 +430,7 @@ TEST_F(ConversionTest, FileProblemsAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(FolderEntries(), before);
     EXPECT_EQ(test::ReadFileBytes(in_), original);
   }
-  const ConverterModule module{profile_, layout_, catalogue_, recordImage_};
+  const ConverterModule module = Module();
   EXPECT_FALSE(ConvertSdfFile(module, context_, nullptr, out_.c_str(), nullptr, "TavroAG1", error_));
   EXPECT_STREQ(error_, messages::kUnableToOpenInputFile);
   EXPECT_FALSE(ConvertSdfFile(module, context_, in_.c_str(), nullptr, nullptr, "TavroAG1", nullptr));
@@ -388,30 +487,43 @@ TEST_F(ConversionTest, WriteFailureIsReportedAndLeavesNoOutput) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"in.sdf"});
 }
 
-TEST_F(ConversionTest, ListsAreBoundByModelWithTheOldAndTheOwnVersionText) {
+TEST_F(ConversionTest, SourceListsAreBoundByModelAndTheOldVersionTextAndTargetListsAreTheModulesOwn) {
   struct Case {
     const char* model;
     bool firmwareFamily;
     const char* target;
   };
-  const Case cases[] = {{"TavroAG1", true, ""},
-                        {"TavroBG2", false, "TavroCG2"},
-                        {"TavroCG2", false, "TavroCG2"},
-                        {"Other", false, "Other"}};
+  const Case cases[] = {{"TavroAG1", true, ""}, {"TavroBG2", false, "TavroCG2"}, {"TavroCG2", false, "TavroCG2"}};
   test::SdfContents contents = SameBuildFile();
   contents.version = "3.0419999999999999999";  // fills the field without a NUL
   const Bytes input = test::BuildSdf(contents);
   for (const Case& c : cases) {
     catalogue_.requests.clear();
     ASSERT_TRUE(Convert(input, c.model)) << error_;
+    // The catalogue is asked for the old build's lists only; the module's
+    // own build is never looked up by the caller's model.
     std::vector<test::FakeCatalogue::Request> expected;
-    for (const char* version : {"3.041999999999999999", "3.106"}) {
-      for (ListKind kind :
-           {ListKind::Config, ListKind::Config, ListKind::Ref, ListKind::Calibr, ListKind::Collection}) {
-        expected.push_back({c.firmwareFamily, kind, version, c.target});
-      }
+    for (ListKind kind : {ListKind::Config, ListKind::Config, ListKind::Ref, ListKind::Calibr, ListKind::Collection}) {
+      expected.push_back({c.firmwareFamily, kind, "3.041999999999999999", c.target});
     }
     EXPECT_EQ(catalogue_.requests, expected) << c.model;
+    EXPECT_EQ(context_.targetConfigByOffset, targetConfig_.data()) << c.model;
+    EXPECT_EQ(context_.targetConfigById, targetConfig_.data()) << c.model;
+    EXPECT_EQ(context_.targetCollection, targetCollection_.data()) << c.model;
+  }
+}
+
+TEST_F(ConversionTest, NullOrUnknownSourceModelIsRefusedWithoutOutput) {
+  test::WriteFileBytes(out_, Bytes(10, std::byte{0x42}));
+  const Bytes earlier = Output();
+  for (const char* model : {static_cast<const char*>(nullptr), "Other", "", "tavroag1", "TavroAG1 "}) {
+    catalogue_.requests.clear();
+    std::memset(error_, 0, sizeof error_);
+    EXPECT_FALSE(Convert(test::BuildSdf(OlderBuildFile()), model)) << (model ? model : "null");
+    EXPECT_STREQ(error_, messages::kUnknownSourceModel);
+    EXPECT_TRUE(catalogue_.requests.empty());
+    EXPECT_EQ(Output(), earlier);
+    EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"in.sdf", "out.sdf"}));
   }
 }
 
@@ -422,7 +534,8 @@ TEST(ConverterMessages, EveryMessageFitsTheSmallestCallerBuffer) {
         messages::kWrongCalibrationRecordHeaderSize, messages::kUnabledToReadRecordCrc,
         messages::kWrongArchiveRecordHeaderSize, messages::kWrongNetworkRecordHeaderSize,
         messages::kUnableToOpenInputFile, messages::kUnableToCreateOutputFile, messages::kSameInputAndOutput,
-        messages::kUnableToWriteOutputFile, messages::kDefaultImageDamaged, messages::kNotEnoughMemory}) {
+        messages::kUnableToWriteOutputFile, messages::kDefaultImageDamaged, messages::kNotEnoughMemory,
+        messages::kUnknownSourceModel, messages::kOutputFolderNotWritable}) {
     EXPECT_LT(std::strlen(message), messages::kErrorBufferSize) << message;
   }
 }

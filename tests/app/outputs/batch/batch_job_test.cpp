@@ -17,6 +17,7 @@
 #include "app/model/design_session.h"
 #include "app/model/settings_file.h"
 #include "app/model/text_encoding.h"
+#include "common/file_replacement.h"
 #include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
@@ -266,7 +267,7 @@ TEST_F(BatchJob, NamesAsLongAsAFolderTakesWorkAndLeftoversOfAKilledRunGo) {
   map_ = Path(std::string(240, 'm') + ".pmap").string();
   const std::filesystem::path log = Path(std::string(240, 'm') + "_Exceptions.log");
   ASSERT_EQ(log.filename().string().size(), 255u);
-  const std::filesystem::path leftover = temporaryPathFor(map_);
+  const std::filesystem::path leftover = Path(tavrox::TemporaryReplacementName(0x5eedf00dcafe0004ull));
   std::ofstream(leftover) << "half a map from a run that was killed";
 
   ASSERT_EQ(Run(Job()), 0) << console_.text();

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/converter_function.h"
 #include "tests/catalogue/fake_module_trace.h"
 
 #define FAKE_TEXT2(x) #x
@@ -28,7 +29,9 @@ constexpr std::size_t kErrorTextBytes = 256;
 }  // namespace
 
 #ifdef FAKE_FIRMWARE_CONVERTER
-FAKE_API int FAKE_FIRMWARE_CONVERTER(char* inputPath, char* outputPath, char* version, char* errorText) {
+FAKE_API tavrox::FirmwareConverterFunction FAKE_FIRMWARE_CONVERTER;
+FAKE_API std::int32_t FAKE_FIRMWARE_CONVERTER(const char* inputPath, const char* outputPath, const char* version,
+                                              char* errorText) {
   std::snprintf(errorText, kErrorTextBytes, "%s(%s,%s,%s)", FAKE_TEXT(FAKE_FIRMWARE_CONVERTER), inputPath,
                 outputPath, version);
   return answerFor(inputPath);
@@ -36,8 +39,9 @@ FAKE_API int FAKE_FIRMWARE_CONVERTER(char* inputPath, char* outputPath, char* ve
 #endif
 
 #ifdef FAKE_TARGET_CONVERTER
-FAKE_API int FAKE_TARGET_CONVERTER(char* inputPath, char* outputPath, char* version, char* sourceModel,
-                                   char* errorText) {
+FAKE_API tavrox::TargetConverterFunction FAKE_TARGET_CONVERTER;
+FAKE_API std::int32_t FAKE_TARGET_CONVERTER(const char* inputPath, const char* outputPath, const char* version,
+                                            const char* sourceModel, char* errorText) {
   std::snprintf(errorText, kErrorTextBytes, "%s(%s,%s,%s,%s)", FAKE_TEXT(FAKE_TARGET_CONVERTER), inputPath,
                 outputPath, version, sourceModel);
   return answerFor(inputPath);

@@ -72,6 +72,11 @@ class FuzzCatalogue final : public conversion::CatalogueSource {
     text(0x60700000, 0xC00, 0x100, 0x100);  // longer than either record
   }
 
+  // The lists of the build converted to, as a module holds its own.
+  [[nodiscard]] conversion::BuildLists Own() const {
+    return {newConfig_.data(), newRef_.data(), empty_.data(), newCollection_.data()};
+  }
+
   const CatalogRecord* FirmwareList(ListKind kind, const char* version) const override { return list(kind, version); }
   const CatalogRecord* TargetList(ListKind kind, const char* version, const char*) const override {
     return list(kind, version);

@@ -1,7 +1,10 @@
 // Fuzz target: an SDF file is untrusted input to the converter. Whatever
 // the bytes, a conversion either succeeds with a well-formed output whose
 // every CRC holds, or fails with one of its messages and leaves no file
-// behind; it never reads or writes outside its buffers.
+// behind; it never reads or writes outside its buffers. The converter is
+// reached as the catalogue library reaches it: through its export, by an
+// untyped address turned into a pointer to the shared converter function
+// type, so that a definition of another type stops the sanitizer.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,9 +16,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/converter_function.h"
 #include "modules/conversion/converter_messages.h"
-#include "modules/conversion/sdf_conversion.h"
-#include "tests/modules/conversion/fuzz/fuzz_setup.h"
+#include "tests/modules/conversion/fuzz/fuzz_module.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
 
 namespace {
@@ -23,22 +26,22 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tavrox;
 
+// Addresses as a module loader hands them out: of no function type.
+void* volatile legacyExport = reinterpret_cast<void*>(&ConvertToFuzzAFM3106);
+void* volatile targetExport = reinterpret_cast<void*>(&ConvertToFuzzCG2_FM3106);
+
 struct Harness {
-  Harness() : recordImage(fuzz::kFuzzProfile.sizes.system + fuzz::kFuzzProfile.sizes.archive) {
+  Harness() {
     std::string pattern = (fs::temp_directory_path() / "tavrox-sdf-fuzz-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     folder = pattern;
     in = (folder / "in.sdf").string();
     out = (folder / "out.sdf").string();
-    fuzz::SetUpFuzzLayout(layout);
   }
 
   fs::path folder;
   std::string in;
   std::string out;
-  test::FakeLayout layout;
-  fuzz::FuzzCatalogue catalogue;
-  std::vector<std::byte> recordImage;
 };
 
 Harness& harness() {
@@ -79,12 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Harness& h = harness();
   test::WriteFileBytes(h.in, std::as_bytes(std::span(data, size)));
 
-  const conversion::ConverterModule module{fuzz::kFuzzProfile, h.layout, h.catalogue, h.recordImage};
-  conversion::ConversionContext context;
   char error[conversion::messages::kErrorBufferSize] = {};
   const char* model = size > 0 && (data[0] & 1) ? "TavroBG2" : "TavroAG1";
+  const bool legacy = size > 0 && (data[0] & 2);
   const bool converted =
-      conversion::ConvertSdfFile(module, context, h.in.c_str(), h.out.c_str(), nullptr, model, error);
+      legacy ? reinterpret_cast<FirmwareConverterFunction*>(legacyExport)(h.in.c_str(), h.out.c_str(), "3.106",
+                                                                          error) == 1
+             : reinterpret_cast<TargetConverterFunction*>(targetExport)(h.in.c_str(), h.out.c_str(), "3.106", model,
+                                                                        error) == 1;
 
   if (converted) {
     checkOutput(h.out);

@@ -4,10 +4,14 @@
 // module's layout with every value carried to its new place, the module's
 // own output converts again by copy, and broken files are refused.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +23,7 @@
 
 #include "catalogue/lists/getters.h"
 #include "common/catalog_list.h"
+#include "common/converter_function.h"
 #include "modules/conversion/converter_messages.h"
 #include "modules/conversion/converter_profile.h"
 #include "tests/modules/exports/module_files.h"
@@ -40,6 +45,7 @@ struct ModuleCase {
   const char* sourceModel;    // the model the export is told the old file is of
   const char* catalogue;      // the target family the lists come from; null: the firmware family
   const char* sourceVersion;  // an older build described by a built-in set
+  const char* ownCatalogue;   // the module's own family (its lists); null: the firmware family
   std::size_t outputSize;
   std::size_t systemBlocks, systemEnd, networkBlocks, networkEnd, archiveBlocks, archiveEnd;
   std::size_t namesAt;  // record offset of the default names "P1_001".."USB1_128"
@@ -49,16 +55,17 @@ std::ostream& operator<<(std::ostream& out, const ModuleCase& c) { return out <<
 
 const ModuleCase kModules[] = {
     {"Tavrox_FR3106", &module_files::kModuleFiles[0], &conversion::kTavroAG1Build3106, "TavroAG1", nullptr, "3.041",
-     184971, 585, 0x13BF0, 6, 0x58C, 8, 0x99C, 0x13E90},
+     nullptr, 184971, 585, 0x13BF0, 6, 0x58C, 8, 0x99C, 0x13E90},
     {"TavroCG2_FR3541", &module_files::kModuleFiles[1], &conversion::kTavroCG2Build3541, "TavroCG2", "TavroCG2",
-     "3.538", 192819, 550, 0x138F4, 6, 0x58C, 5, 0x3F4, 0x13BC4},
+     "3.538", "TavroCG2", 192819, 550, 0x138F4, 6, 0x58C, 5, 0x3F4, 0x13BC4},
     // A TavroB-G2 file is described by the TavroC-G2's catalogue.
     {"TavroBG2_FR3541", &module_files::kModuleFiles[2], &conversion::kTavroBG2Build3541, "TavroBG2", "TavroCG2",
-     "3.538", 179411, 550, 0x138F4, 6, 0x58C, 5, 0x3F4, 0x13BC4},
+     "3.538", "TavroBG2", 179411, 550, 0x138F4, 6, 0x58C, 5, 0x3F4, 0x13BC4},
 };
 
-using Legacy = std::int32_t (*)(char*, char*, char*, char*);
-using TargetScheme = std::int32_t (*)(char*, char*, char*, char*, char*);
+// The converters are called through the function types they are defined with.
+using Legacy = FirmwareConverterFunction*;
+using TargetScheme = TargetConverterFunction*;
 
 const CatalogRecord* listOf(ListKind kind, const char* version, const char* target) {
   const auto firmware = kind == ListKind::Config ? GetFirmwareConfigList
@@ -99,6 +106,7 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
     ASSERT_NE(handle_, nullptr) << dlerror();
     convert_ = dlsym(handle_, c.file->converter);
     ASSERT_NE(convert_, nullptr);
+    source_ = {c.sourceModel, c.catalogue, c.sourceVersion};
     in_ = (folder_->path() / (std::string(c.label) + "-in.sdf")).string();
     out_ = (folder_->path() / (std::string(c.label) + "-out.sdf")).string();
     std::error_code ignored;
@@ -110,22 +118,25 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
 
   bool Convert(const std::string& in, const std::string& out) {
     std::memset(error_, 0, sizeof error_);
-    std::string model = GetParam().sourceModel;
+    std::string model = source_.model;
     std::string version = GetParam().profile->versionText;
     if (GetParam().file->legacy) {
-      return reinterpret_cast<Legacy>(convert_)(const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()),
-                                                version.data(), error_) == 1;
+      return reinterpret_cast<Legacy>(convert_)(in.c_str(), out.c_str(), version.data(), error_) == 1;
     }
-    return reinterpret_cast<TargetScheme>(convert_)(const_cast<char*>(in.c_str()), const_cast<char*>(out.c_str()),
-                                                    version.data(), model.data(), error_) == 1;
+    return reinterpret_cast<TargetScheme>(convert_)(in.c_str(), out.c_str(), version.data(), model.data(), error_) == 1;
   }
 
   std::span<const CatalogRecord> sourceList(ListKind kind, const char* version = nullptr) const {
-    return recordsUntilEnd(listOf(kind, version != nullptr ? version : GetParam().sourceVersion, GetParam().catalogue));
+    return recordsUntilEnd(listOf(kind, version != nullptr ? version : source_.version, source_.catalogue));
   }
+  // The module's own lists, through the library from the Registers folder.
   std::span<const CatalogRecord> targetList(ListKind kind) const {
-    return recordsUntilEnd(listOf(kind, GetParam().profile->versionText, GetParam().catalogue));
+    return recordsUntilEnd(listOf(kind, GetParam().profile->versionText, GetParam().ownCatalogue));
   }
+
+  // Checks a conversion of OlderFile(source_.version, true): every value
+  // at the module's offset of its group, every block and CRC in place.
+  void ExpectRebuilt(const Bytes& output) const;
 
   // An older build's file: its records of another layout, every register
   // of the source catalogue holding its own value and every text its own bytes.
@@ -158,7 +169,15 @@ class ConverterModule : public ::testing::TestWithParam<ModuleCase> {
     return contents;
   }
 
+  // The old file's model as the export is told, and the lists that describe it.
+  struct Source {
+    const char* model;
+    const char* catalogue;
+    const char* version;
+  };
+
   static inline std::unique_ptr<module_files::DeliveredRegistersFolder> folder_;
+  Source source_{};
   void* handle_ = nullptr;
   void* convert_ = nullptr;
   std::string in_, out_;
@@ -192,8 +211,70 @@ TEST_P(ConverterModule, OlderBuildIsRebuiltWithEveryValueAtItsNewPlace) {
   const test::SdfContents contents = OlderFile(c.sourceVersion, true);
   test::WriteFileBytes(in_, test::BuildSdf(contents));
   ASSERT_TRUE(Convert(in_, out_)) << error_;
+  ExpectRebuilt(test::ReadFileBytes(out_));
+}
 
-  const Bytes output = test::ReadFileBytes(out_);
+// The module's own lists place every value, whatever model the old file is
+// of and whether or not the current folder has the modules.
+TEST_P(ConverterModule, EveryValidSourceModelFromAnyFolderGetsTheModulesOwnOffsets) {
+  const ModuleCase& c = GetParam();
+  std::vector<Source> sources = {{c.sourceModel, c.catalogue, c.sourceVersion}};
+  if (!c.file->legacy) sources.push_back({"TavroAG1", nullptr, "3.041"});
+  std::string pattern = (fs::temp_directory_path() / "tavrox-elsewhere-XXXXXX").string();
+  const fs::path elsewhere = ::mkdtemp(pattern.data());
+  for (const Source& source : sources) {
+    for (const bool fromElsewhere : {false, true}) {
+      SCOPED_TRACE(std::string(source.model) + (fromElsewhere ? " from a folder without Registers" : ""));
+      source_ = source;
+      test::WriteFileBytes(in_, test::BuildSdf(OlderFile(source.version, true)));
+      fs::remove(out_);
+      if (fromElsewhere) fs::current_path(elsewhere);
+      const bool converted = Convert(in_, out_);
+      fs::current_path(folder_->path());
+      ASSERT_TRUE(converted) << error_;
+      ExpectRebuilt(test::ReadFileBytes(out_));
+    }
+  }
+  fs::remove_all(elsewhere);
+}
+
+TEST_P(ConverterModule, NullOrUnknownSourceModelIsRefusedAndWritesNoOutput) {
+  if (GetParam().file->legacy) GTEST_SKIP() << "the four-argument converter has its own fixed model";
+  test::WriteFileBytes(in_, test::BuildSdf(OlderFile(GetParam().sourceVersion, true)));
+  for (const char* model : {static_cast<const char*>(nullptr), "TavroXG9", ""}) {
+    std::memset(error_, 0, sizeof error_);
+    EXPECT_EQ(reinterpret_cast<TargetScheme>(convert_)(in_.c_str(), out_.c_str(), "3.541", model, error_), 0);
+    EXPECT_STREQ(error_, conversion::messages::kUnknownSourceModel);
+    EXPECT_FALSE(fs::exists(out_));
+  }
+}
+
+// A FIFO would make the input's open wait for a writer for ever, and every
+// later conversion of the module with it. The watchdog only keeps a
+// regression from hanging the test: it gives the FIFO a writer.
+TEST_P(ConverterModule, FifoAsInputIsRefusedAtOnceAndLaterConversionsGoOn) {
+  const std::string fifo = (folder_->path() / (std::string(GetParam().label) + "-in.fifo")).string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::future<bool> pending = std::async(std::launch::async, [&] { return Convert(fifo, out_); });
+  if (pending.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+    pending.wait();
+    fs::remove(fifo);
+    FAIL() << "the conversion waited on the FIFO";
+  }
+  EXPECT_FALSE(pending.get());
+  EXPECT_STREQ(error_, conversion::messages::kUnableToOpenInputFile);
+  EXPECT_FALSE(fs::exists(out_));
+  EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+  fs::remove(fifo);
+
+  test::WriteFileBytes(in_, test::BuildSdf(OlderFile(GetParam().sourceVersion, true)));
+  EXPECT_TRUE(Convert(in_, out_)) << error_;
+}
+
+void ConverterModule::ExpectRebuilt(const Bytes& output) const {
+  const ModuleCase& c = GetParam();
   EXPECT_EQ(output.size(), c.outputSize);
   const auto parsed = test::ParseSdf(output, 5);
   ASSERT_TRUE(parsed);

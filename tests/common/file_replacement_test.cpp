@@ -1,0 +1,225 @@
+// Putting a file in place: concurrent writers, leftovers of killed writers,
+// links, permissions, long names and what may not be replaced.
+#include "common/file_replacement.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tavrox {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReplacementTest : public ::testing::Test {
+ protected:
+  FileReplacementTest() {
+    std::string pattern = (fs::temp_directory_path() / "tavrox-replace-XXXXXX").string();
+    folder_ = ::mkdtemp(pattern.data());
+  }
+  ~FileReplacementTest() override {
+    std::error_code ignored;
+    fs::permissions(folder_, fs::perms::owner_all, ignored);
+    fs::remove_all(folder_, ignored);
+  }
+
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  static bool Replace(const fs::path& file, const std::string& text) {
+    FileReplacement replacement(file);
+    replacement.Write(text);
+    return replacement.Commit(false);
+  }
+  std::vector<std::string> Entries(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::vector<std::string> Entries() const { return Entries(folder_); }
+
+  fs::path folder_;
+};
+
+TEST_F(FileReplacementTest, TwoWritersOfOneFileBothSucceedAndTheLastOneStands) {
+  const fs::path file = folder_ / "Plant.pmap";
+  Put(file, "older");
+  FileReplacement first(file);
+  FileReplacement second(file);
+  ASSERT_TRUE(first.ok()) << first.message();
+  ASSERT_TRUE(second.ok()) << second.message();
+  EXPECT_NE(first.temporary(), second.temporary());
+  EXPECT_TRUE(first.Write(std::string_view("first")));
+  EXPECT_TRUE(second.Write(std::string_view("second")));
+  EXPECT_TRUE(first.Commit(false));
+  EXPECT_EQ(Read(file), "first");
+  EXPECT_TRUE(second.Commit(true));
+  EXPECT_EQ(Read(file), "second");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"Plant.pmap"});
+}
+
+TEST_F(FileReplacementTest, WhatAKilledWriterLeftGoesWithTheNextReplacementOfAnyFileButALiveWritersStays) {
+  // A writer killed half-way through another file of the folder.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* killed = new FileReplacement(folder_ / "Plant_Manual.html");
+    killed->Write(std::string_view("half a manual"));
+    ::_exit(killed->ok() ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  const std::vector<std::string> left = Entries();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(IsTemporaryReplacementName(left[0])) << left[0];
+  EXPECT_LE(left[0].size(), 32u);
+
+  FileReplacement live(folder_ / "Plant.log");
+  ASSERT_TRUE(live.ok()) << live.message();
+  EXPECT_EQ(Entries(), std::vector<std::string>{live.temporary().filename().string()});
+  // The live writer's file is held, so the next replacement leaves it.
+  ASSERT_TRUE(Replace(folder_ / "Plant.pmap", "map"));
+  EXPECT_TRUE(fs::exists(live.temporary()));
+  EXPECT_TRUE(live.Write(std::string_view("log")));
+  ASSERT_TRUE(live.Commit(false));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"Plant.log", "Plant.pmap"}));
+  EXPECT_EQ(Read(folder_ / "Plant.log"), "log");
+}
+
+TEST_F(FileReplacementTest, LinksAreWrittenThroughAndStay) {
+  fs::create_directory(folder_ / "kept");
+  const fs::path real = folder_ / "kept" / "Plant_Manual.html";
+  Put(real, "older manual");
+  fs::create_symlink(fs::path("kept") / "Plant_Manual.html", folder_ / "first.html");  // relative
+  fs::create_symlink(folder_ / "first.html", folder_ / "second.html");                 // a link to a link
+  ASSERT_TRUE(Replace(folder_ / "second.html", "manual"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "first.html"));
+  EXPECT_TRUE(fs::is_symlink(folder_ / "second.html"));
+  EXPECT_EQ(Read(real), "manual");
+  EXPECT_EQ(Entries(folder_ / "kept"), std::vector<std::string>{"Plant_Manual.html"});
+  // A link to nothing yet makes the file it names.
+  fs::create_symlink(folder_ / "kept" / "new.csv", folder_ / "new.csv");
+  ASSERT_TRUE(Replace(folder_ / "new.csv", "csv"));
+  EXPECT_EQ(Read(folder_ / "kept" / "new.csv"), "csv");
+  EXPECT_TRUE(fs::is_symlink(folder_ / "new.csv"));
+}
+
+TEST_F(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndOwner) {
+  const fs::path file = folder_ / "Plant.tvd";
+  Put(file, "older");
+  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  }
+  ASSERT_TRUE(Replace(file, "newer"));
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+  }
+  EXPECT_EQ(Read(file), "newer");
+
+  // A new file is made as any program makes one: 0666 less the umask.
+  const mode_t mask = ::umask(022);
+  ASSERT_TRUE(Replace(folder_ / "new.log", "log"));
+  ::umask(mask);
+  ASSERT_EQ(::stat((folder_ / "new.log").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST_F(FileReplacementTest, NamesOfTheLongestLengthAFolderTakes) {
+  const fs::path file = folder_ / (std::string(251, 'n') + ".log");
+  ASSERT_EQ(file.filename().string().size(), 255u);
+  ASSERT_TRUE(Replace(file, "first"));
+  ASSERT_TRUE(Replace(file, "second"));
+  EXPECT_EQ(Read(file), "second");
+  EXPECT_EQ(Entries().size(), 1u);
+}
+
+TEST_F(FileReplacementTest, WhatIsNotARegularFileIsRefusedAndLeftAsItIs) {
+  struct Case {
+    const char* name;
+    fs::file_type type;
+  };
+  fs::create_directory(folder_ / "folder.pmap");
+  Put(folder_ / "folder.pmap" / "inside.txt", "kept");
+  ASSERT_EQ(::mkfifo((folder_ / "fifo.pmap").c_str(), 0600), 0);
+  fs::create_symlink(folder_ / "fifo.pmap", folder_ / "link-to-fifo.pmap");
+  std::vector<Case> cases = {{"folder.pmap", fs::file_type::directory},
+                             {"fifo.pmap", fs::file_type::fifo},
+                             {"link-to-fifo.pmap", fs::file_type::fifo}};
+  // A device node, where this process may make one.
+  if (::mknod((folder_ / "device.pmap").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    cases.push_back({"device.pmap", fs::file_type::character});
+  }
+  const std::vector<std::string> before = Entries();
+  for (const Case& c : cases) {
+    FileReplacement replacement(folder_ / c.name);
+    EXPECT_FALSE(replacement.ok()) << c.name;
+    EXPECT_EQ(replacement.failure(), ReplaceFailure::NotARegularFile) << c.name;
+    EXPECT_NE(replacement.message().find(c.name), std::string::npos) << replacement.message();
+    EXPECT_FALSE(replacement.Write(std::string_view("x"))) << c.name;
+    EXPECT_FALSE(replacement.Commit(false)) << c.name;
+    EXPECT_EQ(fs::status(folder_ / c.name).type(), c.type) << c.name;
+    EXPECT_EQ(Entries(), before) << c.name;
+  }
+  EXPECT_EQ(Read(folder_ / "folder.pmap" / "inside.txt"), "kept");
+}
+
+TEST_F(FileReplacementTest, AFolderThatTakesNoFileIsRefusedWithAClearMessage) {
+  const fs::path closed = folder_ / "closed";
+  fs::create_directory(closed);
+  Put(closed / "Plant.pmap", "older");
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  // Root writes into any folder: the replacement is tried as another user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    FileReplacement replacement(closed / "Plant.pmap");
+    const bool refused = !replacement.ok() && replacement.failure() == ReplaceFailure::FolderNotWritable &&
+                         replacement.message().find("is not writable") != std::string::npos &&
+                         !replacement.Commit(false);
+    ::_exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(closed / "Plant.pmap"), "older");
+  EXPECT_EQ(Entries(closed), std::vector<std::string>{"Plant.pmap"});
+}
+
+TEST(FileReplacementNames, OnlyTheTemporaryNamesOfReplacementsAreRecognised) {
+  EXPECT_TRUE(IsTemporaryReplacementName(TemporaryReplacementName(0)));
+  EXPECT_TRUE(IsTemporaryReplacementName(TemporaryReplacementName(~0ull)));
+  EXPECT_TRUE(IsTemporaryReplacementName(TemporaryReplacementName(42) + "-journal"));
+  EXPECT_EQ(TemporaryReplacementName(0x0123456789abcdefull), ".tolvane-0123456789abcdef.tmp");
+  for (const char* name : {".tolvane-0123456789abcdef.tm", ".tolvane-0123456789ABCDEF.tmp", ".tolvane-12345678.tmp",
+                           "tolvane-0123456789abcdef.tmp", ".tolvane-0123456789abcdeg.tmp", "Plant.pmap",
+                           ".tolvane-0123456789abcdef.tmp-journal2"}) {
+    EXPECT_FALSE(IsTemporaryReplacementName(name)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tavrox
