@@ -238,8 +238,11 @@ TEST_P(ConverterModule, EveryValidSourceModelFromAnyFolderGetsTheModulesOwnOffse
   fs::remove_all(elsewhere);
 }
 
-TEST_P(ConverterModule, NullOrUnknownSourceModelIsRefusedAndWritesNoOutput) {
-  if (GetParam().file->legacy) GTEST_SKIP() << "the four-argument converter has its own fixed model";
+// Only the target-scheme converters (every module but the first) are told
+// a source model; the four-argument one has its own fixed model.
+class TargetSchemeConverterModule : public ConverterModule {};
+
+TEST_P(TargetSchemeConverterModule, NullOrUnknownSourceModelIsRefusedAndWritesNoOutput) {
   test::WriteFileBytes(in_, test::BuildSdf(OlderFile(GetParam().sourceVersion, true)));
   for (const char* model : {static_cast<const char*>(nullptr), "TavroXG9", ""}) {
     std::memset(error_, 0, sizeof error_);
@@ -411,6 +414,12 @@ TEST_P(ConverterModule, BrokenFilesAreRefusedWithTheirMessagesAndNoOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, ConverterModule, ::testing::ValuesIn(kModules),
+                         [](const ::testing::TestParamInfo<ModuleCase>& info) {
+                           return std::string(info.param.label);
+                         });
+
+INSTANTIATE_TEST_SUITE_P(Modules, TargetSchemeConverterModule,
+                         ::testing::ValuesIn(std::begin(kModules) + 1, std::end(kModules)),
                          [](const ::testing::TestParamInfo<ModuleCase>& info) {
                            return std::string(info.param.label);
                          });
