@@ -393,7 +393,7 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
   };
   if (rowsBuilt_) {
     for (const CatalogueRow& row : registerRows()) {
-      if (wanted(row.tagId, row.registerId)) found.try_emplace(row.tagId, row.tagId, row.registerId, row.modbusFlags);
+      if (wanted(row.tagId, row.registerId)) found.try_emplace(row.tagId, CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags});
     }
     return found;
   }
@@ -406,7 +406,7 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
       if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();
       if (!sketch.mayHold(tag) || !wanted(tag, record->registerId())) continue;
-      found.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
+      found.try_emplace(tag, CatalogueRegisterFacts{tag, record->registerId(), adjustedFlags(*record, list.role)});
       if (found.size() == tags.size()) return found;
     }
   }

@@ -247,7 +247,7 @@ void checkModuleSet(const ModuleSetExpectation& e, SetCache& sets, Report& rep) 
   for (const auto& [kind, table] : loaded.tables) {
     if (listKindInfo(kind).entryBytes == sizeof(CatalogRecord)) continue;
     const auto d = std::find_if(e.smallDifferences.begin(), e.smallDifferences.end(),
-                                [&](const SmallListDifference& x) { return x.kind == kind; });
+                                [kind = kind](const SmallListDifference& x) { return x.kind == kind; });
     if (d != e.smallDifferences.end()) {
       checkSmallDifference(s.name(), loaded, base, *d, rep);
     } else {

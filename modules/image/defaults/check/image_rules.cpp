@@ -50,7 +50,7 @@ void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findi
   const auto own = [&](std::uint32_t id, char table) {
     const auto [it, added] = owner.try_emplace(id, table);
     findings.require(added, "index-unique",
-                     [&] { return fmt::format("{} in tables {} and {}", Hex(id), it->second, table); });
+                     [&, it = it] { return fmt::format("{} in tables {} and {}", Hex(id), it->second, table); });
   };
 
   for (const GroupRow& r : index.groups) {
@@ -83,7 +83,7 @@ void CheckImageAndIndex(const GeneratedModuleDefaults& defaults, Findings& findi
     findings.require(r.reservedA == 4 && r.reservedB == 4, "index-group-id",
                      [&] { return fmt::format("table C {}: fixed columns not 4", Hex(r.firstGroupId)); });
     for (const auto& [id, table] : owner)
-      findings.require(id < r.firstGroupId || id > r.lastGroupId, "index-unique", [&] {
+      findings.require(id < r.firstGroupId || id > r.lastGroupId, "index-unique", [&, id = id, table = table] {
         return fmt::format("{} of table {} lies in table C range {}", Hex(id), table, Hex(r.firstGroupId));
       });
     if (!fits(r.position, kNameBytes, dataBytes)) {

@@ -111,7 +111,7 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
 
   for (const auto& [group, uses] : sourced)
     findings.require(uses == 1, "block-source",
-                     [&] { return fmt::format("table A group {} sources {} blocks", Hex(group), uses); });
+                     [group = group, uses = uses] { return fmt::format("table A group {} sources {} blocks", Hex(group), uses); });
   findings.require(holder == layout.holderSize, "holder",
                    [&] { return fmt::format("holder size {}, payloads {}", layout.holderSize, holder); });
 

@@ -1,6 +1,7 @@
 #include "app/model/design_session.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -330,14 +331,28 @@ TEST_F(SessionTest, RoomForANewDesignClosesTheOpenOneAndRemovesTheOldFileWithIts
 }
 
 TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may remove files from any folder";
   fs::create_directory(folder / "locked");
   const fs::path old = folder / "locked" / "Old.tvd";
   testing::writeBytes(old, "design");
-  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   openDesign({});
 
-  EXPECT_FALSE(session->removeFileForNewDesign(old));
+  // Root removes files from any folder: the removal is tried as another user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    const bool reported = !session->removeFileForNewDesign(old) && session->state().databaseOpen;
+    ::_exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(testing::readBytes(old), "design");
   EXPECT_TRUE(session->state().databaseOpen);
   fs::permissions(folder / "locked", fs::perms::owner_all);

@@ -1,0 +1,21 @@
+# The sanitizer build (-DTOLVANE_SANITIZE=ON): every target, the build-time
+# tools included, is compiled and linked with AddressSanitizer (leaks
+# included) and UndefinedBehaviorSanitizer, the function type check too, so
+# that calls through the exports' pointers are checked against their types.
+# Any report stops the program, so a test that meets one fails.
+if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
+  message(FATAL_ERROR "TOLVANE_SANITIZE needs clang (scripts/install-deps installs it): configure a new "
+    "build folder with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+endif()
+
+set(TOLVANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+add_compile_options(
+  "$<$<COMPILE_LANGUAGE:C,CXX>:${TOLVANE_SANITIZE_FLAGS}>"
+  "$<$<COMPILE_LANGUAGE:CXX>:-fsanitize=function>")
+add_link_options(${TOLVANE_SANITIZE_FLAGS} -fsanitize=function)
+
+# clang links the sanitizer runtime into each program, once; shared libraries
+# and modules take its symbols from the program that loads them, so they may
+# not be linked with --no-undefined here. Link libraries come after every link
+# option, so this undoes --no-undefined for the sanitizer build alone.
+link_libraries(-Wl,-z,undefs)
