@@ -4,8 +4,9 @@
 # that calls through the exports' pointers are checked against their types.
 # Any report stops the program, so a test that meets one fails.
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
-  message(FATAL_ERROR "TOLVANE_SANITIZE needs clang (scripts/install-deps installs it): configure a new "
-    "build folder with -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++")
+  message(FATAL_ERROR "TOLVANE_SANITIZE needs clang (scripts/install-deps installs it), and this folder "
+    "was configured with ${CMAKE_CXX_COMPILER_ID}: use a new build folder, as scripts/run-sanitized-tests "
+    "does (build-san/), or configure this one again with -DTOLVANE_SANITIZE=OFF")
 endif()
 
 set(TOLVANE_SANITIZE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -393,7 +393,9 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
   };
   if (rowsBuilt_) {
     for (const CatalogueRow& row : registerRows()) {
-      if (wanted(row.tagId, row.registerId)) found.try_emplace(row.tagId, CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags});
+      if (wanted(row.tagId, row.registerId)) {
+        found.try_emplace(row.tagId, CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags});
+      }
     }
     return found;
   }

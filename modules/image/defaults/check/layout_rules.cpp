@@ -110,8 +110,9 @@ void CheckLayout(const GeneratedModuleDefaults& defaults, Findings& findings) {
   for (const RangeRow& r : index.ranges) own(r.position, kNameBytes, "base name of " + Hex(r.firstGroupId));
 
   for (const auto& [group, uses] : sourced)
-    findings.require(uses == 1, "block-source",
-                     [group = group, uses = uses] { return fmt::format("table A group {} sources {} blocks", Hex(group), uses); });
+    findings.require(uses == 1, "block-source", [group = group, uses = uses] {
+      return fmt::format("table A group {} sources {} blocks", Hex(group), uses);
+    });
   findings.require(holder == layout.holderSize, "holder",
                    [&] { return fmt::format("holder size {}, payloads {}", layout.holderSize, holder); });
 
