@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::size_t kErrorTextBytes = 256;
+[[maybe_unused]] constexpr std::size_t kErrorTextBytes = 256;
 
 [[maybe_unused]] int answerFor(const char* inputPath) { return std::strcmp(inputPath, "refuse") == 0 ? 0 : 1; }
 
