@@ -24,6 +24,21 @@ std::string_view trimBlanksAndControls(std::string_view text) noexcept {
   return text;
 }
 
+namespace {
+
+// The tag index of a list, when the library has one that counts exactly the
+// list's records: the end entry where the index puts it, a record before it.
+std::optional<tavrox::TagIndex> tagIndexOf(const CatalogueLibrary& library, const tavrox::CatalogRecord* list) {
+  if (list == nullptr) return std::nullopt;
+  std::optional<tavrox::TagIndex> index = library.tagIndexOf(list);
+  if (!index) return std::nullopt;
+  const std::uint32_t count = index->recordCount();
+  if (!list[count].isEndEntry() || (count > 0 && list[count - 1].isEndEntry())) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
 CatalogueLists fetchCatalogueLists(const CatalogueLibrary& library, const std::string& firmware,
                                    const std::string& model) {
   CatalogueLists lists;
@@ -50,6 +65,10 @@ CatalogueLists fetchCatalogueLists(const CatalogueLibrary& library, const std::s
     lists.overrideCount = library.targetOverrideListSize(fw, target);
   }
   if (lists.overrides == nullptr) lists.overrideCount = 0;
+  lists.configTags = tagIndexOf(library, lists.config);
+  lists.collectionTags = tagIndexOf(library, lists.collection);
+  lists.refTags = tagIndexOf(library, lists.ref);
+  lists.additionTags = tagIndexOf(library, lists.addition);
   return lists;
 }
 
@@ -173,21 +192,38 @@ class TagSketch {
   std::vector<std::uint64_t> words_;
 };
 
-// The lists in row order with their kinds; the addition list only when the
-// firmware has one.
+// The lists in row order with their kinds (and tag indexes, where the
+// library has them); the addition list only when the firmware has one.
 struct ListInOrder {
   const tavrox::CatalogRecord* records;
   CatalogueListRole role;
+  const std::optional<tavrox::TagIndex>* tags = nullptr;  // null for the program's own tables
 };
 std::vector<ListInOrder> listsInOrder(const CatalogueLists& lists) {
   std::vector<ListInOrder> order;
-  if (lists.config != nullptr) order.push_back({lists.config, CatalogueListRole::Config});
-  if (lists.collection != nullptr) order.push_back({lists.collection, CatalogueListRole::Collection});
-  if (lists.ref != nullptr) order.push_back({lists.ref, CatalogueListRole::Ref});
-  if (lists.addition != nullptr) order.push_back({lists.addition, CatalogueListRole::Addition});
+  if (lists.config != nullptr) order.push_back({lists.config, CatalogueListRole::Config, &lists.configTags});
+  if (lists.collection != nullptr) {
+    order.push_back({lists.collection, CatalogueListRole::Collection, &lists.collectionTags});
+  }
+  if (lists.ref != nullptr) order.push_back({lists.ref, CatalogueListRole::Ref, &lists.refTags});
+  if (lists.addition != nullptr) order.push_back({lists.addition, CatalogueListRole::Addition, &lists.additionTags});
   order.push_back({commandRegisters(), CatalogueListRole::Static});
   order.push_back({enronArchiveRegisters(), CatalogueListRole::Static});
   return order;
+}
+
+// The program's own tables by tag: each tag's records in row order.
+const std::unordered_map<std::string_view, std::vector<const tavrox::CatalogRecord*>>& staticRecordsByTag() {
+  static const auto byTag = [] {
+    std::unordered_map<std::string_view, std::vector<const tavrox::CatalogRecord*>> map;
+    for (const tavrox::CatalogRecord* table : {commandRegisters(), enronArchiveRegisters()}) {
+      for (const tavrox::CatalogRecord* record = table; !record->isEndEntry(); ++record) {
+        map[record->tagId()].push_back(record);
+      }
+    }
+    return map;
+  }();
+  return byTag;
 }
 
 }  // namespace
@@ -397,11 +433,44 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
     }
     return found;
   }
+  const std::vector<ListInOrder> order = listsInOrder(lists_);
+  const auto indexed = [](const ListInOrder& list) { return list.tags == nullptr || list.tags->has_value(); };
+  if (std::all_of(order.begin(), order.end(), indexed)) {
+    // Through the indexes: per tag, the lists in row order, then the
+    // program's own tables; only the records of the tag are read.
+    const auto accept = [this](const tavrox::CatalogRecord& record) {
+      return record.registerId() != 0 && admitted(record, debugAccess_);
+    };
+    for (const std::string_view tag : tags) {
+      if (tag.empty()) continue;
+      const tavrox::CatalogRecord* record = nullptr;
+      CatalogueListRole role = CatalogueListRole::Static;
+      for (const ListInOrder& list : order) {
+        if (list.tags == nullptr) continue;
+        record = (*list.tags)->first(list.records, tag, accept);
+        role = list.role;
+        if (record != nullptr) break;
+      }
+      if (record == nullptr) {
+        role = CatalogueListRole::Static;
+        const auto& statics = staticRecordsByTag();
+        if (const auto it = statics.find(tag); it != statics.end()) {
+          const auto hit = std::find_if(it->second.begin(), it->second.end(), [&](auto* r) { return accept(*r); });
+          if (hit != it->second.end()) record = *hit;
+        }
+      }
+      if (record != nullptr) {
+        const std::string_view own = record->tagId();
+        found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
+      }
+    }
+    return found;
+  }
   // Straight from the lists, in row order; the search ends once every tag
   // is found. Tens of thousands of records go by, so a sketch of the tags
   // turns most of them away before a tag is looked up.
   const TagSketch sketch(tags);
-  for (const ListInOrder& list : listsInOrder(lists_)) {
+  for (const ListInOrder& list : order) {
     for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
       if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();
