@@ -26,8 +26,10 @@ std::string_view trimBlanksAndControls(std::string_view text) noexcept {
 
 namespace {
 
-// The tag index of a list, when the library has one that counts exactly the
-// list's records: the end entry where the index puts it, a record before it.
+// The tag index of a list, when the library has one. The index lives in the
+// same object as the list and was checked against it when both were built;
+// two records at its end tell an index of another list apart cheaply: the
+// end entry where the index puts it, and a record just before it.
 std::optional<tavrox::TagIndex> tagIndexOf(const CatalogueLibrary& library, const tavrox::CatalogRecord* list) {
   if (list == nullptr) return std::nullopt;
   std::optional<tavrox::TagIndex> index = library.tagIndexOf(list);
@@ -224,6 +226,31 @@ const std::unordered_map<std::string_view, std::vector<const tavrox::CatalogReco
     return map;
   }();
   return byTag;
+}
+
+// The first record of a tag in row order that `accept` takes, with the kind
+// of its list: through the indexes of the lists, then in the program's own
+// tables. Only the records of the tag are read.
+struct RecordOfTag {
+  const tavrox::CatalogRecord* record = nullptr;
+  CatalogueListRole role = CatalogueListRole::Static;
+};
+template <typename Accept>
+RecordOfTag firstThroughIndexes(const std::vector<ListInOrder>& order, std::string_view tag, const Accept& accept) {
+  if (tag.empty()) return {};
+  for (const ListInOrder& list : order) {
+    if (list.tags == nullptr) continue;
+    if (const tavrox::CatalogRecord* record = (*list.tags)->first(list.records, tag, accept)) {
+      return {record, list.role};
+    }
+  }
+  const auto& statics = staticRecordsByTag();
+  const auto it = statics.find(tag);
+  if (it == statics.end()) return {};
+  for (const tavrox::CatalogRecord* record : it->second) {
+    if (accept(*record)) return {record, CatalogueListRole::Static};
+  }
+  return {};
 }
 
 }  // namespace
@@ -436,33 +463,14 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
   const std::vector<ListInOrder> order = listsInOrder(lists_);
   const auto indexed = [](const ListInOrder& list) { return list.tags == nullptr || list.tags->has_value(); };
   if (std::all_of(order.begin(), order.end(), indexed)) {
-    // Through the indexes: per tag, the lists in row order, then the
-    // program's own tables; only the records of the tag are read.
     const auto accept = [this](const tavrox::CatalogRecord& record) {
       return record.registerId() != 0 && admitted(record, debugAccess_);
     };
     for (const std::string_view tag : tags) {
-      if (tag.empty()) continue;
-      const tavrox::CatalogRecord* record = nullptr;
-      CatalogueListRole role = CatalogueListRole::Static;
-      for (const ListInOrder& list : order) {
-        if (list.tags == nullptr) continue;
-        record = (*list.tags)->first(list.records, tag, accept);
-        role = list.role;
-        if (record != nullptr) break;
-      }
-      if (record == nullptr) {
-        role = CatalogueListRole::Static;
-        const auto& statics = staticRecordsByTag();
-        if (const auto it = statics.find(tag); it != statics.end()) {
-          const auto hit = std::find_if(it->second.begin(), it->second.end(), [&](auto* r) { return accept(*r); });
-          if (hit != it->second.end()) record = *hit;
-        }
-      }
-      if (record != nullptr) {
-        const std::string_view own = record->tagId();
-        found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
-      }
+      const auto [record, role] = firstThroughIndexes(order, tag, accept);
+      if (record == nullptr) continue;
+      const std::string_view own = record->tagId();
+      found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
     }
     return found;
   }
