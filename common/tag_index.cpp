@@ -7,7 +7,21 @@
 namespace tavrox {
 namespace {
 
-constexpr std::size_t kHeaderWords = 4;
+constexpr std::size_t kHeaderWords = 5;
+// Buckets of about this many pairs; more bits than this would make a
+// directory larger than the pairs it leads to.
+constexpr std::size_t kPairsPerBucket = 4;
+constexpr std::uint32_t kMostBucketBits = 24;
+
+std::uint32_t bucketBitsFor(std::size_t pairs) noexcept {
+  std::uint32_t bits = 0;
+  while (bits < kMostBucketBits && (std::size_t{1} << bits) * kPairsPerBucket < pairs) ++bits;
+  return bits;
+}
+
+std::uint32_t bucketOfHash(std::uint32_t hash, std::uint32_t bits) noexcept {
+  return bits == 0 ? 0 : hash >> (32 - bits);
+}
 
 std::uint32_t wordAt(const unsigned char* bytes, std::size_t word) noexcept {
   std::uint32_t value = 0;
@@ -30,12 +44,20 @@ std::vector<unsigned char> buildTagIndex(std::span<const CatalogRecord> records)
     if (!tag.empty()) pairs.emplace_back(tagHash(tag), static_cast<std::uint32_t>(i));
   }
   std::sort(pairs.begin(), pairs.end());
+  const std::uint32_t bits = bucketBitsFor(pairs.size());
+  const std::size_t buckets = std::size_t{1} << bits;
   std::vector<unsigned char> out;
-  out.reserve(4 * (kHeaderWords + 2 * pairs.size()));
+  out.reserve(4 * (kHeaderWords + buckets + 1 + 2 * pairs.size()));
   appendWord(out, kTagIndexMagic);
   appendWord(out, kTagIndexFormat);
   appendWord(out, static_cast<std::uint32_t>(records.size()));
   appendWord(out, static_cast<std::uint32_t>(pairs.size()));
+  appendWord(out, bits);
+  std::size_t next = 0;
+  for (std::size_t bucket = 0; bucket <= buckets; ++bucket) {
+    while (next < pairs.size() && bucketOfHash(pairs[next].first, bits) < bucket) ++next;
+    appendWord(out, static_cast<std::uint32_t>(next));
+  }
   for (const auto& [hash, position] : pairs) {
     appendWord(out, hash);
     appendWord(out, position);
@@ -44,19 +66,36 @@ std::vector<unsigned char> buildTagIndex(std::span<const CatalogRecord> records)
 }
 
 std::optional<TagIndex> TagIndex::open(const unsigned char* bytes) noexcept {
-  if (bytes == nullptr || wordAt(bytes, 0) != kTagIndexMagic || wordAt(bytes, 1) != kTagIndexFormat) {
+  if (bytes == nullptr || wordAt(bytes, 0) != kTagIndexMagic || wordAt(bytes, 1) != kTagIndexFormat ||
+      wordAt(bytes, 4) > kMostBucketBits) {
     return std::nullopt;
   }
-  return TagIndex(bytes + 4 * kHeaderWords, wordAt(bytes, 2), wordAt(bytes, 3));
+  return TagIndex(bytes + 4 * kHeaderWords, wordAt(bytes, 2), wordAt(bytes, 3), wordAt(bytes, 4));
 }
+
+TagIndex::TagIndex(const unsigned char* directory, std::uint32_t recordCount, std::uint32_t pairCount,
+                   std::uint32_t bucketBits) noexcept
+    : directory_(directory),
+      pairs_(directory + 4 * ((std::size_t{1} << bucketBits) + 1)),
+      recordCount_(recordCount),
+      pairCount_(pairCount),
+      bucketBits_(bucketBits) {}
 
 std::uint32_t TagIndex::hashAt(std::uint32_t i) const noexcept { return wordAt(pairs_, 2 * std::size_t{i}); }
 
 std::uint32_t TagIndex::positionAt(std::uint32_t i) const noexcept { return wordAt(pairs_, 2 * std::size_t{i} + 1); }
 
+std::uint32_t TagIndex::bucketOf(std::uint32_t hash) const noexcept { return bucketOfHash(hash, bucketBits_); }
+
+std::uint32_t TagIndex::directoryAt(std::uint32_t bucket) const noexcept {
+  return std::min(wordAt(directory_, bucket), pairCount_);
+}
+
+std::uint32_t TagIndex::bucketEnd(std::uint32_t hash) const noexcept { return directoryAt(bucketOf(hash) + 1); }
+
 std::uint32_t TagIndex::lowerBound(std::uint32_t hash) const noexcept {
-  std::uint32_t low = 0;
-  std::uint32_t high = pairCount_;
+  std::uint32_t low = directoryAt(bucketOf(hash));
+  std::uint32_t high = bucketEnd(hash);
   while (low < high) {
     const std::uint32_t middle = low + (high - low) / 2;
     if (hashAt(middle) < hash) {
@@ -91,7 +130,13 @@ std::optional<std::string> TagIndex::mismatch(std::span<const CatalogRecord> rec
     }
   }
   // Strictly ordered pairs with the right hashes, as many as the tagged
-  // records: each tagged record is named exactly once.
+  // records: each tagged record is named exactly once. The directory must
+  // lead to each bucket's first pair.
+  std::uint32_t next = 0;
+  for (std::uint32_t bucket = 0; bucket <= (1u << bucketBits_); ++bucket) {
+    while (next < pairCount_ && bucketOf(hashAt(next)) < bucket) ++next;
+    if (wordAt(directory_, bucket) != next) return "directory word " + std::to_string(bucket) + " is wrong";
+  }
   return std::nullopt;
 }
 

@@ -13,7 +13,10 @@
 //
 // Layout, little-endian u32 words, four-byte aligned:
 //   magic kTagIndexMagic, format kTagIndexFormat, record count (end entry
-//   not counted), pair count, then the pairs {hash, position}.
+//   not counted), pair count, bucket bits b, then the directory: 2^b + 1
+//   words, word k the number of pairs whose hash has top b bits below k,
+//   then the pairs {hash, position}. A lookup reads one directory word
+//   pair and the few pairs of one bucket.
 //
 // An object that carries indexes names them in an ELF note (name
 // kTagIndexNoteName, type kTagIndexNoteType) whose descriptor is a row of
@@ -57,6 +60,7 @@ class TagIndex {
 
   [[nodiscard]] std::uint32_t recordCount() const noexcept { return recordCount_; }
   [[nodiscard]] std::uint32_t pairCount() const noexcept { return pairCount_; }
+  [[nodiscard]] std::uint32_t bucketBits() const noexcept { return bucketBits_; }
 
   // The first record of `list` (the list the index was made of) whose tag
   // is `tag` and that `accept` takes, in list order; null when none. An
@@ -65,7 +69,8 @@ class TagIndex {
   [[nodiscard]] const CatalogRecord* first(const CatalogRecord* list, std::string_view tag, Accept&& accept) const {
     if (tag.empty()) return nullptr;
     const std::uint32_t hash = tagHash(tag);
-    for (std::uint32_t i = lowerBound(hash); i < pairCount_ && hashAt(i) == hash; ++i) {
+    const std::uint32_t end = bucketEnd(hash);
+    for (std::uint32_t i = lowerBound(hash); i < end && hashAt(i) == hash; ++i) {
       const std::uint32_t position = positionAt(i);
       if (position >= recordCount_) break;
       const CatalogRecord& record = list[position];
@@ -80,15 +85,22 @@ class TagIndex {
   [[nodiscard]] std::optional<std::string> mismatch(std::span<const CatalogRecord> records) const;
 
  private:
-  TagIndex(const unsigned char* pairs, std::uint32_t recordCount, std::uint32_t pairCount) noexcept
-      : pairs_(pairs), recordCount_(recordCount), pairCount_(pairCount) {}
+  TagIndex(const unsigned char* directory, std::uint32_t recordCount, std::uint32_t pairCount,
+           std::uint32_t bucketBits) noexcept;
   [[nodiscard]] std::uint32_t hashAt(std::uint32_t i) const noexcept;
   [[nodiscard]] std::uint32_t positionAt(std::uint32_t i) const noexcept;
+  [[nodiscard]] std::uint32_t bucketOf(std::uint32_t hash) const noexcept;
+  [[nodiscard]] std::uint32_t directoryAt(std::uint32_t bucket) const noexcept;
+  // The first pair of the hash's bucket whose hash is not below it, and the
+  // end of that bucket.
   [[nodiscard]] std::uint32_t lowerBound(std::uint32_t hash) const noexcept;
+  [[nodiscard]] std::uint32_t bucketEnd(std::uint32_t hash) const noexcept;
 
+  const unsigned char* directory_;
   const unsigned char* pairs_;
   std::uint32_t recordCount_;
   std::uint32_t pairCount_;
+  std::uint32_t bucketBits_;
 };
 
 // The index that a note descriptor (mapped where its object was loaded)

@@ -29,6 +29,16 @@ std::uint32_t wordAt(const std::vector<unsigned char>& bytes, std::size_t word) 
 void putWord(std::vector<unsigned char>& bytes, std::size_t word, std::uint32_t v) {
   std::memcpy(bytes.data() + 4 * word, &v, sizeof v);
 }
+// Words of the header and of the directory: the header's fifth word holds
+// the bucket bits, and the directory has one word more than buckets.
+constexpr std::size_t kDirectoryStart = 5;
+std::size_t pairsStart(const std::vector<unsigned char>& bytes) {
+  return kDirectoryStart + (std::size_t{1} << wordAt(bytes, 4)) + 1;
+}
+// Word of pair i: its hash, or with field 1 its position.
+std::size_t pairWord(const std::vector<unsigned char>& bytes, std::size_t i, std::size_t field) {
+  return pairsStart(bytes) + 2 * i + field;
+}
 
 const auto anyRecord = [](const CatalogRecord&) { return true; };
 
@@ -55,18 +65,36 @@ TEST_F(TagIndexTest, FindsTheFirstAcceptedRecordOfATagInListOrder) {
   EXPECT_FALSE(index->mismatch(list));
 }
 
+// Many buckets: every tag is found in its own bucket.
+TEST(TagIndexBuckets, EveryTagOfALongListIsFound) {
+  std::vector<CatalogRecord> list;
+  for (std::uint32_t i = 0; i < 1000; ++i) list.push_back(record(i + 1, "m32_FC_CB_Tag_" + std::to_string(i)));
+  const std::vector<unsigned char> bytes = buildTagIndex(list);
+  const auto index = TagIndex::open(bytes.data());
+  ASSERT_TRUE(index);
+  EXPECT_GT(index->bucketBits(), 0u);
+  EXPECT_FALSE(index->mismatch(list));
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    ASSERT_EQ(index->first(list.data(), list[i].tagId(), anyRecord), &list[i]) << i;
+  }
+  EXPECT_EQ(index->first(list.data(), "m32_FC_CB_Tag_1000", anyRecord), nullptr);
+}
+
 // Two tags under one hash: the record's own tag decides.
 TEST_F(TagIndexTest, ARecordWhoseTagSharesTheHashIsPassedOver) {
   const std::uint32_t hash = tagHash("m32_Last");
-  std::vector<unsigned char> shared(4 * 8);
+  std::vector<unsigned char> shared(4 * 11);
   putWord(shared, 0, kTagIndexMagic);
   putWord(shared, 1, kTagIndexFormat);
   putWord(shared, 2, 5);
   putWord(shared, 3, 2);
-  putWord(shared, 4, hash);
-  putWord(shared, 5, 1);  // "m32_Once" under the hash of "m32_Last"
-  putWord(shared, 6, hash);
-  putWord(shared, 7, 4);
+  putWord(shared, 4, 0);  // one bucket
+  putWord(shared, 5, 0);
+  putWord(shared, 6, 2);
+  putWord(shared, 7, hash);
+  putWord(shared, 8, 1);  // "m32_Once" under the hash of "m32_Last"
+  putWord(shared, 9, hash);
+  putWord(shared, 10, 4);
   const auto index = TagIndex::open(shared.data());
   ASSERT_TRUE(index);
   EXPECT_EQ(index->first(list.data(), "m32_Last", anyRecord), &list[4]);
@@ -97,7 +125,6 @@ TEST_P(BrokenTagIndexTest, IsToldApartFromItsList) {
   EXPECT_TRUE(index->mismatch(list)) << GetParam().name;
 }
 
-// Pairs start at word 4: {hash, position}.
 INSTANTIATE_TEST_SUITE_P(
     Cases, BrokenTagIndexTest,
     ::testing::Values(
@@ -105,15 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenIndex{"PairLeftOut", [](auto& b) { putWord(b, 3, 3); }},
         BrokenIndex{"PairsSwapped",
                     [](auto& b) {
-                      const std::uint32_t h = wordAt(b, 4), p = wordAt(b, 5);
-                      putWord(b, 4, wordAt(b, 6));
-                      putWord(b, 5, wordAt(b, 7));
-                      putWord(b, 6, h);
-                      putWord(b, 7, p);
+                      const std::uint32_t h = wordAt(b, pairWord(b, 0, 0)), p = wordAt(b, pairWord(b, 0, 1));
+                      putWord(b, pairWord(b, 0, 0), wordAt(b, pairWord(b, 1, 0)));
+                      putWord(b, pairWord(b, 0, 1), wordAt(b, pairWord(b, 1, 1)));
+                      putWord(b, pairWord(b, 1, 0), h);
+                      putWord(b, pairWord(b, 1, 1), p);
                     }},
-        BrokenIndex{"PositionOutsideTheList", [](auto& b) { putWord(b, 11, 9); }},
-        BrokenIndex{"PositionOfTheUntaggedRecord", [](auto& b) { putWord(b, 11, 3); }},
-        BrokenIndex{"HashOfAnotherTag", [](auto& b) { putWord(b, 10, wordAt(b, 10) ^ 1u); }}),
+        BrokenIndex{"PositionOutsideTheList", [](auto& b) { putWord(b, pairWord(b, 3, 1), 9); }},
+        BrokenIndex{"PositionOfTheUntaggedRecord", [](auto& b) { putWord(b, pairWord(b, 3, 1), 3); }},
+        BrokenIndex{"HashOfAnotherTag", [](auto& b) { putWord(b, pairWord(b, 3, 0), wordAt(b, pairWord(b, 3, 0)) ^ 1u); }},
+        BrokenIndex{"DirectoryMissesTheFirstPair", [](auto& b) { putWord(b, kDirectoryStart, 1); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TagIndexNote, LeadsFromATableToItsIndex) {
