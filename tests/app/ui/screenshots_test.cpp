@@ -1,41 +1,74 @@
 // Pictures of every window and dialog, for a person to look at: the main
-// window without and with a design, the progress form and the small
-// dialogs. The same cases run again at 120 dots per inch, scaled by Qt and
-// unscaled (see CMakeLists.txt); those pictures say so in their names.
+// window without and with a design at its default and its minimum size,
+// the progress form, the small dialogs, General Options, the register-group
+// editor and the file chooser. The same cases run again at 120 dots per
+// inch with Qt's scaling off and at 125 % and 150 % with Qt's scaling on
+// (see CMakeLists.txt), and under a virtual X server; each run keeps its
+// pictures in a folder of its own under build/screenshots/.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include "app/model/catalogue_library.h"
 #include "app/model/screen_density.h"
 #include "app/model/target_rules.h"
 #include "app/ui/edit_firmware_version_form.h"
+#include "app/ui/edit_group_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/open_map_form.h"
+#include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
+#include "app/ui/prompts.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
 #include "tests/app/ui/window_fixture.h"
+#include "ui_edit_group_form.h"
+#include "ui_main_form.h"
+#include "ui_options_form.h"
 
 namespace tolvane {
 namespace {
 
-using testing::densitySuffix;
 using testing::qtPath;
 using testing::saveScreenshot;
+using testing::settle;
 
-class Screenshots : public testing::WindowTest {};
+class Screenshots : public testing::WindowTest {
+ protected:
+  void openExample() {
+    const std::filesystem::path file = folder / "NorthField.tvd";
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  }
 
-TEST_F(Screenshots, MainWindowWithoutADesign) {
-  window->resize(ScaleForDpi(1100), ScaleForDpi(760));
-  EXPECT_FALSE(saveScreenshot(*window, "main-window-no-design" + densitySuffix()).isEmpty());
-}
+  // The window at the size it opens with, then at the smallest size its
+  // layout allows.
+  void saveBothSizes(const QString& name) {
+    window->resize(window->sizeHint().expandedTo(QSize(ScaleForDpi(1100), ScaleForDpi(760))));
+    EXPECT_FALSE(saveScreenshot(*window, name).isEmpty());
+    window->resize(window->minimumSizeHint());
+    settle();
+    EXPECT_FALSE(saveScreenshot(*window, name + QStringLiteral("-minimum")).isEmpty());
+  }
+
+  // Clicks the cell as a user would, which opens its editors.
+  static void clickCell(QAbstractItemView& view, const QModelIndex& cell) {
+    view.scrollTo(cell);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(cell).center());
+    settle();
+  }
+};
+
+TEST_F(Screenshots, MainWindowWithoutADesign) { saveBothSizes(QStringLiteral("main-window-no-design")); }
 
 TEST_F(Screenshots, MainWindowWithADesignOfGroupsAndRegisters) {
-  const std::filesystem::path file = folder / "NorthField.tvd";
-  example::createExampleDesign(file, "3.538", "TavroCG2");
-  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
-  window->resize(ScaleForDpi(1100), ScaleForDpi(760));
-  EXPECT_FALSE(saveScreenshot(*window, "main-window-with-design" + densitySuffix()).isEmpty());
+  openExample();
+  saveBothSizes(QStringLiteral("main-window-with-design"));
 }
 
 TEST_F(Screenshots, ProgressForm) {
@@ -43,27 +76,88 @@ TEST_F(Screenshots, ProgressForm) {
   ProgressScope walk(window->progress(), 5);
   walk.step();
   walk.step();
-  EXPECT_FALSE(saveScreenshot(window->pleaseWaitForm(), "progress-form" + densitySuffix()).isEmpty());
+  EXPECT_FALSE(saveScreenshot(window->pleaseWaitForm(), "progress-form").isEmpty());
 }
 
 TEST_F(Screenshots, SmallDialogs) {
   const TargetList targets = targetList(tavroxRegistersLibrary(), "TavroCG2");
   ui::TdlgEditFirmwareVersion& changeTarget = window->editFirmwareVersionDialog();
   changeTarget.setTargets(targets);
-  EXPECT_FALSE(saveScreenshot(changeTarget, "change-target-dialog" + densitySuffix()).isEmpty());
+  EXPECT_FALSE(saveScreenshot(changeTarget, "change-target-dialog").isEmpty());
   changeTarget.hide();
 
   ui::TdlgOpenMap& newDatabase = window->openMapDialog();
   newDatabase.setTargets(targets);
-  // The target with the longest list of versions.
-  newDatabase.findChild<QComboBox*>("cbxTarget")->setCurrentIndex(2);
-  EXPECT_FALSE(saveScreenshot(newDatabase, "new-database-dialog" + densitySuffix()).isEmpty());
+  EXPECT_FALSE(saveScreenshot(newDatabase, "new-database-dialog").isEmpty());
   newDatabase.hide();
 
   ui::TdlgEditMapName& mapName = window->editMapNameDialog();
   mapName.setMapName(QStringLiteral("North Field Wells"));
-  EXPECT_FALSE(saveScreenshot(mapName, "change-map-name-dialog" + densitySuffix()).isEmpty());
+  EXPECT_FALSE(saveScreenshot(mapName, "change-map-name-dialog").isEmpty());
   mapName.hide();
+}
+
+TEST_F(Screenshots, GeneralOptions) {
+  openExample();
+  ui::TdlgOptionsForm dialog(session->settings(), window.get());
+  dialog.setUnitChangesVisible(true);
+  EXPECT_FALSE(saveScreenshot(dialog, "options-dialog").isEmpty());
+  // A units cell with a numerator and a denominator (Density (Absolute)),
+  // its editors open.
+  QTableView& units = *dialog.form().grdKtavCategories;
+  clickCell(units, units.model()->index(22, 1));
+  EXPECT_FALSE(saveScreenshot(dialog, "options-dialog-unit-editors").isEmpty());
+  QTableView& inputs = *dialog.form().grdInputCategories;
+  clickCell(inputs, inputs.model()->index(8, 3));
+  EXPECT_FALSE(saveScreenshot(dialog, "options-dialog-input-editors").isEmpty());
+  dialog.hide();
+}
+
+TEST_F(Screenshots, GroupEditor) {
+  openExample();
+  window->show();
+  // The example's group of measurements shows units and rates.
+  QTableView& groups = *form().grdTVBlocks;
+  for (int row = 0; row < groups.model()->rowCount(); ++row) {
+    if (groups.model()->index(row, 1).data().toString().contains(QStringLiteral("Measurement"))) {
+      clickCell(groups, groups.model()->index(row, 1));
+      break;
+    }
+  }
+  bool shown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor").isEmpty());
+    // Every register of the group in turn, until one shows its unit editors.
+    QTableView& grid = *editor->form().grdTVRegisters;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+      clickCell(grid, grid.model()->index(row, 2));
+      if (editor->form().cbxKtavCatNum->isVisible()) break;
+    }
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor-unit-editors").isEmpty());
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+}
+
+TEST_F(Screenshots, FileChooser) {
+  openExample();
+  window->show();
+  ui::FileChoice choice;
+  choice.title = QStringLiteral("Select Database to Open");
+  choice.folder = qtPath(folder.path());
+  choice.filter = QStringLiteral("Tolvane Database Files (*.tvd)|*.tvd");
+  const std::unique_ptr<QFileDialog> chooser = ui::makeFileDialog(window.get(), choice, QFileDialog::AcceptOpen);
+  chooser->show();
+  // The folder is read in the background.
+  for (int i = 0; i < 20; ++i) {
+    settle();
+    QTest::qWait(10);
+  }
+  EXPECT_FALSE(saveScreenshot(*chooser, "file-chooser").isEmpty());
 }
 
 }  // namespace
