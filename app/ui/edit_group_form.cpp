@@ -74,7 +74,7 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
-  setClientSize({ScaleForDpi(kClientWidth), ScaleForDpi(kClientHeight)});
+  setClientSize({kClientWidth, kClientHeight});
 }
 
 TdlgEditGroup::~TdlgEditGroup() = default;

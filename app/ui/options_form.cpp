@@ -129,7 +129,7 @@ TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
   okButton()->installEventFilter(this);
   cancelButton()->installEventFilter(this);
 
-  setClientSize({ScaleForDpi(kClientSize.width()), ScaleForDpi(kClientSize.height())});
+  setClientSize(kClientSize);
 }
 
 TdlgOptionsForm::~TdlgOptionsForm() = default;

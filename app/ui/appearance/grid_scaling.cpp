@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTreeView>
 
@@ -26,6 +27,22 @@ void scaleSections(QHeaderView& header, bool minimumToo) {
 }
 
 void scaleRowHeight(QHeaderView& rows) { rows.setDefaultSectionSize(ScaleForDpi(rows.defaultSectionSize())); }
+
+// Room above and below a row's text.
+constexpr int kRowTextPadding = 6;
+
+class RowHeightDelegate final : public QStyledItemDelegate {
+ public:
+  RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setHeight(std::max(size.height(), height_));
+    return size;
+  }
+
+ private:
+  int height_;
+};
 
 }  // namespace
 
@@ -51,6 +68,19 @@ void ScaleGridTableView(QTableView& view) {
 void ScaleGridTableView(QTreeView& view) {
   if (!scalingNeeded()) return;
   scaleSections(*view.header(), true);
+}
+
+void layOutGridRows(QTableView& view) {
+  QHeaderView& rows = *view.verticalHeader();
+  rows.setSectionResizeMode(QHeaderView::Fixed);
+  rows.setMinimumSectionSize(1);
+  rows.setDefaultSectionSize(kGridRowHeight);
+  ScaleGridTableView(view);
+  rows.setDefaultSectionSize(std::max(rows.defaultSectionSize(), view.fontMetrics().height() + kRowTextPadding));
+}
+
+void setTreeRowHeight(QTreeView& tree, int height) {
+  tree.setItemDelegate(new RowHeightDelegate(height, &tree));
 }
 
 QFont fontOfHeight(QFont font, int height) {

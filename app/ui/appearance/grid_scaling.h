@@ -26,4 +26,16 @@ void ScaleGridTableView(QTreeView& view);
 // given at 96 pixels per inch (the layouts write it negative), scaled.
 [[nodiscard]] QFont fontOfHeight(QFont font, int height);
 
+// The data row height of the grid table views at 96 pixels per inch.
+inline constexpr int kGridRowHeight = 20;
+
+// A grid table view's rows: kGridRowHeight through ScaleGridTableView, or
+// more when its font needs more. Column widths are set afterwards.
+void layOutGridRows(QTableView& view);
+
+// Every row of the tree at least `height` pixels high (a tree's rows
+// otherwise follow its font), so that a tree beside a grid has rows of
+// the grid's height.
+void setTreeRowHeight(QTreeView& tree, int height);
+
 }  // namespace tolvane::ui
