@@ -70,7 +70,10 @@ class PaneHeights final : public QObject {
   void share() {
     const int grid = ui_.grdTVBlocks->minimumHeight();
     const int groupsBesides = ui_.pnlGroups->minimumSizeHint().height() - grid;
-    const int registersBesides = ui_.pnlRegisters->minimumSizeHint().height() - grid;
+    // The registers grid scrolls sideways in a narrow window: its scroll
+    // bar does not take its rows.
+    const int registersBesides = ui_.pnlRegisters->minimumSizeHint().height() - grid +
+                                 ui_.grdTVRegisters->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     ui_.pnlGroups->setMinimumHeight(groupsBesides + grid);
     ui_.pnlRegisters->setMinimumHeight(registersBesides + grid);
     // The window grows where the group editors would not show whole.

@@ -9,10 +9,15 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include "app/model/catalogue_library.h"
 #include "app/model/screen_density.h"
@@ -47,13 +52,51 @@ class Screenshots : public testing::WindowTest {
   }
 
   // The window at the size it opens with, then at the smallest size its
-  // layout allows.
+  // layout allows; at both, the registers of the focused group show in as
+  // many rows as the groups do, and the suggested groups read whole.
   void saveBothSizes(const QString& name) {
-    window->resize(window->sizeHint().expandedTo(QSize(ScaleForDpi(1100), ScaleForDpi(760))));
+    window->show();
     EXPECT_FALSE(saveScreenshot(*window, name).isEmpty());
+    expectWholePanes("default size");
     window->resize(window->minimumSizeHint());
     settle();
     EXPECT_FALSE(saveScreenshot(*window, name + QStringLiteral("-minimum")).isEmpty());
+    expectWholePanes("minimum size");
+  }
+
+  void expectWholePanes(const char* size) {
+    const auto rowsShown = [](const QTableView& grid) {
+      return grid.viewport()->height() / grid.verticalHeader()->defaultSectionSize();
+    };
+    EXPECT_GE(rowsShown(*form().grdTVRegisters), rowsShown(*form().grdTVBlocks)) << size;
+    EXPECT_GE(rowsShown(*form().grdTVBlocks), 5) << size;
+
+    QTreeWidget& hints = *form().lstBlockHint;
+    const QAbstractItemView& view = hints;
+    int width = 0;
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_GE(hints.header()->sectionSize(column), view.sizeHintForColumn(column)) << size << " column " << column;
+      width += hints.header()->sectionSize(column);
+    }
+    EXPECT_GE(hints.viewport()->width(), width) << size;
+    const QRect lastRow = hints.visualItemRect(hints.topLevelItem(hints.topLevelItemCount() - 1));
+    EXPECT_LE(lastRow.bottom(), hints.viewport()->height()) << size;
+    EXPECT_GE(lastRow.height(), hints.fontMetrics().height()) << size;
+  }
+
+  // The editing dialogs' frame: a title band of 48 pixels at 96 pixels per
+  // inch and a button bar of 35 that holds its buttons whole.
+  static void expectDialogFrame(ui::TDlgEditorBaseForm& dialog) {
+    const QWidget& band = *dialog.findChild<QWidget*>(QStringLiteral("pnlTopFrame"));
+    const QWidget& bar = *dialog.findChild<QWidget*>(QStringLiteral("pnlDialogBottom"));
+    EXPECT_EQ(band.height(), ScaleForDpi(48)) << dialog.objectName().toStdString();
+    EXPECT_GE(bar.height(), ScaleForDpi(35)) << dialog.objectName().toStdString();
+    for (const QPushButton* button : {dialog.okButton(), dialog.cancelButton()}) {
+      EXPECT_GE(button->y(), 1) << dialog.objectName().toStdString();
+      EXPECT_LE(button->geometry().bottom(), bar.height() - 2) << dialog.objectName().toStdString();
+    }
+    const QLabel& title = *dialog.findChild<QLabel*>(QStringLiteral("lblTitleText"));
+    EXPECT_GE(band.height(), title.fontMetrics().height()) << dialog.objectName().toStdString();
   }
 
   // Clicks the cell as a user would, which opens its editors.
@@ -71,12 +114,36 @@ TEST_F(Screenshots, MainWindowWithADesignOfGroupsAndRegisters) {
   saveBothSizes(QStringLiteral("main-window-with-design"));
 }
 
+// A colour as painted, within what rounding a gradient leaves.
+void expectColour(const QImage& picture, QPoint at, QColor expected) {
+  const QColor painted = picture.pixelColor(at);
+  EXPECT_NEAR(painted.red(), expected.red(), 6) << at.x() << "," << at.y();
+  EXPECT_NEAR(painted.green(), expected.green(), 6) << at.x() << "," << at.y();
+  EXPECT_NEAR(painted.blue(), expected.blue(), 6) << at.x() << "," << at.y();
+}
+
 TEST_F(Screenshots, ProgressForm) {
   window->show();
   ProgressScope walk(window->progress(), 5);
   walk.step();
   walk.step();
-  EXPECT_FALSE(saveScreenshot(window->pleaseWaitForm(), "progress-form").isEmpty());
+  ui::TdlgPleaseWaitForm& form = window->pleaseWaitForm();
+  EXPECT_FALSE(saveScreenshot(form, "progress-form").isEmpty());
+
+  EXPECT_EQ(form.size(), QSize(ScaleForDpi(286), ScaleForDpi(140)));
+  // The title band in its diagonal gradient, from its top left corner to
+  // its bottom right one.
+  QWidget& band = *form.findChild<QWidget*>(QStringLiteral("pnlTitle"));
+  EXPECT_EQ(band.height(), ScaleForDpi(48));
+  const QImage picture = band.grab().toImage();
+  expectColour(picture, {1, 1}, QColor(141, 156, 191));
+  expectColour(picture, {picture.width() - 2, picture.height() - 2}, QColor(176, 188, 223));
+  // Both texts whole, descenders included.
+  for (const char* name : {"lblTitle", "lblWaitMsg"}) {
+    const QLabel& label = *form.findChild<QLabel*>(QLatin1String(name));
+    EXPECT_GE(label.contentsRect().height(), label.fontMetrics().height()) << name;
+    EXPECT_GE(label.contentsRect().width(), label.fontMetrics().horizontalAdvance(label.text())) << name;
+  }
 }
 
 TEST_F(Screenshots, SmallDialogs) {
@@ -84,16 +151,19 @@ TEST_F(Screenshots, SmallDialogs) {
   ui::TdlgEditFirmwareVersion& changeTarget = window->editFirmwareVersionDialog();
   changeTarget.setTargets(targets);
   EXPECT_FALSE(saveScreenshot(changeTarget, "change-target-dialog").isEmpty());
+  expectDialogFrame(changeTarget);
   changeTarget.hide();
 
   ui::TdlgOpenMap& newDatabase = window->openMapDialog();
   newDatabase.setTargets(targets);
   EXPECT_FALSE(saveScreenshot(newDatabase, "new-database-dialog").isEmpty());
+  expectDialogFrame(newDatabase);
   newDatabase.hide();
 
   ui::TdlgEditMapName& mapName = window->editMapNameDialog();
   mapName.setMapName(QStringLiteral("North Field Wells"));
   EXPECT_FALSE(saveScreenshot(mapName, "change-map-name-dialog").isEmpty());
+  expectDialogFrame(mapName);
   mapName.hide();
 }
 
