@@ -33,7 +33,6 @@ namespace {
 
 // Pixel sizes at 96 pixels per inch, scaled to the screen's density.
 constexpr int kTreeColumnWidth = 328;
-constexpr int kRegisterPanelWidth = 290;
 constexpr int kPaneSideMargin = 4;
 constexpr int kCategoryChooserWidth = 210;
 constexpr int kClientWidth = 1202;
@@ -147,6 +146,9 @@ void TdlgEditGroup::setUpViews() {
   ui.actDeleteRegister->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
   ui.actMoveRegisterUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   ui.actMoveRegisterDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  for (QAction* action : {ui.actAddRegister, ui.actDeleteRegister, ui.actMoveRegisterUp, ui.actMoveRegisterDown}) {
+    action->setIcon(withFadedDisabledLook(action->icon()));
+  }
 
   // The unit choosers keep their places in pixels (following the screen's
   // density); their lists show the whole unit names.
@@ -157,7 +159,11 @@ void TdlgEditGroup::setUpViews() {
   }
   ui.pnlUnitEditors->setFixedHeight(comboHeight + 2);
   ui.cbxCategory->setFixedWidth(ScaleForDpi(kCategoryChooserWidth));
-  ui.grpSelectedRegister->setMinimumWidth(ScaleForDpi(kRegisterPanelWidth));
+  // The panel keeps room for the category chooser while it is hidden, so
+  // that it fits inside its frame when it shows.
+  QSizePolicy keepRoom = ui.cbxCategory->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  ui.cbxCategory->setSizePolicy(keepRoom);
   // The panes keep narrow side margins; the grid's pane takes the width the
   // others leave.
   for (QGroupBox* pane : {ui.grpAvailableRegisters, ui.grpMapRegisters, ui.grpSelectedRegister}) {
@@ -166,6 +172,11 @@ void TdlgEditGroup::setUpViews() {
                                        margins.bottom());
   }
   ui.layEditGroup->setStretchFactor(ui.grpMapRegisters, 1);
+  for (QFrame* panel : {ui.pnlRightModified, ui.pnlRightInformation}) {
+    const int margin = ScaleForDpi(kPaneSideMargin + 1);
+    panel->layout()->setContentsMargins(margin, margin, margin, margin);
+  }
+  ui.layRightInformation->setHorizontalSpacing(ScaleForDpi(kPaneSideMargin));
   for (QComboBox* combo : {ui.cbxKtavCatNum, ui.cbxKtavCatDen, ui.cbxKtavRates, ui.cbxCategory}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));

@@ -47,7 +47,9 @@ QPushButton* TDlgEditorBaseForm::okButton() const { return ui_->btnOK; }
 QPushButton* TDlgEditorBaseForm::cancelButton() const { return ui_->btnCancel; }
 
 void TDlgEditorBaseForm::setClientSize(QSize size) {
-  // A larger font than the one the size was chosen for still fits.
+  // A larger font than the one the size was chosen for still fits, and so
+  // do the style sheet's margins.
+  ensurePolished();
   resize(QSize(ScaleForDpi(size.width()), ScaleForDpi(size.height())).expandedTo(minimumSizeHint()));
 }
 

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -40,7 +42,30 @@ QString classicFolderDialog(QWidget* parent, const QString& start) {
                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
-void layOutGrid(QTableView& grid, std::span<const int> widths) {
+// Room around the panes' content at 96 pixels per inch.
+constexpr int kPaneMargin = 6;
+constexpr int kBoxMargin = 5;
+
+// What a header caption needs besides its text: the skin's padding either
+// side and the line between sections.
+constexpr int kCaptionRoom = 7;
+
+int captionWidth(const QHeaderView& header, int column) {
+  const QString caption = header.model()->headerData(column, Qt::Horizontal).toString();
+  QFont font = header.font();
+  // The units grid's captions are bold.
+  if (header.styleSheet().contains(QLatin1String("bold"))) font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption.trimmed()) + kCaptionRoom;
+}
+
+// The layout's margins and spacing at the screen's density; a group box
+// keeps the room its title needs above.
+void narrowMargins(QLayout& layout, int margin, bool keepTop) {
+  const int top = keepTop ? layout.contentsMargins().top() : ScaleForDpi(margin);
+  layout.setContentsMargins(ScaleForDpi(margin), top, ScaleForDpi(margin), ScaleForDpi(margin));
+}
+
+void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   QHeaderView& header = *grid.horizontalHeader();
   header.setSectionResizeMode(QHeaderView::Fixed);
   header.setSectionsClickable(false);
@@ -64,9 +89,14 @@ void layOutGrid(QTableView& grid, std::span<const int> widths) {
   ScaleColumnGrid(grid);
   // A font larger than the one the layout was made for still fits its
   // captions into the columns and its editors into a row.
-  int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int width = 2 * grid.frameWidth();
+  if (scrolls) {
+    width += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  } else {
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   for (int column = 0; column < header.count(); ++column) {
-    header.resizeSection(column, std::max(header.sectionSize(column), header.sectionSizeHint(column)));
+    header.resizeSection(column, std::max(header.sectionSize(column), captionWidth(header, column)));
     width += header.sectionSize(column);
   }
   grid.setMinimumWidth(width);
@@ -90,6 +120,12 @@ TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
   setWindowTitle(QStringLiteral("General Options"));
   setTitleText(QStringLiteral("General Options"));
   setUpGrids();
+  narrowMargins(*content_.layContent, kPaneMargin, false);
+  content_.layContent->setSpacing(ScaleForDpi(kPaneMargin));
+  content_.layRight->setSpacing(ScaleForDpi(kPaneMargin));
+  for (QGroupBox* box : contentFrame()->findChildren<QGroupBox*>()) {
+    if (box->layout() != nullptr) narrowMargins(*box->layout(), kBoxMargin, true);
+  }
 
   for (QLineEdit* edit : {content_.bedtDataDir, content_.bedtMapDir}) {
     QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
@@ -151,8 +187,9 @@ void TdlgOptionsForm::setUpGrids() {
   inputs.setItemDelegateForColumn(OptionsInputsModel::CalibrationColumn,
                                   new ChoiceDelegate(QStringLiteral("cbxCalibrationType"), QString(), &inputs));
   units.horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: maroon; font-weight: bold; }"));
-  layOutGrid(units, kUnitColumnWidths);
-  layOutGrid(inputs, kInputColumnWidths);
+  layOutGrid(units, kUnitColumnWidths, true);
+  // The inputs grid shows every input: it never scrolls.
+  layOutGrid(inputs, kInputColumnWidths, false);
   // Fourteen inputs show whole.
   inputs.setMinimumHeight(inputs.horizontalHeader()->height() +
                           inputsModel_->rowCount() * inputs.verticalHeader()->defaultSectionSize() +

@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -81,6 +84,28 @@ void layOutGridRows(QTableView& view) {
 
 void setTreeRowHeight(QTreeView& tree, int height) {
   tree.setItemDelegate(new RowHeightDelegate(height, &tree));
+}
+
+QIcon withFadedDisabledLook(const QIcon& icon) {
+  // How much of a disabled icon shows: enough to see what it is.
+  constexpr qreal kOpacity = 0.35;
+  constexpr int kSizes[] = {16, 24, 32, 48, 64};
+  QIcon result;
+  for (const int size : kSizes) {
+    const QPixmap normal = icon.pixmap(QSize(size, size), 1.0, QIcon::Normal);
+    if (normal.isNull()) continue;
+    result.addPixmap(normal, QIcon::Normal);
+    result.addPixmap(icon.pixmap(QSize(size, size), 1.0, QIcon::Active), QIcon::Active);
+    QImage faded(normal.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    {
+      QPainter painter(&faded);
+      painter.setOpacity(kOpacity);
+      painter.drawPixmap(0, 0, icon.pixmap(QSize(size, size), 1.0, QIcon::Disabled));
+    }
+    result.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+  }
+  return result;
 }
 
 QFont fontOfHeight(QFont font, int height) {

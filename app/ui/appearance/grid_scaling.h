@@ -3,6 +3,7 @@
 // to the screen density captured at start-up (see screen_density.h). Each
 // window scales its grids once, when it is built; scaling again scales again.
 #include <QFont>
+#include <QIcon>
 
 class QHeaderView;
 class QTableView;
@@ -37,5 +38,9 @@ void layOutGridRows(QTableView& view);
 // otherwise follow its font), so that a tree beside a grid has rows of
 // the grid's height.
 void setTreeRowHeight(QTreeView& tree, int height);
+
+// The icon with a disabled look of its own, greyed and faded, so that an
+// icon that is grey already (a trash can) still plainly looks disabled.
+[[nodiscard]] QIcon withFadedDisabledLook(const QIcon& icon);
 
 }  // namespace tolvane::ui

@@ -17,7 +17,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QStyleOptionComboBox>
+#include <QTreeView>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <string>
 
 #include "app/model/catalogue_library.h"
 #include "app/model/screen_density.h"
@@ -114,6 +119,72 @@ TEST_F(Screenshots, MainWindowWithADesignOfGroupsAndRegisters) {
   saveBothSizes(QStringLiteral("main-window-with-design"));
 }
 
+// The register-group editor at its client width, with the Address column
+// of the Part's width, tree rows as high as the grid's and a delete button
+// that looks disabled when it is.
+void expectEditorSizes(ui::TdlgEditGroup& editor) {
+  EXPECT_EQ(editor.width(), ScaleForDpi(1202));
+  const QTableView& grid = *editor.form().grdTVRegisters;
+  EXPECT_EQ(grid.columnWidth(0), ScaleForDpi(55));
+  const QTreeView& tree = *editor.form().dbtlRegisters;
+  EXPECT_EQ(tree.visualRect(tree.model()->index(0, 0)).height(), grid.rowHeight(0));
+  const QIcon trash = editor.form().btnDeleteRegister->icon();
+  const auto opacity = [&](QIcon::Mode mode) {
+    const QImage image = trash.pixmap(QSize(24, 24), 1.0, mode).toImage().convertToFormat(QImage::Format_ARGB32);
+    double sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y));
+    }
+    return sum;
+  };
+  EXPECT_LT(opacity(QIcon::Disabled), 0.5 * opacity(QIcon::Normal));
+}
+
+// Each unit chooser shows its chosen unit whole and none covers the next.
+void expectUnitChoosersWhole(Ui::TdlgEditGroup& form) {
+  int right = -1;
+  for (QComboBox* combo : {form.cbxKtavCatNum, form.cbxKtavCatDen, form.cbxKtavRates}) {
+    if (!combo->isVisible()) continue;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    for (int item = 0; item < combo->count(); ++item) {
+      EXPECT_GE(text.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(item)))
+          << combo->objectName().toStdString() << " " << combo->itemText(item).toStdString();
+    }
+    EXPECT_GT(combo->x(), right) << combo->objectName().toStdString();
+    right = combo->geometry().right();
+  }
+  EXPECT_LE(right, form.pnlUnitEditors->width());
+}
+
+// A frame shows all four of its edges: along each, nearly every pixel of
+// its outermost two is darker than its background.
+void expectFramed(QWidget& frame) {
+  const QImage image = frame.grab().toImage();
+  // The frame's own background: its most common grey.
+  int counts[256] = {};
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) ++counts[qGray(image.pixel(x, y))];
+  }
+  const int inside = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+  const auto edgeShown = [&](int count, auto pixelAt) {
+    int dark = 0;
+    const int skip = count / 10;  // rounded corners
+    for (int i = skip; i < count - skip; ++i) {
+      if (std::min(qGray(pixelAt(i, 0)), qGray(pixelAt(i, 1))) < inside - 30) ++dark;
+    }
+    return dark >= (count - 2 * skip) * 9 / 10;
+  };
+  const int w = image.width();
+  const int h = image.height();
+  const std::string name = frame.objectName().toStdString();
+  EXPECT_TRUE(edgeShown(w, [&](int i, int d) { return image.pixel(i, d); })) << name << " top";
+  EXPECT_TRUE(edgeShown(w, [&](int i, int d) { return image.pixel(i, h - 1 - d); })) << name << " bottom";
+  EXPECT_TRUE(edgeShown(h, [&](int i, int d) { return image.pixel(d, i); })) << name << " left";
+  EXPECT_TRUE(edgeShown(h, [&](int i, int d) { return image.pixel(w - 1 - d, i); })) << name << " right";
+}
+
 // A colour as painted, within what rounding a gradient leaves.
 void expectColour(const QImage& picture, QPoint at, QColor expected) {
   const QColor painted = picture.pixelColor(at);
@@ -200,13 +271,19 @@ TEST_F(Screenshots, GroupEditor) {
     ASSERT_NE(editor, nullptr);
     shown = true;
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor").isEmpty());
-    // Every register of the group in turn, until one shows its unit editors.
+    expectEditorSizes(*editor);
+    // Every register of the group in turn, until one shows a numerator and
+    // a denominator.
     QTableView& grid = *editor->form().grdTVRegisters;
     for (int row = 0; row < grid.model()->rowCount(); ++row) {
       clickCell(grid, grid.model()->index(row, 2));
-      if (editor->form().cbxKtavCatNum->isVisible()) break;
+      if (editor->form().cbxKtavCatDen->isVisible()) break;
     }
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor-unit-editors").isEmpty());
+    expectUnitChoosersWhole(editor->form());
+    expectFramed(*editor->form().pnlRightModified);
+    expectFramed(*editor->form().pnlRightInformation);
+    expectFramed(*editor->form().dblblRegisterName);
     QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
   });
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
