@@ -34,6 +34,7 @@ namespace {
 // Pixel sizes at 96 pixels per inch, scaled to the screen's density.
 constexpr int kTreeColumnWidth = 328;
 constexpr int kPaneSideMargin = 4;
+constexpr int kIconSize = 24;
 constexpr int kCategoryChooserWidth = 210;
 constexpr int kClientWidth = 1202;
 constexpr int kClientHeight = 752;
@@ -148,6 +149,9 @@ void TdlgEditGroup::setUpViews() {
   ui.actMoveRegisterDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   for (QAction* action : {ui.actAddRegister, ui.actDeleteRegister, ui.actMoveRegisterUp, ui.actMoveRegisterDown}) {
     action->setIcon(withFadedDisabledLook(action->icon()));
+  }
+  for (QToolButton* button : {ui.btnAddRegister, ui.btnDeleteRegister, ui.btnMoveRegisterUp, ui.btnMoveRegisterDown}) {
+    button->setIconSize(QSize(ScaleForDpi(kIconSize), ScaleForDpi(kIconSize)));
   }
 
   // The unit choosers keep their places in pixels (following the screen's

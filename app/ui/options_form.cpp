@@ -20,6 +20,7 @@
 #include "app/model/settings_file.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/choice_delegate.h"
+#include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
 #include "app/ui/models/qt_text.h"
@@ -65,6 +66,34 @@ void narrowMargins(QLayout& layout, int margin, bool keepTop) {
   layout.setContentsMargins(ScaleForDpi(margin), top, ScaleForDpi(margin), ScaleForDpi(margin));
 }
 
+// The width of a combo that shows each of the items whole.
+int comboWidthFor(const QStringList& items, QWidget& parent) {
+  if (items.isEmpty()) return 0;
+  QComboBox combo(&parent);
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  combo.addItems(items);
+  return combo.sizeHint().width();
+}
+
+// How wide a column of choice cells must be for their combos (one, or two
+// side by side) to show every choice whole.
+int choicesWidth(const QTableView& grid, int column) {
+  int width = 0;
+  QWidget& parent = *grid.viewport();
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    const QModelIndex cell = grid.model()->index(row, column);
+    const QStringList first = cell.data(ChoiceItemsRole).toStringList();
+    const QStringList second = cell.data(SecondChoiceItemsRole).toStringList();
+    if (second.isEmpty()) {
+      width = std::max(width, comboWidthFor(first, parent));
+    } else {
+      // The two combos share the cell alike.
+      width = std::max(width, 2 * std::max(comboWidthFor(first, parent), comboWidthFor(second, parent)));
+    }
+  }
+  return width;
+}
+
 void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   QHeaderView& header = *grid.horizontalHeader();
   header.setSectionResizeMode(QHeaderView::Fixed);
@@ -96,7 +125,8 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   }
   for (int column = 0; column < header.count(); ++column) {
-    header.resizeSection(column, std::max(header.sectionSize(column), captionWidth(header, column)));
+    header.resizeSection(column, std::max({header.sectionSize(column), captionWidth(header, column),
+                                           choicesWidth(grid, column)}));
     width += header.sectionSize(column);
   }
   grid.setMinimumWidth(width);

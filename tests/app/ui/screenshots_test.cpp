@@ -140,18 +140,23 @@ void expectEditorSizes(ui::TdlgEditGroup& editor) {
   EXPECT_LT(opacity(QIcon::Disabled), 0.5 * opacity(QIcon::Normal));
 }
 
-// Each unit chooser shows its chosen unit whole and none covers the next.
+// The combo shows each of its items whole when chosen.
+void expectItemsWhole(QComboBox& combo) {
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  const QRect text = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  for (int item = 0; item < combo.count(); ++item) {
+    EXPECT_GE(text.width(), combo.fontMetrics().horizontalAdvance(combo.itemText(item)))
+        << combo.objectName().toStdString() << " " << combo.itemText(item).toStdString();
+  }
+}
+
+// Each unit chooser shows every unit whole and none covers the next.
 void expectUnitChoosersWhole(Ui::TdlgEditGroup& form) {
   int right = -1;
   for (QComboBox* combo : {form.cbxKtavCatNum, form.cbxKtavCatDen, form.cbxKtavRates}) {
     if (!combo->isVisible()) continue;
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    const QRect text = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-    for (int item = 0; item < combo->count(); ++item) {
-      EXPECT_GE(text.width(), combo->fontMetrics().horizontalAdvance(combo->itemText(item)))
-          << combo->objectName().toStdString() << " " << combo->itemText(item).toStdString();
-    }
+    expectItemsWhole(*combo);
     EXPECT_GT(combo->x(), right) << combo->objectName().toStdString();
     right = combo->geometry().right();
   }
@@ -251,6 +256,20 @@ TEST_F(Screenshots, GeneralOptions) {
   QTableView& inputs = *dialog.form().grdInputCategories;
   clickCell(inputs, inputs.model()->index(8, 3));
   EXPECT_FALSE(saveScreenshot(dialog, "options-dialog-input-editors").isEmpty());
+
+  // Every choice of every row reads whole in its combo.
+  EXPECT_GE(dialog.width(), ScaleForDpi(1002));
+  EXPECT_GE(dialog.height(), ScaleForDpi(706));
+  for (QTableView* grid : {&units, &inputs}) {
+    for (int column = 1; column < grid->model()->columnCount(); ++column) {
+      for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        clickCell(*grid, grid->model()->index(row, column));
+        for (QComboBox* combo : grid->viewport()->findChildren<QComboBox*>()) {
+          if (combo->isVisible()) expectItemsWhole(*combo);
+        }
+      }
+    }
+  }
   dialog.hide();
 }
 
