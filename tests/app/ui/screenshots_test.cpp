@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -75,6 +76,15 @@ class Screenshots : public testing::WindowTest {
     };
     EXPECT_GE(rowsShown(*form().grdTVRegisters), rowsShown(*form().grdTVBlocks)) << size;
     EXPECT_GE(rowsShown(*form().grdTVBlocks), 5) << size;
+
+    // The status bar ends the window, its text whole inside it.
+    const QStatusBar& status = *window->statusBar();
+    EXPECT_EQ(status.geometry().bottom(), window->height() - 1) << size;
+    for (const QLabel* label : status.findChildren<QLabel*>()) {
+      if (label->isVisible()) {
+        EXPECT_GE(label->contentsRect().height(), label->fontMetrics().height()) << size;
+      }
+    }
 
     QTreeWidget& hints = *form().lstBlockHint;
     const QAbstractItemView& view = hints;
