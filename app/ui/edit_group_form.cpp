@@ -53,6 +53,7 @@ struct UnitChooserPlace {
 };
 constexpr UnitChooserPlace kUnitChooserPlaces[] = {
     {"cbxKtavCatNum", 5, 70}, {"cbxKtavCatDen", 83, 70}, {"cbxKtavRates", 161, 80}};
+constexpr int kUnitChooserGap = 5;
 
 // The width that shows every item of the combo whole, or its place's width
 // when that is more.
@@ -68,7 +69,8 @@ int wholeItemsWidth(QComboBox& combo, int placeWidth) {
 // moved right past its left neighbour where a longer unit name widens
 // that one; the rate chooser sits at rateLeft.
 void placeUnitChoosers(Ui::TdlgEditGroup& ui, bool denominatorShown, int rateLeft) {
-  const int gap = ScaleForDpi(kUnitChooserPlaces[1].left - kUnitChooserPlaces[0].left - kUnitChooserPlaces[0].width);
+  // The narrowest gap between two choosers at their own places.
+  const int gap = ScaleForDpi(kUnitChooserGap);
   int right = 0;
   for (const UnitChooserPlace& place : kUnitChooserPlaces) {
     QComboBox& combo = *ui.pnlUnitEditors->findChild<QComboBox*>(QLatin1String(place.name));
