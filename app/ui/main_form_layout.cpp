@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStyle>
 
 #include "app/model/screen_density.h"
@@ -50,46 +51,56 @@ void layOutSuggestedGroups(QTreeWidget& hints) {
 }
 
 // The two grids share the height equally, at every size of the window down
-// to its smallest, where each shows kMinimumGridRows rows. What the panes
-// hold besides their grids is only known once the window is laid out, at
-// its first showing; from then on the splitter hands every change of the
-// window's height to both panes alike.
+// to its smallest, where each shows kMinimumGridRows rows, until the user
+// moves the splitter. What the panes hold besides their grids is only
+// known once the window is laid out, at its first showing; the window then
+// grows where the group editors would not show whole.
 class PaneHeights final : public QObject {
  public:
-  PaneHeights(Ui::TMainForm& ui, QMainWindow& window) : QObject(&window), ui_(ui), window_(window) {}
+  PaneHeights(Ui::TMainForm& ui, QMainWindow& window) : QObject(&window), ui_(ui), window_(window) {
+    QObject::connect(ui_.splMain, &QSplitter::splitterMoved, this, [this] { moved_ = true; });
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show && !shown_) {
+    if (watched == &window_ && event->type() == QEvent::Show && !shown_) {
       shown_ = true;
+      measure();
+      share();
+      const int shortfall = ui_.pnlGroupEdit->sizeHint().height() - ui_.pnlGroups->height();
+      if (shortfall > 0 && !window_.isMaximized() && !window_.isFullScreen()) {
+        window_.resize(window_.width(), window_.height() + 2 * shortfall);
+      }
+    } else if (watched == ui_.splMain && event->type() == QEvent::Resize && shown_ && !moved_) {
       share();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  void share() {
+  void measure() {
     const int grid = ui_.grdTVBlocks->minimumHeight();
-    const int groupsBesides = ui_.pnlGroups->minimumSizeHint().height() - grid;
+    groupsBesides_ = ui_.pnlGroups->minimumSizeHint().height() - grid;
     // The registers grid scrolls sideways in a narrow window: its scroll
     // bar does not take its rows.
-    const int registersBesides = ui_.pnlRegisters->minimumSizeHint().height() - grid +
-                                 ui_.grdTVRegisters->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    ui_.pnlGroups->setMinimumHeight(groupsBesides + grid);
-    ui_.pnlRegisters->setMinimumHeight(registersBesides + grid);
-    // The window grows where the group editors would not show whole.
+    registersBesides_ = ui_.pnlRegisters->minimumSizeHint().height() - grid +
+                        ui_.grdTVRegisters->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ui_.pnlGroups->setMinimumHeight(groupsBesides_ + grid);
+    ui_.pnlRegisters->setMinimumHeight(registersBesides_ + grid);
+  }
+
+  void share() {
     const int total = ui_.splMain->height() - ui_.splMain->handleWidth();
-    const int gridHeight = std::max(grid, (total - groupsBesides - registersBesides) / 2);
-    const int editors = ui_.pnlGroupEdit->sizeHint().height();
-    const int shortfall = editors - (groupsBesides + gridHeight);
-    ui_.splMain->setSizes({groupsBesides + gridHeight, registersBesides + gridHeight});
-    if (shortfall > 0 && !window_.isMaximized() && !window_.isFullScreen()) {
-      window_.resize(window_.width(), window_.height() + 2 * shortfall);
-    }
+    const int grids = total - groupsBesides_ - registersBesides_;
+    const int groupsGrid = grids / 2;
+    ui_.splMain->setSizes({groupsBesides_ + groupsGrid, registersBesides_ + grids - groupsGrid});
   }
 
   Ui::TMainForm& ui_;
   QMainWindow& window_;
+  int groupsBesides_ = 0;
+  int registersBesides_ = 0;
   bool shown_ = false;
+  bool moved_ = false;
 };
 
 // The group editors scroll when the window is too low to show them whole,
@@ -138,7 +149,9 @@ void layOutMainForm(Ui::TMainForm& ui, QMainWindow& window) {
   ui.splMain->setStretchFactor(0, 1);
   ui.splMain->setStretchFactor(1, 1);
   letGroupEditorsScroll(ui);
-  window.installEventFilter(new PaneHeights(ui, window));
+  auto* heights = new PaneHeights(ui, window);
+  window.installEventFilter(heights);
+  ui.splMain->installEventFilter(heights);
 
   window.resize(QSize(ScaleForDpi(kWindowWidth), ScaleForDpi(kWindowHeight)).expandedTo(window.minimumSizeHint()));
 }

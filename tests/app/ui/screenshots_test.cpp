@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +67,10 @@ class Screenshots : public testing::WindowTest {
     window->show();
     EXPECT_FALSE(saveScreenshot(*window, name).isEmpty());
     expectWholePanes("default size");
+    // At its default size the window shows the group editors whole.
+    const auto* editors = window->findChild<QScrollArea*>(QStringLiteral("scrGroupEdit"));
+    ASSERT_NE(editors, nullptr);
+    EXPECT_FALSE(editors->verticalScrollBar()->isVisible());
     window->resize(window->minimumSizeHint());
     settle();
     EXPECT_FALSE(saveScreenshot(*window, name + QStringLiteral("-minimum")).isEmpty());
