@@ -6,7 +6,9 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTreeView>
 #include <QUrl>
 
@@ -48,6 +50,12 @@ void showWholeFileDetails(QFileDialog& dialog) {
     header.setStretchLastSection(false);
     header.setSectionResizeMode(QHeaderView::ResizeToContents);
     header.setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  // The places beside it read whole too ("Computer").
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    const QAbstractItemView& view = *places;
+    places->setMinimumWidth(view.sizeHintForColumn(0) + 2 * places->frameWidth() +
+                            places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   }
   dialog.resize(dialog.sizeHint().expandedTo(QSize(ScaleForDpi(kFileDialogWidth), ScaleForDpi(kFileDialogHeight))));
 }

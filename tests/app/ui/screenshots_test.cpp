@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,6 +348,15 @@ TEST_F(Screenshots, FileChooser) {
     QTest::qWait(10);
   }
   EXPECT_FALSE(saveScreenshot(*chooser, "file-chooser").isEmpty());
+  // Names, sizes, types and dates read whole, and so do the places.
+  const auto& details = *chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_GT(details.model()->rowCount(details.rootIndex()), 0);
+  for (int column = 1; column < details.header()->count(); ++column) {
+    EXPECT_GE(details.columnWidth(column), static_cast<const QAbstractItemView&>(details).sizeHintForColumn(column))
+        << column;
+  }
+  const auto& places = *chooser->findChild<QListView*>(QStringLiteral("sidebar"));
+  EXPECT_GE(places.viewport()->width(), static_cast<const QAbstractItemView&>(places).sizeHintForColumn(0));
 }
 
 }  // namespace
