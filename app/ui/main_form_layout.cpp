@@ -104,8 +104,10 @@ class PaneHeights final : public QObject {
 };
 
 // The group editors scroll when the window is too low to show them whole,
-// rather than set how low the window can be.
-void letGroupEditorsScroll(Ui::TMainForm& ui) {
+// rather than set how low the window can be. Done before the editors'
+// fonts and widths are set: moving them into the scroll area resolves
+// their fonts anew.
+QScrollArea& letGroupEditorsScroll(Ui::TMainForm& ui) {
   auto* scroller = new QScrollArea(ui.pnlGroups);
   scroller->setObjectName(QStringLiteral("scrGroupEdit"));
   scroller->setFrameShape(QFrame::NoFrame);
@@ -114,12 +116,21 @@ void letGroupEditorsScroll(Ui::TMainForm& ui) {
   scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   delete ui.layGroups->replaceWidget(ui.pnlGroupEdit, scroller);
   scroller->setWidget(ui.pnlGroupEdit);
-  const int scrollBar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-  scroller->setMinimumWidth(ui.pnlGroupEdit->minimumWidth() + scrollBar);
-  scroller->setMaximumWidth(ui.pnlGroupEdit->maximumWidth() + scrollBar);
-  // The wrapped note keeps its lines at the column's narrowest.
-  QLabel& note = *ui.lblNoteText;
+  return *scroller;
+}
+
+// The editors' column: as wide as the suggested groups need, its wrapped
+// note keeping its lines at the column's narrowest.
+void layOutGroupEditors(Ui::TMainForm& ui, QScrollArea& scroller) {
+  layOutSuggestedGroups(*ui.lstBlockHint);
   const QMargins margins = ui.pnlGroupEdit->contentsMargins() + ui.layGroupEdit->contentsMargins();
+  const int editorsWidth = ui.lstBlockHint->minimumWidth() + margins.left() + margins.right();
+  ui.pnlGroupEdit->setMinimumWidth(std::max(ScaleForDpi(kGroupEditMinimumWidth), editorsWidth));
+  ui.pnlGroupEdit->setMaximumWidth(std::max(ScaleForDpi(kGroupEditMaximumWidth), editorsWidth));
+  const int scrollBar = scroller.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  scroller.setMinimumWidth(ui.pnlGroupEdit->minimumWidth() + scrollBar);
+  scroller.setMaximumWidth(ui.pnlGroupEdit->maximumWidth() + scrollBar);
+  QLabel& note = *ui.lblNoteText;
   note.setMinimumHeight(note.heightForWidth(ui.pnlGroupEdit->minimumWidth() - margins.left() - margins.right()));
 }
 
@@ -138,17 +149,12 @@ void layOutMainForm(Ui::TMainForm& ui, QMainWindow& window) {
                            grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   }
 
-  layOutSuggestedGroups(*ui.lstBlockHint);
-  const QMargins margins = ui.pnlGroupEdit->contentsMargins() + ui.layGroupEdit->contentsMargins();
-  const int editorsWidth = ui.lstBlockHint->minimumWidth() + margins.left() + margins.right();
-  ui.pnlGroupEdit->setMinimumWidth(std::max(ScaleForDpi(kGroupEditMinimumWidth), editorsWidth));
-  ui.pnlGroupEdit->setMaximumWidth(std::max(ScaleForDpi(kGroupEditMaximumWidth), editorsWidth));
+  layOutGroupEditors(ui, letGroupEditorsScroll(ui));
 
   // The registers of the focused group get at least the groups' share of
   // the height, at every size of the window down to its smallest.
   ui.splMain->setStretchFactor(0, 1);
   ui.splMain->setStretchFactor(1, 1);
-  letGroupEditorsScroll(ui);
   auto* heights = new PaneHeights(ui, window);
   window.installEventFilter(heights);
   ui.splMain->installEventFilter(heights);

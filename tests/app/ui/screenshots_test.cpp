@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -94,7 +95,14 @@ class Screenshots : public testing::WindowTest {
       }
     }
 
+    // The grids' rows and Address columns at the screen's density.
+    for (const QTableView* grid : {form().grdTVBlocks, form().grdTVRegisters}) {
+      EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), std::max(ScaleForDpi(20), grid->fontMetrics().height() + 6));
+      EXPECT_EQ(grid->columnWidth(0), ScaleForDpi(55)) << grid->objectName().toStdString();
+    }
+
     QTreeWidget& hints = *form().lstBlockHint;
+    EXPECT_EQ(QFontInfo(hints.font()).pixelSize(), ScaleForDpi(11));
     const QAbstractItemView& view = hints;
     int width = 0;
     for (int column = 0; column < 2; ++column) {
