@@ -149,6 +149,13 @@ void layOutMainForm(Ui::TMainForm& ui, QMainWindow& window) {
                            grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
   }
 
+  // The groups grid shows its three columns whole at any width.
+  QTableView& groups = *ui.grdTVBlocks;
+  int groupsWidth = 2 * groups.frameWidth() + groups.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  for (int column = 0; column < groups.horizontalHeader()->count(); ++column) groupsWidth += groups.columnWidth(column);
+  groups.setMinimumWidth(groupsWidth);
+  groups.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
   layOutGroupEditors(ui, letGroupEditorsScroll(ui));
 
   // The registers of the focused group get at least the groups' share of

@@ -101,6 +101,14 @@ class Screenshots : public testing::WindowTest {
       EXPECT_EQ(grid->columnWidth(0), ScaleForDpi(55)) << grid->objectName().toStdString();
     }
 
+    // The name columns fill the grids but never shrink below their widths.
+    EXPECT_GE(form().grdTVBlocks->columnWidth(1), ScaleForDpi(195)) << size;
+    const QHeaderView& groupColumns = *form().grdTVBlocks->horizontalHeader();
+    EXPECT_LE(groupColumns.sectionViewportPosition(2) + groupColumns.sectionSize(2),
+              form().grdTVBlocks->viewport()->width())
+        << size;
+    EXPECT_GE(form().grdTVRegisters->columnWidth(2), ScaleForDpi(312)) << size;
+
     QTreeWidget& hints = *form().lstBlockHint;
     EXPECT_EQ(QFontInfo(hints.font()).pixelSize(), ScaleForDpi(11));
     const QAbstractItemView& view = hints;
