@@ -1,10 +1,11 @@
 // Pictures of every window and dialog, for a person to look at: the main
 // window without and with a design at its default and its minimum size,
 // the progress form, the small dialogs, General Options, the register-group
-// editor and the file chooser. The same cases run again at 120 dots per
-// inch with Qt's scaling off and at 125 % and 150 % with Qt's scaling on
-// (see CMakeLists.txt), and under a virtual X server; each run keeps its
-// pictures in a folder of its own under build/screenshots/.
+// editor, the message boxes and the file chooser. The same cases run again
+// at 120 dots per inch with Qt's scaling off and at 125 % and 150 % with
+// Qt's scaling on (see CMakeLists.txt), and under a virtual X server; each
+// run keeps its pictures in a folder of its own under build/screenshots/.
+// Each case also checks what the pictures must show at every density.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -14,6 +15,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,6 +349,21 @@ TEST_F(Screenshots, GroupEditor) {
   });
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
   EXPECT_TRUE(shown);
+}
+
+// The message boxes the window asks and tells with, in the program's look.
+TEST_F(Screenshots, MessageBoxes) {
+  window->show();
+  QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                       QStringLiteral("Are you sure you wish to delete this group\nand all the associated registers?"),
+                       QMessageBox::Yes | QMessageBox::No, window.get());
+  EXPECT_FALSE(saveScreenshot(question, "question-box").isEmpty());
+  question.hide();
+  QMessageBox error(QMessageBox::Critical, QStringLiteral("Error"),
+                    QStringLiteral("Starting Address must be unique.\nPlease enter a different one."), QMessageBox::Ok,
+                    window.get());
+  EXPECT_FALSE(saveScreenshot(error, "error-box").isEmpty());
+  error.hide();
 }
 
 TEST_F(Screenshots, FileChooser) {
