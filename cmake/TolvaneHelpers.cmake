@@ -24,6 +24,29 @@ function(tolvane_add_gtest name)
     DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# tolvane_add_screenshot_run(PROGRAM NAME ENVIRONMENT)
+# The Screenshots.* cases of a window test program once more, offscreen, with
+# the environment given (a list of NAME=VALUE), which sets the density.
+function(tolvane_add_screenshot_run program name environment)
+  add_test(NAME ${name} COMMAND ${program} --gtest_filter=Screenshots.*
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
+endfunction()
+
+# tolvane_add_xvfb_run(PROGRAM)
+# Every case of a window test program in one run on a virtual X server at
+# 96 dots per inch, as PROGRAM.UnderXvfb. scripts/install-deps installs
+# xvfb-run; without it the test fails rather than pass unseen.
+function(tolvane_add_xvfb_run program)
+  add_test(NAME ${program}.UnderXvfb
+    COMMAND xvfb-run -a -s "-screen 0 1920x1200x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${program}>
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${program}.UnderXvfb PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+    # Runs started at the same moment could pick the same free display.
+    RESOURCE_LOCK xvfb-display)
+endfunction()
+
 # tolvane_add_benchmark(NAME SOURCES a.cpp ... LIBRARIES lib ...)
 function(tolvane_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

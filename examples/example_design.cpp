@@ -29,6 +29,9 @@ constexpr std::size_t kRateMeasurements = 2;
 constexpr std::int64_t kFirstAddress = 1000;
 constexpr std::int64_t kHighestAddress = 0xFFFF;
 
+// Bits of the catalogue's Modbus flags that place a static register in its group.
+constexpr std::uint32_t kGroupFieldBits = 0x1FF00000u;
+
 bool isCommand(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xE; }
 bool isArchive(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xF; }
 bool isText(std::uint32_t attributes) { return tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text; }
@@ -231,6 +234,67 @@ ExampleSummary createGeneratedDesign(const std::filesystem::path& file, const st
     managers.insert(trimBlanksAndControls(row->manager));
   }
   ExampleSummary summary = writeDesign(file, catalogue, "Generated Design", plan);
+  summary.managers = managers.size();
+  return summary;
+}
+
+ExampleSummary createMovedDesign(const std::filesystem::path& file, const std::string& fromFirmware,
+                                 const std::string& fromModel, const std::string& toFirmware,
+                                 const std::string& toModel, std::size_t groups, std::size_t registersPerGroup) {
+  constexpr std::size_t kMissingPerGroup = 3;
+  if (groups == 0 || registersPerGroup < kMissingPerGroup + 1) {
+    throw std::invalid_argument("a moved design needs groups of at least four registers");
+  }
+  const auto spacing = static_cast<std::int64_t>(100 * std::max<std::size_t>(1, (2 * 2 * registersPerGroup + 99) / 100));
+  if (kFirstAddress + spacing * static_cast<std::int64_t>(groups) - 1 > kHighestAddress) {
+    throw std::invalid_argument("the groups of a moved design do not fit the address space");
+  }
+
+  const CatalogueTable from = CatalogueTable::load(tavroxRegistersLibrary(), fromFirmware, fromModel);
+  const CatalogueTable to = CatalogueTable::load(tavroxRegistersLibrary(), toFirmware, toModel);
+  std::vector<const CatalogueRow*> missing;
+  std::vector<const CatalogueRow*> shared;
+  std::vector<const CatalogueRow*> commands;
+  std::vector<const CatalogueRow*> archive;
+  std::set<std::string_view> seenTags;
+  for (const CatalogueRow& row : from.registerRows()) {
+    if (row.tagId.empty() || !seenTags.insert(row.tagId).second) continue;
+    if (isCommand(row)) {
+      if (!isText(row.attributes)) commands.push_back(&row);
+    } else if (isArchive(row)) {
+      // The record counters: a 32-bit group refuses the archive requests.
+      if ((row.modbusFlags & kGroupFieldBits) == 0) archive.push_back(&row);
+    } else if (isNumber(row)) {
+      (to.findByTagId(row.tagId) == nullptr ? missing : shared).push_back(&row);
+    }
+  }
+  if (missing.empty() || shared.empty() || commands.empty() || archive.empty()) {
+    throw std::runtime_error("the catalogues of " + fromModel + " " + fromFirmware + " and " + toModel + " " +
+                             toFirmware + " offer no registers for a moved design");
+  }
+
+  // Picks taken at an even stride, so that the groups span the catalogue.
+  const auto picker = [](const std::vector<const CatalogueRow*>& rows, std::size_t wanted) {
+    const std::size_t stride = std::max<std::size_t>(1, rows.size() / std::max<std::size_t>(1, wanted));
+    return [&rows, stride, next = std::size_t{0}]() mutable { return rows[(next++ * stride) % rows.size()]; };
+  };
+  const std::size_t sharedPerGroup = registersPerGroup - kMissingPerGroup - 2;
+  auto nextMissing = picker(missing, groups * kMissingPerGroup);
+  auto nextShared = picker(shared, groups * sharedPerGroup);
+  std::vector<PlannedGroup> plan(groups);
+  std::set<std::string_view> managers;
+  for (std::size_t g = 0; g < groups; ++g) {
+    PlannedGroup& group = plan[g];
+    group.name = "Moved Group " + std::to_string(g + 1);
+    group.startingAddress = kFirstAddress + spacing * static_cast<std::int64_t>(g);
+    group.dataType = g % 2 == 0 ? 1 : 0;
+    for (std::size_t i = 0; i < kMissingPerGroup; ++i) group.rows.push_back(nextMissing());
+    group.rows.push_back(commands[g % commands.size()]);
+    group.rows.push_back(archive[g % archive.size()]);
+    for (std::size_t i = 0; i < sharedPerGroup; ++i) group.rows.push_back(nextShared());
+    for (const CatalogueRow* row : group.rows) managers.insert(trimBlanksAndControls(row->manager));
+  }
+  ExampleSummary summary = writeDesign(file, from, "Moved Design", plan);
   summary.managers = managers.size();
   return summary;
 }

@@ -12,6 +12,11 @@
 // A generated design: any number of groups and registers spread over the
 // whole catalogue, for measuring the batch job at the size of a full map.
 //
+// A moved design: made for another target and firmware than the one a job
+// moves it to, as a design looks when it is carried to a new device: in
+// every group command registers, Enron archive registers and three
+// registers whose tags the new catalogue lacks.
+//
 // The registers are picked from whatever the catalogue holds, so the
 // designs stay valid as the catalogue data grows.
 #include <cstddef>
@@ -40,5 +45,17 @@ ExampleSummary createExampleDesign(const std::filesystem::path& file, const std:
 // std::invalid_argument when the groups do not fit the address space.
 ExampleSummary createGeneratedDesign(const std::filesystem::path& file, const std::string& firmware,
                                      const std::string& model, std::size_t groups, std::size_t registers);
+
+// Creates a design of `groups` groups of `registersPerGroup` picks each
+// (at least four) in the catalogue of `fromFirmware` and `fromModel`. Every
+// group holds, in this order, three registers whose tags the catalogue of
+// `toFirmware` and `toModel` lacks, a command register, an Enron archive
+// record counter and registers that both catalogues hold. Throws
+// std::runtime_error when the catalogues offer no such registers or the
+// file cannot be written, std::invalid_argument when the groups do not fit
+// the address space.
+ExampleSummary createMovedDesign(const std::filesystem::path& file, const std::string& fromFirmware,
+                                 const std::string& fromModel, const std::string& toFirmware,
+                                 const std::string& toModel, std::size_t groups, std::size_t registersPerGroup);
 
 }  // namespace tolvane::example

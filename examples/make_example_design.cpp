@@ -1,15 +1,21 @@
 // make-example-design JOBFILE [GROUPS REGISTERS]
+// make-example-design JOBFILE --moved GROUPS REGISTERS-PER-GROUP
 //
 // Creates the design that a job file names as its InputFile, for the target
 // and firmware the job asks for, so that the job finds every register: the
 // example design, or with GROUPS and REGISTERS a generated design of that
-// size.
+// size. With --moved the design is made for the generation-1 target at the
+// library's current firmware instead, and the job moves it: every group
+// holds command and Enron archive registers and three registers whose tags
+// the job's catalogue lacks.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <optional>
 
+#include "app/model/catalogue_library.h"
+#include "app/model/constants.h"
 #include "app/model/design_services.h"
 #include "app/model/settings_file.h"
 #include "examples/example_design.h"
@@ -27,10 +33,23 @@ std::optional<std::size_t> count(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto groups = argc == 4 ? count(argv[2]) : std::nullopt;
-  const auto registers = argc == 4 ? count(argv[3]) : std::nullopt;
-  if ((argc != 2 && argc != 4) || (argc == 4 && (!groups || !registers))) {
-    std::fprintf(stderr, "usage: make-example-design JOBFILE [GROUPS REGISTERS]\n");
+  const bool moved = argc == 5 && std::strcmp(argv[2], "--moved") == 0;
+  const int sized = moved ? 5 : 4;  // argument count with the two sizes
+  std::size_t groups = 0;
+  std::size_t registers = 0;
+  bool sizesGiven = false;
+  if (argc == sized) {
+    const auto g = count(argv[sized - 2]);
+    const auto r = count(argv[sized - 1]);
+    if (!g || !r) argc = 0;  // reported as a usage error below
+    groups = g.value_or(0);
+    registers = r.value_or(0);
+    sizesGiven = true;
+  }
+  if (argc != 2 && argc != sized) {
+    std::fprintf(stderr,
+                 "usage: make-example-design JOBFILE [GROUPS REGISTERS]\n"
+                 "       make-example-design JOBFILE --moved GROUPS REGISTERS-PER-GROUP\n");
     return 2;
   }
   try {
@@ -42,9 +61,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "make-example-design: the job names no InputFile or no Firmware\n");
       return 1;
     }
-    const auto summary = groups ? tolvane::example::createGeneratedDesign(design, firmware, model, *groups, *registers)
-                                : tolvane::example::createExampleDesign(design, firmware, model);
-    std::printf("%s design %s: %zu groups, %zu registers of %zu managers (%s %s)\n", groups ? "Generated" : "Example",
+    tolvane::example::ExampleSummary summary;
+    if (moved) {
+      summary = tolvane::example::createMovedDesign(design, tolvane::tavroxRegistersLibrary().currentFirmwareVersion(),
+                                                    std::string(tolvane::DefaultTargetText), firmware, model,
+                                                    groups, registers);
+    } else if (sizesGiven) {
+      summary = tolvane::example::createGeneratedDesign(design, firmware, model, groups, registers);
+    } else {
+      summary = tolvane::example::createExampleDesign(design, firmware, model);
+    }
+    std::printf("%s design %s: %zu groups, %zu registers of %zu managers (%s %s)\n",
+                moved ? "Moved" : sizesGiven ? "Generated" : "Example",
                 design.c_str(), summary.groups, summary.registers, summary.managers, model.c_str(), firmware.c_str());
     return 0;
   } catch (const std::exception& error) {

@@ -4,8 +4,12 @@
 
 #include "catalogue/lists/getters.h"
 #include "catalogue/lists/version_directory.h"
+#include "platform/loaded_notes.h"
 
 namespace tolvane {
+
+std::optional<tavrox::TagIndex> CatalogueLibrary::tagIndexOf(const void*) const { return std::nullopt; }
+
 namespace {
 
 class TavroxRegistersLibrary final : public CatalogueLibrary {
@@ -46,6 +50,14 @@ class TavroxRegistersLibrary final : public CatalogueLibrary {
   }
   std::uint32_t targetOverrideListSize(const char* firmware, const char* target) const override {
     return GetTargetOverrideListSize(firmware, target);
+  }
+
+  // The library and the firmware register modules carry the indexes of
+  // their lists in the same object as the lists, named in a note of that
+  // object; a module built without them answers none.
+  std::optional<tavrox::TagIndex> tagIndexOf(const void* list) const override {
+    const auto note = platform::loadedNote(list, tavrox::kTagIndexNoteName, tavrox::kTagIndexNoteType);
+    return tavrox::TagIndex::open(tavrox::tagIndexForTable(note, list));
   }
 };
 

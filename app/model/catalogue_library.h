@@ -10,6 +10,9 @@
 // freed: the library answers from its built-in tables or from a firmware
 // register module that stays loaded. Texts are 8-bit and NUL-terminated.
 #include <cstdint>
+#include <optional>
+
+#include "common/tag_index.h"
 
 namespace tolvane {
 
@@ -38,6 +41,12 @@ class CatalogueLibrary {
   [[nodiscard]] virtual const void* targetList(CatalogueListKind kind, const char* firmware,
                                                const char* target) const = 0;
   [[nodiscard]] virtual std::uint32_t targetOverrideListSize(const char* firmware, const char* target) const = 0;
+
+  // --- tag indexes ---
+  // The tag index built with a CatalogRecord list that one of the getters
+  // above answered (common/tag_index.h); no value when the list came
+  // without one, and the list is then searched record by record.
+  [[nodiscard]] virtual std::optional<tavrox::TagIndex> tagIndexOf(const void* list) const;
 };
 
 // The library bound to libTavroxRegisters.so.

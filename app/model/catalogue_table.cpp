@@ -24,6 +24,23 @@ std::string_view trimBlanksAndControls(std::string_view text) noexcept {
   return text;
 }
 
+namespace {
+
+// The tag index of a list, when the library has one. The index lives in the
+// same object as the list and was checked against it when both were built;
+// two records at its end tell an index of another list apart cheaply: the
+// end entry where the index puts it, and a record just before it.
+std::optional<tavrox::TagIndex> tagIndexOf(const CatalogueLibrary& library, const tavrox::CatalogRecord* list) {
+  if (list == nullptr) return std::nullopt;
+  std::optional<tavrox::TagIndex> index = library.tagIndexOf(list);
+  if (!index) return std::nullopt;
+  const std::uint32_t count = index->recordCount();
+  if (!list[count].isEndEntry() || (count > 0 && list[count - 1].isEndEntry())) return std::nullopt;
+  return index;
+}
+
+}  // namespace
+
 CatalogueLists fetchCatalogueLists(const CatalogueLibrary& library, const std::string& firmware,
                                    const std::string& model) {
   CatalogueLists lists;
@@ -50,6 +67,10 @@ CatalogueLists fetchCatalogueLists(const CatalogueLibrary& library, const std::s
     lists.overrideCount = library.targetOverrideListSize(fw, target);
   }
   if (lists.overrides == nullptr) lists.overrideCount = 0;
+  lists.configTags = tagIndexOf(library, lists.config);
+  lists.collectionTags = tagIndexOf(library, lists.collection);
+  lists.refTags = tagIndexOf(library, lists.ref);
+  lists.additionTags = tagIndexOf(library, lists.addition);
   return lists;
 }
 
@@ -173,21 +194,63 @@ class TagSketch {
   std::vector<std::uint64_t> words_;
 };
 
-// The lists in row order with their kinds; the addition list only when the
-// firmware has one.
+// The lists in row order with their kinds (and tag indexes, where the
+// library has them); the addition list only when the firmware has one.
 struct ListInOrder {
   const tavrox::CatalogRecord* records;
   CatalogueListRole role;
+  const std::optional<tavrox::TagIndex>* tags = nullptr;  // null for the program's own tables
 };
 std::vector<ListInOrder> listsInOrder(const CatalogueLists& lists) {
   std::vector<ListInOrder> order;
-  if (lists.config != nullptr) order.push_back({lists.config, CatalogueListRole::Config});
-  if (lists.collection != nullptr) order.push_back({lists.collection, CatalogueListRole::Collection});
-  if (lists.ref != nullptr) order.push_back({lists.ref, CatalogueListRole::Ref});
-  if (lists.addition != nullptr) order.push_back({lists.addition, CatalogueListRole::Addition});
+  if (lists.config != nullptr) order.push_back({lists.config, CatalogueListRole::Config, &lists.configTags});
+  if (lists.collection != nullptr) {
+    order.push_back({lists.collection, CatalogueListRole::Collection, &lists.collectionTags});
+  }
+  if (lists.ref != nullptr) order.push_back({lists.ref, CatalogueListRole::Ref, &lists.refTags});
+  if (lists.addition != nullptr) order.push_back({lists.addition, CatalogueListRole::Addition, &lists.additionTags});
   order.push_back({commandRegisters(), CatalogueListRole::Static});
   order.push_back({enronArchiveRegisters(), CatalogueListRole::Static});
   return order;
+}
+
+// The program's own tables by tag: each tag's records in row order.
+const std::unordered_map<std::string_view, std::vector<const tavrox::CatalogRecord*>>& staticRecordsByTag() {
+  static const auto byTag = [] {
+    std::unordered_map<std::string_view, std::vector<const tavrox::CatalogRecord*>> map;
+    for (const tavrox::CatalogRecord* table : {commandRegisters(), enronArchiveRegisters()}) {
+      for (const tavrox::CatalogRecord* record = table; !record->isEndEntry(); ++record) {
+        map[record->tagId()].push_back(record);
+      }
+    }
+    return map;
+  }();
+  return byTag;
+}
+
+// The first record of a tag in row order that `accept` takes, with the kind
+// of its list: through the indexes of the lists, then in the program's own
+// tables. Only the records of the tag are read.
+struct RecordOfTag {
+  const tavrox::CatalogRecord* record = nullptr;
+  CatalogueListRole role = CatalogueListRole::Static;
+};
+template <typename Accept>
+RecordOfTag firstThroughIndexes(const std::vector<ListInOrder>& order, std::string_view tag, const Accept& accept) {
+  if (tag.empty()) return {};
+  for (const ListInOrder& list : order) {
+    if (list.tags == nullptr) continue;
+    if (const tavrox::CatalogRecord* record = (*list.tags)->first(list.records, tag, accept)) {
+      return {record, list.role};
+    }
+  }
+  const auto& statics = staticRecordsByTag();
+  const auto it = statics.find(tag);
+  if (it == statics.end()) return {};
+  for (const tavrox::CatalogRecord* record : it->second) {
+    if (accept(*record)) return {record, CatalogueListRole::Static};
+  }
+  return {};
 }
 
 }  // namespace
@@ -399,11 +462,25 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
     }
     return found;
   }
+  const std::vector<ListInOrder> order = listsInOrder(lists_);
+  const auto indexed = [](const ListInOrder& list) { return list.tags == nullptr || list.tags->has_value(); };
+  if (std::all_of(order.begin(), order.end(), indexed)) {
+    const auto accept = [this](const tavrox::CatalogRecord& record) {
+      return record.registerId() != 0 && admitted(record, debugAccess_);
+    };
+    for (const std::string_view tag : tags) {
+      const auto [record, role] = firstThroughIndexes(order, tag, accept);
+      if (record == nullptr) continue;
+      const std::string_view own = record->tagId();
+      found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
+    }
+    return found;
+  }
   // Straight from the lists, in row order; the search ends once every tag
   // is found. Tens of thousands of records go by, so a sketch of the tags
   // turns most of them away before a tag is looked up.
   const TagSketch sketch(tags);
-  for (const ListInOrder& list : listsInOrder(lists_)) {
+  for (const ListInOrder& list : order) {
     for (const tavrox::CatalogRecord* record = list.records; !record->isEndEntry(); ++record) {
       if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();

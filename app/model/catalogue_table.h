@@ -21,6 +21,7 @@
 // model.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -30,6 +31,7 @@
 
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
+#include "common/tag_index.h"
 
 namespace tolvane {
 
@@ -79,6 +81,12 @@ struct CatalogueLists {
   const tavrox::CatalogRecord* addition = nullptr;  // null when the firmware has none
   const tavrox::OverrideEntry* overrides = nullptr;
   std::uint32_t overrideCount = 0;
+  // The tag indexes of the lists that tags are looked up in, where the
+  // library has them; a lookup through them reads no other record.
+  std::optional<tavrox::TagIndex> configTags;
+  std::optional<tavrox::TagIndex> collectionTags;
+  std::optional<tavrox::TagIndex> refTags;
+  std::optional<tavrox::TagIndex> additionTags;
 };
 
 // Asks the library for the lists of a firmware and target: the generation-1
@@ -129,7 +137,8 @@ class CatalogueTable {
 
   // For each of the tags, the first register row (in row order) with that
   // tag and a non-zero id; tags no such row has are left out. Needs no rows
-  // either.
+  // either: with the lists' tag indexes it reads only the records of the
+  // tags, without them it walks the lists until every tag is found.
   using TagFacts = std::unordered_map<std::string_view, CatalogueRegisterFacts>;
   [[nodiscard]] TagFacts firstRegistersWithTags(const std::unordered_set<std::string_view>& tags) const;
 

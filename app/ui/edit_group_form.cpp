@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <QAbstractItemView>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScopeGuard>
@@ -19,6 +20,7 @@
 #include "app/model/register_fields.h"
 #include "app/model/screen_density.h"
 #include "app/model/window_texts.h"
+#include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
@@ -31,7 +33,8 @@ namespace {
 
 // Pixel sizes at 96 pixels per inch, scaled to the screen's density.
 constexpr int kTreeColumnWidth = 328;
-constexpr int kRegisterPanelWidth = 330;
+constexpr int kPaneSideMargin = 4;
+constexpr int kIconSize = 24;
 constexpr int kCategoryChooserWidth = 210;
 constexpr int kClientWidth = 1202;
 constexpr int kClientHeight = 752;
@@ -50,6 +53,35 @@ struct UnitChooserPlace {
 };
 constexpr UnitChooserPlace kUnitChooserPlaces[] = {
     {"cbxKtavCatNum", 5, 70}, {"cbxKtavCatDen", 83, 70}, {"cbxKtavRates", 161, 80}};
+constexpr int kUnitChooserGap = 5;
+
+// The width that shows every item of the combo whole, or its place's width
+// when that is more.
+int wholeItemsWidth(QComboBox& combo, int placeWidth) {
+  const QComboBox::SizeAdjustPolicy policy = combo.sizeAdjustPolicy();
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  const int needed = combo.sizeHint().width();
+  combo.setSizeAdjustPolicy(policy);
+  return std::max(ScaleForDpi(placeWidth), needed);
+}
+
+// The unit choosers at their places (scaled to the screen's density), each
+// moved right past its left neighbour where a longer unit name widens
+// that one; the rate chooser sits at rateLeft.
+void placeUnitChoosers(Ui::TdlgEditGroup& ui, bool denominatorShown, int rateLeft) {
+  // The narrowest gap between two choosers at their own places.
+  const int gap = ScaleForDpi(kUnitChooserGap);
+  int right = 0;
+  for (const UnitChooserPlace& place : kUnitChooserPlaces) {
+    QComboBox& combo = *ui.pnlUnitEditors->findChild<QComboBox*>(QLatin1String(place.name));
+    if (&combo == ui.cbxKtavCatDen && !denominatorShown) continue;
+    const int wanted = &combo == ui.cbxKtavRates ? rateLeft : place.left;
+    const int left = right == 0 ? ScaleForDpi(wanted) : std::max(ScaleForDpi(wanted), right + gap);
+    combo.setGeometry(left, combo.y(), wholeItemsWidth(combo, place.width), combo.height());
+    right = combo.geometry().right() + 1;
+  }
+  ui.pnlUnitEditors->setMinimumWidth(right + gap);
+}
 
 bool isEnter(const QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
@@ -74,7 +106,7 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
-  setClientSize({ScaleForDpi(kClientWidth), ScaleForDpi(kClientHeight)});
+  setClientSize({kClientWidth, kClientHeight});
 }
 
 TdlgEditGroup::~TdlgEditGroup() = default;
@@ -94,10 +126,11 @@ void TdlgEditGroup::setUpViews() {
   selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
 
   ui.grdTVRegisters->setModel(registersModel_);
+  layOutGridRows(*ui.grdTVRegisters);
   fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
   for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);
-  ui.grdTVRegisters->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  ui.grdTVRegisters->verticalHeader()->setDefaultSectionSize(ui.grdTVRegisters->fontMetrics().height() + 6);
+  // The tree's rows as high as the grid's beside it.
+  setTreeRowHeight(*ui.dbtlRegisters, ui.grdTVRegisters->verticalHeader()->defaultSectionSize());
   const QTableView& grid = *ui.grdTVRegisters;
   int gridWidth = 2 * grid.frameWidth() + grid.verticalScrollBar()->sizeHint().width();
   for (int column = 0; column < RegistersModel::ColumnCount; ++column) {
@@ -116,6 +149,12 @@ void TdlgEditGroup::setUpViews() {
   ui.actDeleteRegister->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
   ui.actMoveRegisterUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   ui.actMoveRegisterDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  for (QAction* action : {ui.actAddRegister, ui.actDeleteRegister, ui.actMoveRegisterUp, ui.actMoveRegisterDown}) {
+    action->setIcon(withFadedDisabledLook(action->icon()));
+  }
+  for (QToolButton* button : {ui.btnAddRegister, ui.btnDeleteRegister, ui.btnMoveRegisterUp, ui.btnMoveRegisterDown}) {
+    button->setIconSize(QSize(ScaleForDpi(kIconSize), ScaleForDpi(kIconSize)));
+  }
 
   // The unit choosers keep their places in pixels (following the screen's
   // density); their lists show the whole unit names.
@@ -126,7 +165,24 @@ void TdlgEditGroup::setUpViews() {
   }
   ui.pnlUnitEditors->setFixedHeight(comboHeight + 2);
   ui.cbxCategory->setFixedWidth(ScaleForDpi(kCategoryChooserWidth));
-  ui.grpSelectedRegister->setFixedWidth(ScaleForDpi(kRegisterPanelWidth));
+  // The panel keeps room for the category chooser while it is hidden, so
+  // that it fits inside its frame when it shows.
+  QSizePolicy keepRoom = ui.cbxCategory->sizePolicy();
+  keepRoom.setRetainSizeWhenHidden(true);
+  ui.cbxCategory->setSizePolicy(keepRoom);
+  // The panes keep narrow side margins; the grid's pane takes the width the
+  // others leave.
+  for (QGroupBox* pane : {ui.grpAvailableRegisters, ui.grpMapRegisters, ui.grpSelectedRegister}) {
+    const QMargins margins = pane->layout()->contentsMargins();
+    pane->layout()->setContentsMargins(ScaleForDpi(kPaneSideMargin), margins.top(), ScaleForDpi(kPaneSideMargin),
+                                       margins.bottom());
+  }
+  ui.layEditGroup->setStretchFactor(ui.grpMapRegisters, 1);
+  for (QFrame* panel : {ui.pnlRightModified, ui.pnlRightInformation}) {
+    const int margin = ScaleForDpi(kPaneSideMargin + 1);
+    panel->layout()->setContentsMargins(margin, margin, margin, margin);
+  }
+  ui.layRightInformation->setHorizontalSpacing(ScaleForDpi(kPaneSideMargin));
   for (QComboBox* combo : {ui.cbxKtavCatNum, ui.cbxKtavCatDen, ui.cbxKtavRates, ui.cbxCategory}) {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
@@ -435,7 +491,7 @@ void TdlgEditGroup::updateUnitsEditors(std::uint16_t attributes, std::uint32_t c
   ui.cbxKtavCatDen->setVisible(editors.denominatorVisible);
   ui.cbxKtavCatNum->view()->setMinimumWidth(ui.cbxKtavCatNum->view()->sizeHintForColumn(0));
   ui.cbxKtavCatDen->view()->setMinimumWidth(ui.cbxKtavCatDen->view()->sizeHintForColumn(0));
-  ui.cbxKtavRates->move(ScaleForDpi(editors.rateLeft), ui.cbxKtavRates->y());
+  placeUnitChoosers(ui, editors.denominatorVisible, editors.rateLeft);
   ui.cbxKtavRates->setVisible(editors.rateVisible);
   ui.cbxKtavRates->setCurrentIndex(editors.rate);
 }

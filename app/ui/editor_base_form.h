@@ -45,8 +45,9 @@ class TDlgEditorBaseForm : public QDialog {
   [[nodiscard]] QAction* okAction() const;
   [[nodiscard]] QPushButton* okButton() const;
   [[nodiscard]] QPushButton* cancelButton() const;
-  // Sizes the dialog so that its whole client area has this size (or what
-  // its content needs, when that is more).
+  // Sizes the dialog so that its whole client area has this size, given at
+  // 96 pixels per inch and scaled to the screen's density (or what its
+  // content needs, when that is more).
   void setClientSize(QSize size);
 
   void reject() override;

@@ -18,7 +18,7 @@
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_registers.h"
 #include "app/ui/edit_map_name_form.h"
-#include "app/ui/fixed_columns.h"
+#include "app/ui/main_form_layout.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -33,11 +33,6 @@
 namespace tolvane::ui {
 
 namespace {
-
-// Column widths of the grids at 96 dots per inch.
-constexpr int kGroupColumnWidths[] = {55, 195, 53};
-constexpr int kRegisterColumnWidths[] = {55, 339, 312, 64, 60, 76, 32};
-constexpr int kHintColumnWidths[] = {50, 130};
 
 QString colourStyle(const Rgb& colour) {
   return QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red).arg(colour.green).arg(colour.blue);
@@ -92,23 +87,12 @@ void TMainForm::setUpViews() {
   ui.btnExit->setText(QStringLiteral("Exit"));
 
   ui.grdTVBlocks->setModel(groupsModel_);
-  fixColumns(*ui.grdTVBlocks->horizontalHeader(), kGroupColumnWidths, GroupsModel::BlockName);
   ui.grdTVRegisters->setModel(registersModel_);
-  fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
-  for (QTableView* grid : {ui.grdTVBlocks, ui.grdTVRegisters}) {
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-  }
 
   for (const SuggestedGroup& hint : kSuggestedEnronGroups) {
     auto* item = new QTreeWidgetItem(ui.lstBlockHint, {QString::number(hint.address), qtText(hint.name)});
     item->setFlags(Qt::ItemIsEnabled);
   }
-  fixColumns(*ui.lstBlockHint->header(), kHintColumnWidths, 1);
-  ui.lstBlockHint->setFixedHeight(ui.lstBlockHint->header()->sizeHint().height() +
-                                  static_cast<int>(std::size(kSuggestedEnronGroups)) *
-                                      ui.lstBlockHint->sizeHintForRow(0) +
-                                  2 * ui.lstBlockHint->frameWidth());
 
   for (const std::string_view size : kRegisterSizeTexts) ui.cbDataType->addItem(qtText(size));
   ui.medtStartingAddress->setValidator(
@@ -126,8 +110,7 @@ void TMainForm::setUpViews() {
   fileName_->setTextFormat(Qt::PlainText);
   statusBar()->addWidget(fileName_, 1);
 
-  ui.splMain->setStretchFactor(0, 3);
-  ui.splMain->setStretchFactor(1, 2);
+  layOutMainForm(ui, *this);
 
   // Every handler runs under attempt(): an error reaches the user as one
   // message and never leaves the event loop.

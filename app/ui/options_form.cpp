@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
@@ -18,6 +20,7 @@
 #include "app/model/settings_file.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/choice_delegate.h"
+#include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
 #include "app/ui/models/qt_text.h"
@@ -40,7 +43,58 @@ QString classicFolderDialog(QWidget* parent, const QString& start) {
                                            QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
-void layOutGrid(QTableView& grid, std::span<const int> widths) {
+// Room around the panes' content at 96 pixels per inch.
+constexpr int kPaneMargin = 6;
+constexpr int kBoxMargin = 5;
+
+// What a header caption needs besides its text: the skin's padding either
+// side and the line between sections.
+constexpr int kCaptionRoom = 7;
+
+int captionWidth(const QHeaderView& header, int column) {
+  const QString caption = header.model()->headerData(column, Qt::Horizontal).toString();
+  QFont font = header.font();
+  // The units grid's captions are bold.
+  if (header.styleSheet().contains(QLatin1String("bold"))) font.setBold(true);
+  return QFontMetrics(font).horizontalAdvance(caption.trimmed()) + kCaptionRoom;
+}
+
+// The layout's margins and spacing at the screen's density; a group box
+// keeps the room its title needs above.
+void narrowMargins(QLayout& layout, int margin, bool keepTop) {
+  const int top = keepTop ? layout.contentsMargins().top() : ScaleForDpi(margin);
+  layout.setContentsMargins(ScaleForDpi(margin), top, ScaleForDpi(margin), ScaleForDpi(margin));
+}
+
+// The width of a combo that shows each of the items whole.
+int comboWidthFor(const QStringList& items, QWidget& parent) {
+  if (items.isEmpty()) return 0;
+  QComboBox combo(&parent);
+  combo.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  combo.addItems(items);
+  return combo.sizeHint().width();
+}
+
+// How wide a column of choice cells must be for their combos (one, or two
+// side by side) to show every choice whole.
+int choicesWidth(const QTableView& grid, int column) {
+  int width = 0;
+  QWidget& parent = *grid.viewport();
+  for (int row = 0; row < grid.model()->rowCount(); ++row) {
+    const QModelIndex cell = grid.model()->index(row, column);
+    const QStringList first = cell.data(ChoiceItemsRole).toStringList();
+    const QStringList second = cell.data(SecondChoiceItemsRole).toStringList();
+    if (second.isEmpty()) {
+      width = std::max(width, comboWidthFor(first, parent));
+    } else {
+      // The two combos share the cell alike.
+      width = std::max(width, 2 * std::max(comboWidthFor(first, parent), comboWidthFor(second, parent)));
+    }
+  }
+  return width;
+}
+
+void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   QHeaderView& header = *grid.horizontalHeader();
   header.setSectionResizeMode(QHeaderView::Fixed);
   header.setSectionsClickable(false);
@@ -64,9 +118,15 @@ void layOutGrid(QTableView& grid, std::span<const int> widths) {
   ScaleColumnGrid(grid);
   // A font larger than the one the layout was made for still fits its
   // captions into the columns and its editors into a row.
-  int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  int width = 2 * grid.frameWidth();
+  if (scrolls) {
+    width += grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  } else {
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   for (int column = 0; column < header.count(); ++column) {
-    header.resizeSection(column, std::max(header.sectionSize(column), header.sectionSizeHint(column)));
+    header.resizeSection(column, std::max({header.sectionSize(column), captionWidth(header, column),
+                                           choicesWidth(grid, column)}));
     width += header.sectionSize(column);
   }
   grid.setMinimumWidth(width);
@@ -90,6 +150,12 @@ TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
   setWindowTitle(QStringLiteral("General Options"));
   setTitleText(QStringLiteral("General Options"));
   setUpGrids();
+  narrowMargins(*content_.layContent, kPaneMargin, false);
+  content_.layContent->setSpacing(ScaleForDpi(kPaneMargin));
+  content_.layRight->setSpacing(ScaleForDpi(kPaneMargin));
+  for (QGroupBox* box : contentFrame()->findChildren<QGroupBox*>()) {
+    if (box->layout() != nullptr) narrowMargins(*box->layout(), kBoxMargin, true);
+  }
 
   for (QLineEdit* edit : {content_.bedtDataDir, content_.bedtMapDir}) {
     QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
@@ -129,7 +195,7 @@ TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
   okButton()->installEventFilter(this);
   cancelButton()->installEventFilter(this);
 
-  setClientSize({ScaleForDpi(kClientSize.width()), ScaleForDpi(kClientSize.height())});
+  setClientSize(kClientSize);
 }
 
 TdlgOptionsForm::~TdlgOptionsForm() = default;
@@ -151,8 +217,9 @@ void TdlgOptionsForm::setUpGrids() {
   inputs.setItemDelegateForColumn(OptionsInputsModel::CalibrationColumn,
                                   new ChoiceDelegate(QStringLiteral("cbxCalibrationType"), QString(), &inputs));
   units.horizontalHeader()->setStyleSheet(QStringLiteral("QHeaderView::section { color: maroon; font-weight: bold; }"));
-  layOutGrid(units, kUnitColumnWidths);
-  layOutGrid(inputs, kInputColumnWidths);
+  layOutGrid(units, kUnitColumnWidths, true);
+  // The inputs grid shows every input: it never scrolls.
+  layOutGrid(inputs, kInputColumnWidths, false);
   // Fourteen inputs show whole.
   inputs.setMinimumHeight(inputs.horizontalHeader()->height() +
                           inputsModel_->rowCount() * inputs.verticalHeader()->defaultSectionSize() +

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "app/model/screen_density.h"
 #include "app/ui/title_shadow.h"
 #include "ui_please_wait_form.h"
 
@@ -16,6 +17,22 @@ int barValue(std::size_t parts) {
   return static_cast<int>(std::min<std::size_t>(parts, static_cast<std::size_t>(std::numeric_limits<int>::max())));
 }
 
+// The text margin of the wait message at 96 pixels per inch, left and right
+// of the text: above and below, the label's own height leaves room enough.
+constexpr int kWaitMessageMargin = 8;
+
+QRect scaled(const QRect& r) {
+  return {ScaleForDpi(r.x()), ScaleForDpi(r.y()), ScaleForDpi(r.width()), ScaleForDpi(r.height())};
+}
+
+// The form is laid out in pixels at 96 pixels per inch: its size and every
+// child's place follow the screen's density, as its fonts do.
+void scaleToScreenDensity(QWidget& form) {
+  const QSize size(ScaleForDpi(form.minimumWidth()), ScaleForDpi(form.minimumHeight()));
+  form.setFixedSize(size);
+  for (QWidget* child : form.findChildren<QWidget*>()) child->setGeometry(scaled(child->geometry()));
+}
+
 }  // namespace
 
 TdlgPleaseWaitForm::TdlgPleaseWaitForm(QWidget* parent)
@@ -24,6 +41,9 @@ TdlgPleaseWaitForm::TdlgPleaseWaitForm(QWidget* parent)
   ui_->setupUi(this);
   setModal(false);
   addTitleShadow(*ui_->lblTitle);
+  const int margin = ScaleForDpi(kWaitMessageMargin);
+  ui_->lblWaitMsg->setContentsMargins(margin, 0, margin, 0);
+  scaleToScreenDensity(*this);
 }
 
 TdlgPleaseWaitForm::~TdlgPleaseWaitForm() = default;

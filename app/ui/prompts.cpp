@@ -5,8 +5,14 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QListView>
 #include <QMessageBox>
+#include <QStyle>
+#include <QTreeView>
 #include <QUrl>
+
+#include "app/model/screen_density.h"
 
 namespace tolvane::ui {
 
@@ -29,26 +35,57 @@ class NormalPointer {
   bool active_;
 };
 
+// The chooser's size at 96 pixels per inch: room for long names beside
+// their sizes, types and dates.
+constexpr int kFileDialogWidth = 760;
+constexpr int kFileDialogHeight = 460;
+
+// The details list: the name takes the room the other columns leave, and
+// they are as wide as their texts, so that "20.00 KiB" and "SQLite3
+// database" read whole.
+void showWholeFileDetails(QFileDialog& dialog) {
+  dialog.setViewMode(QFileDialog::Detail);
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView& header = *details->header();
+    header.setStretchLastSection(false);
+    header.setSectionResizeMode(QHeaderView::ResizeToContents);
+    header.setSectionResizeMode(0, QHeaderView::Stretch);
+  }
+  // The places beside it read whole too ("Computer").
+  if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+    const QAbstractItemView& view = *places;
+    places->setMinimumWidth(view.sizeHintForColumn(0) + 2 * places->frameWidth() +
+                            places->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+  }
+  dialog.resize(dialog.sizeHint().expandedTo(QSize(ScaleForDpi(kFileDialogWidth), ScaleForDpi(kFileDialogHeight))));
+}
+
 QString chooseFile(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode) {
   const NormalPointer pointer;
-  QFileDialog dialog(parent, choice.title, choice.folder, nameFilter(choice.filter));
-  // The classic dialog on every desktop.
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(mode);
-  if (mode == QFileDialog::AcceptOpen) {
-    dialog.setFileMode(QFileDialog::ExistingFile);
-  } else {
-    dialog.setFileMode(QFileDialog::AnyFile);
-    // The commands ask their own question before they replace a file.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  }
-  dialog.setDefaultSuffix(defaultSuffix(choice.defaultExtension));
-  if (!choice.fileName.isEmpty()) dialog.selectFile(choice.fileName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  const std::unique_ptr<QFileDialog> dialog = makeFileDialog(parent, choice, mode);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+  return dialog->selectedFiles().constFirst();
 }
 
 }  // namespace
+
+std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileChoice& choice, QFileDialog::AcceptMode mode) {
+  auto dialog = std::make_unique<QFileDialog>(parent, choice.title, choice.folder, nameFilter(choice.filter));
+  // The classic dialog on every desktop.
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(mode);
+  if (mode == QFileDialog::AcceptOpen) {
+    dialog->setFileMode(QFileDialog::ExistingFile);
+  } else {
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // The commands ask their own question before they replace a file.
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  }
+  dialog->setDefaultSuffix(defaultSuffix(choice.defaultExtension));
+  if (!choice.fileName.isEmpty()) dialog->selectFile(choice.fileName);
+  showWholeFileDetails(*dialog);
+  return dialog;
+}
 
 QString nameFilter(const QString& filter) { return filter.section(QLatin1Char('|'), 0, 0); }
 

@@ -5,8 +5,10 @@
 // and see the exact texts; the program answers with modal message boxes,
 // classic (non-native) file dialogs and the desktop's viewer.
 #include <exception>
+#include <memory>
 #include <utility>
 
+#include <QFileDialog>
 #include <QString>
 
 class QDialog;
@@ -24,6 +26,11 @@ struct FileChoice {
   QString filter;
   QString defaultExtension;
 };
+
+// The classic (non-native) file dialog the choosers show, ready to run:
+// sized, and with columns wide enough for whole names, sizes and types.
+[[nodiscard]] std::unique_ptr<QFileDialog> makeFileDialog(QWidget* parent, const FileChoice& choice,
+                                                          QFileDialog::AcceptMode mode);
 
 class Prompts {
  public:

@@ -10,6 +10,9 @@
 // image and block layouts need (catalogue/data/README.md). A set has only the
 // kinds its description lists; the built-in library and the firmware register
 // modules embed these files verbatim.
+//
+// The tag indexer then writes sets/<set>/<Kind>.tags, the tag index
+// (common/tag_index.h) of each list that the program looks tags up in.
 #include <array>
 #include <filesystem>
 #include <optional>
@@ -36,6 +39,15 @@ inline std::optional<ListKind> kindByFileName(std::string_view name) {
 
 inline std::filesystem::path setTableFile(const std::filesystem::path& setsDir, std::string_view set, ListKind kind) {
   return setsDir / std::string(set) / (std::string(kindFileName(kind)) + ".bin");
+}
+
+// The lists whose tags the program looks up, in the order it searches them.
+inline constexpr std::array<ListKind, 4> kTagIndexedKinds{ListKind::Config, ListKind::Collection, ListKind::Ref,
+                                                           ListKind::TolvaneAddition};
+
+inline std::filesystem::path setTagIndexFile(const std::filesystem::path& setsDir, std::string_view set,
+                                             ListKind kind) {
+  return setsDir / std::string(set) / (std::string(kindFileName(kind)) + ".tags");
 }
 
 inline std::filesystem::path setLayoutFile(const std::filesystem::path& setsDir, std::string_view set) {

@@ -1,8 +1,10 @@
 // Cost of building the register catalogue of each target from the
-// library's built-in sets, and of re-resolving a full-size design.
+// library's built-in sets, of looking a design's tags up in it, and of
+// re-resolving a full-size design.
 #include <filesystem>
 #include <random>
 #include <string>
+#include <unordered_set>
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,29 @@ void BM_LoadCatalogue(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_LoadCatalogue)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The tags of a design moved from another target, as a job looks them up:
+// tags of the catalogue, three that it lacks and the program's own command
+// and archive tags, on a catalogue of which nothing is built yet. The cost
+// follows the number of tags, not the size of the catalogue.
+void BM_LookUpTagsOfAMovedDesign(benchmark::State& state) {
+  const CatalogueLibrary& library = tavroxRegistersLibrary();
+  const CatalogueTable whole = CatalogueTable::load(library, "3.538", "TavroCG2");
+  const auto rows = whole.registerRows();
+  std::unordered_set<std::string_view> tags{"m32_MM_MC_Moved_Gone1", "m32_MM_MC_Moved_Gone2", "m32_MM_MC_Moved_Gone3",
+                                            "PMIh_CommandRegister", "PMIh_EventArchive_Counter"};
+  const auto wanted = static_cast<std::size_t>(state.range(0));
+  for (std::size_t i = 0; i < wanted; ++i) tags.insert(rows[(i * (rows.size() / wanted)) % rows.size()].tagId);
+  std::size_t found = 0;
+  for (auto _ : state) {
+    const CatalogueTable catalogue = CatalogueTable::load(library, "3.538", "TavroCG2");
+    found = catalogue.firstRegistersWithTags(tags).size();
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["tags"] = static_cast<double>(tags.size());
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK(BM_LookUpTagsOfAMovedDesign)->Arg(8)->Arg(64)->Arg(512)->Arg(4096)->Unit(benchmark::kMicrosecond);
 
 constexpr int kGroups = 128;
 constexpr int kRegisters = 5000;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace tolvane::testing {
@@ -13,19 +13,19 @@ void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-QString densitySuffix() {
+QString screenshotRunName() {
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const int dpi = qRound(screen->logicalDotsPerInch() * screen->devicePixelRatio());
-  if (dpi == 96) return {};
-  QString suffix = QStringLiteral("-%1dpi").arg(dpi);
-  if (qEnvironmentVariable("QT_ENABLE_HIGHDPI_SCALING") == QStringLiteral("0")) suffix += QStringLiteral("-unscaled");
-  return suffix;
+  const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+  const QString density = qFuzzyCompare(ratio, 1.0)
+                              ? QStringLiteral("%1dpi").arg(qRound(screen != nullptr ? screen->logicalDotsPerInch() : 96))
+                              : QStringLiteral("%1pct").arg(qRound(ratio * 100));
+  return QGuiApplication::platformName() + QLatin1Char('-') + density;
 }
 
 QString saveScreenshot(QWidget& widget, const QString& name) {
   if (!widget.isVisible()) widget.show();
   settle();
-  const QDir folder(QStringLiteral(TOLVANE_SCREENSHOT_DIR));
+  const QDir folder(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + screenshotRunName());
   if (!folder.mkpath(QStringLiteral("."))) return {};
   const QString file = folder.filePath(name + QStringLiteral(".png"));
   return widget.grab().save(file, "PNG") ? file : QString();

@@ -1,6 +1,9 @@
 #pragma once
 // Pictures of windows as a user would see them, saved by the window tests
-// as PNG files under build/screenshots/ for a person to look at.
+// as PNG files under build/screenshots/ for a person to look at. Each run
+// keeps its pictures in a folder of its own, named after the platform and
+// the density it ran at: "offscreen-96dpi", "offscreen-120dpi" (Qt's own
+// scaling off), "offscreen-125pct", "xcb-96dpi" (under a virtual X server).
 #include <QString>
 
 class QWidget;
@@ -8,14 +11,14 @@ class QWidget;
 namespace tolvane::testing {
 
 // Shows the widget (when it is not shown yet), lets it lay itself out and
-// paint, and saves it as <name>.png; returns the file's path, or an empty
-// text when it could not be saved.
+// paint, and saves it as <name>.png in the run's folder; returns the file's
+// path, or an empty text when it could not be saved.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
-// What the names of pictures taken at another density than 96 dots per
-// inch end in: "-120dpi", and "-unscaled" when Qt's own scaling is off.
-// Empty at 96 dots per inch.
-QString densitySuffix();
+// The run's folder name: the platform, then the density, as dots per inch
+// when Qt does not scale ("96dpi", "120dpi") or as Qt's scale in per cent
+// ("125pct", "150pct").
+QString screenshotRunName();
 
 // Lets pending events (layouts, repaints, deferred deletes) run.
 void settle();

@@ -15,6 +15,8 @@
 
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
+#include "common/tag_index.h"
+#include "platform/loaded_notes.h"
 #include "tests/modules/exports/module_files.h"
 
 namespace {
@@ -111,6 +113,29 @@ TEST_P(ModuleExports, EveryListHoldsItsCountEndEntryAndCountWord) {
     }
     for (; at % 4 != 0; ++at) EXPECT_EQ(list[at], 0) << "padding";
     EXPECT_EQ(u32At(list + at), static_cast<std::uint32_t>(expected)) << "count word";
+  }
+}
+
+// The lists that tags are looked up in come with their tag indexes, named
+// in the module's note, each describing its list exactly; the others have none.
+TEST_P(ModuleExports, TagLookupListsCarryTheirTagIndexes) {
+  const ModuleFile& m = GetParam();
+  const LoadedModule module(m);
+  ASSERT_TRUE(module.loaded());
+  for (const ListKindInfo& info : kListKinds) {
+    SCOPED_TRACE(std::string(info.listText));
+    const std::int64_t count = m.counts[static_cast<std::size_t>(info.kind)];
+    const unsigned char* list = module.list(m, info.kind);
+    if (count < 0) continue;
+    const auto note = tolvane::platform::loadedNote(list, kTagIndexNoteName, kTagIndexNoteType);
+    ASSERT_FALSE(note.empty());
+    const auto index = TagIndex::open(tagIndexForTable(note, list));
+    const bool looked = info.kind == ListKind::Config || info.kind == ListKind::Collection ||
+                        info.kind == ListKind::Ref || info.kind == ListKind::TolvaneAddition;
+    ASSERT_EQ(index.has_value(), looked);
+    if (!looked) continue;
+    const auto* records = reinterpret_cast<const CatalogRecord*>(list);
+    EXPECT_FALSE(index->mismatch({records, static_cast<std::size_t>(count)}));
   }
 }
 

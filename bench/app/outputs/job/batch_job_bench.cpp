@@ -11,9 +11,15 @@
 // of its unavoidable work), ratio (job time over work time) and peak_MiB
 // (the largest resident set of any job run).
 //
-// Two designs: the example design of scripts/run-example and a generated
-// design of 128 groups and 5,000 registers. TOLVANE_BENCH_PROGRAM names
-// another build of the program to measure instead of this one.
+// Four designs: the example design of scripts/run-example, a generated
+// design of 128 groups and 5,000 registers, and two moved designs (made for
+// the generation-1 target and moved by the job: command registers, Enron
+// archive registers and, in every group, three registers whose tags the
+// job's catalogue lacks) of 12 groups of 6 and of 128 groups of 39
+// registers. A moved design keeps its unresolved registers out of the map
+// ([Debug] AllowInvalidRegister), as its maker would to build the map at
+// all. TOLVANE_BENCH_PROGRAM names another build of the program to measure
+// instead of this one.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -87,7 +93,8 @@ std::string program() {
 // job writes its outputs into the folder's out/.
 class JobFolder {
  public:
-  JobFolder(const std::string& name, const std::function<void(const fs::path&)>& makeDesign) {
+  JobFolder(const std::string& name, const std::function<void(const fs::path&)>& makeDesign,
+            const std::string& extraSettings = {}) {
     dir_ = fs::temp_directory_path() / ("batch_job_bench_" + std::to_string(::getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "out");
@@ -97,7 +104,7 @@ class JobFolder {
     settings_ = dir_ / "Tolvane.INI";
     job_ = dir_ / (name + ".job");
     makeDesign(design_);
-    std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
+    std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n" << extraSettings;
     std::ofstream(job_) << "[Tolvane]\nFirmware=3.538\nInputFile=" << design_.string()
                         << "\nOutputFile=" << map_.string()
                         << "\nDeviceModelName=TavroC-G2\nDeviceModelID=0x33000002\nAssetXmlCode=0x0000A51C\n"
@@ -182,5 +189,29 @@ void BM_Job128Groups5000Registers(benchmark::State& state) {
   runJobAgainstItsWork(state, folder);
 }
 BENCHMARK(BM_Job128Groups5000Registers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+
+// A design moved from the generation-1 target at the library's current firmware.
+void makeMovedDesign(const fs::path& design, std::size_t groups, std::size_t registersPerGroup) {
+  tolvane::example::createMovedDesign(design, "3.041", "TavroAG1", "3.538", "TavroCG2", groups, registersPerGroup);
+}
+constexpr const char* kSkipUnresolved = "[Debug]\nAllowInvalidRegister=1\n";
+
+void BM_MovedJob12Groups6Registers(benchmark::State& state) {
+  static const JobFolder folder(
+      "Moved12", [](const fs::path& design) { makeMovedDesign(design, 12, 6); }, kSkipUnresolved);
+  runJobAgainstItsWork(state, folder);
+}
+BENCHMARK(BM_MovedJob12Groups6Registers)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+
+void BM_MovedJob128Groups39Registers(benchmark::State& state) {
+  static const JobFolder folder(
+      "Moved128", [](const fs::path& design) { makeMovedDesign(design, 128, 39); }, kSkipUnresolved);
+  runJobAgainstItsWork(state, folder);
+}
+BENCHMARK(BM_MovedJob128Groups39Registers)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0)
+    ->Repetitions(3);
 
 }  // namespace

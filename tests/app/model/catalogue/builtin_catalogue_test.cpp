@@ -1,10 +1,12 @@
 // The catalogue of each target as the catalogue library answers it. Only
 // what holds for any content of the library's tables is checked here.
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -95,6 +97,27 @@ TEST_P(BuiltinCatalogueTest, TagsFoundInTheListsAreThoseOfTheRows) {
       EXPECT_EQ(it->second.modbusFlags, facts.modbusFlags) << tag;
     }
     EXPECT_EQ(withRows.firstRegistersWithTags(tags).size(), expected.size()) << "from the rows, once made";
+  }
+}
+
+// The library carries the index of every list that tags are looked up in,
+// and each one describes its list exactly.
+TEST_P(BuiltinCatalogueTest, ListsComeWithTheirTagIndexes) {
+  const CatalogueLists lists = fetchCatalogueLists(tavroxRegistersLibrary(), GetParam().firmware, GetParam().model);
+  const std::pair<const tavrox::CatalogRecord*, const std::optional<tavrox::TagIndex>*> indexed[] = {
+      {lists.config, &lists.configTags},
+      {lists.collection, &lists.collectionTags},
+      {lists.ref, &lists.refTags},
+      {lists.addition, &lists.additionTags}};
+  for (const auto& [list, index] : indexed) {
+    if (list == nullptr) {
+      EXPECT_FALSE(*index);
+      continue;
+    }
+    ASSERT_TRUE(*index);
+    std::size_t count = 0;
+    while (!list[count].isEndEntry()) ++count;
+    EXPECT_FALSE((*index)->mismatch({list, count}));
   }
 }
 
