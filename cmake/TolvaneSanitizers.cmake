@@ -20,3 +20,14 @@ add_link_options(${TOLVANE_SANITIZE_FLAGS} -fsanitize=function)
 # not be linked with --no-undefined here. Link libraries come after every link
 # option, so this undoes --no-undefined for the sanitizer build alone.
 link_libraries(-Wl,-z,undefs)
+
+# Leaks that are not ours, listed in lsan-suppressions.txt, are built into
+# every program, so that ctest, xvfb-run and a program run by hand all use
+# them without an environment variable.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt tolvane_lsan_suppressions)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp
+  CONTENT "// Generated from cmake/lsan-suppressions.txt.\nextern \"C\" const char* __lsan_default_suppressions() {\n  return R\"suppressions(@tolvane_lsan_suppressions@)suppressions\";\n}\n"
+  @ONLY)
+add_library(tolvane_sanitizer_defaults OBJECT ${CMAKE_BINARY_DIR}/sanitizer_defaults.cpp)
+link_libraries("$<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:tolvane_sanitizer_defaults>")

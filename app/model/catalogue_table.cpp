@@ -472,7 +472,7 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
       const auto [record, role] = firstThroughIndexes(order, tag, accept);
       if (record == nullptr) continue;
       const std::string_view own = record->tagId();
-      found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
+      found.try_emplace(own, CatalogueRegisterFacts{own, record->registerId(), adjustedFlags(*record, role)});
     }
     return found;
   }
