@@ -306,7 +306,7 @@ void TdlgEditGroup::actDeleteRegisterExecute() {
   const std::optional<PlannedDeletion> deletion = plannedDeletion(selected, focusedRowId());
   if (!deletion) return;
   if (selected.empty()) firstRow = focusedRow().value_or(0);
-  const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question));
+  const bool confirmed = prompts_->askOkCancel(qtText(deletion->question));
   const std::vector<std::int64_t> none;
   showingErrors(*prompts_, [&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
   reloadRegisters(confirmed ? std::nullopt : focusedRowId(), firstRow);

@@ -81,6 +81,12 @@ bool MessageBoxPrompts::confirmOkCancel(const QString& notice) {
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
 }
 
+bool MessageBoxPrompts::askOkCancel(const QString& question) {
+  const NormalPointer pointer;
+  return QMessageBox::question(parent_, QStringLiteral("Confirm"), question, QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Ok) == QMessageBox::Ok;
+}
+
 QString MessageBoxPrompts::chooseFileToOpen(const FileChoice& choice) {
   return chooseFile(parent_, choice, QFileDialog::AcceptOpen);
 }

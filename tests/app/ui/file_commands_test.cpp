@@ -476,11 +476,14 @@ TEST_F(FileCommandsTest, HelpOpensTheUserManualOnlyWhenItIsThere) {
   settings.writeString("Common", "ManualFile", (folder / "Guide.pdf").string());
   form().actHelpManual->trigger();
   EXPECT_TRUE(prompts.documents.empty());
-  EXPECT_TRUE(prompts.silent());
+  // The user learns which file is missing.
+  EXPECT_EQ(prompts.errors, std::vector<QString>{"The user manual was not found:\n" + qtPath(folder / "Guide.pdf")});
+  prompts.errors.clear();
 
   testing::writeBytes(folder / "Guide.pdf", "%PDF");
   form().actHelpManual->trigger();
   EXPECT_EQ(prompts.documents, std::vector<QString>{qtPath(folder / "Guide.pdf")});
+  EXPECT_TRUE(prompts.silent());
 }
 
 TEST_F(FileCommandsTest, AboutNamesTheProgram) {

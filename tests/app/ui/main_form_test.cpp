@@ -97,6 +97,14 @@ TEST_F(MainFormTest, CarriesTheComponentsAndCaptionsOfTheWindow) {
   }
   EXPECT_EQ(child<QAction>(*window, "actAddBlock")->toolTip(), "Add Group");
   EXPECT_EQ(child<QAction>(*window, "actDeleteBlock")->toolTip(), "Delete Group");
+  // Hints show no mnemonics: a doubled "&" of a caption is one "&" there.
+  EXPECT_EQ(child<QAction>(*window, "actGenerate")->toolTip(), "Create Map & Manual");
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    EXPECT_FALSE(action->toolTip().contains(QLatin1String("&&"))) << action->objectName().toStdString();
+  }
+  for (const QWidget* widget : window->findChildren<QWidget*>()) {
+    EXPECT_FALSE(widget->toolTip().contains(QLatin1String("&&"))) << widget->objectName().toStdString();
+  }
   EXPECT_NE(window->findChild<QActionGroup*>(QStringLiteral("MRUListFiles")), nullptr);
 
   EXPECT_EQ(menuTexts(*child<QMenu>(*window, "dxbrsbtmFile")),

@@ -46,6 +46,7 @@ class ScriptedPrompts final : public ui::Prompts {
   void showWarning(const QString& text) override { warnings.push_back(text); }
   bool confirm(const QString& question) override { return answer(question); }
   bool confirmOkCancel(const QString& notice) override { return answer(notice); }
+  bool askOkCancel(const QString& question) override { return answer(question); }
   QString chooseFileToOpen(const ui::FileChoice& choice) override { return file(choice); }
   QString chooseFileToSave(const ui::FileChoice& choice) override { return file(choice); }
   int runDialog(QDialog& dialog) override {
