@@ -25,6 +25,7 @@
 #include "app/ui/open_map_form.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -209,8 +210,10 @@ class NewDatabaseTest : public FileCommandsTest {
   // Answers the New Database dialog with a map name and a target.
   void answerNewDatabase(const QString& mapName, int targetIndex = 0) {
     prompts.dialogAnswers.push_back(answerDialog<ui::TdlgOpenMap>([=](ui::TdlgOpenMap& dialog) {
-      dialog.findChild<QLineEdit*>("edtMapName")->setText(mapName);
-      dialog.findChild<QComboBox*>("cbxTarget")->setCurrentIndex(targetIndex);
+      // The name field has the focus, its text selected: typing replaces it.
+      ASSERT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("edtMapName"));
+      QTest::keyClicks(dialog.focusWidget(), mapName);
+      testing::chooseItem(*dialog.findChild<QComboBox*>("cbxTarget"), targetIndex);
     }));
   }
 };
@@ -402,9 +405,8 @@ TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware)
   QString preselected;
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditFirmwareVersion>([&](ui::TdlgEditFirmwareVersion& dialog) {
     preselected = dialog.targetText();
-    QComboBox& targets = *dialog.findChild<QComboBox*>("cbxTarget");
-    targets.setCurrentIndex(targets.findText("TavroA-G1"));
-    dialog.findChild<QComboBox*>("cbxFirmwareVersion")->setCurrentText("3.025");
+    testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroA-G1");
+    testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.025");
   })};
   form().actEditFirmwareVersion->trigger();
 

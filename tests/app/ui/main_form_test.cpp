@@ -16,6 +16,7 @@
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -194,7 +195,7 @@ TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
   EXPECT_EQ(file_menu.at(file_menu.size() - 2), QString::fromStdString(file.string()));
 
   // Another group focused shows its registers.
-  grid.setCurrentIndex(grid.model()->index(1, 0));
+  testing::clickRow(grid, 1);
   EXPECT_EQ(registersGrid().model()->rowCount(), static_cast<int>(session->registers(groups[1].blockId).size()));
 }
 

@@ -14,6 +14,7 @@
 #include "app/ui/please_wait_form.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 
 namespace tolvane {
@@ -56,7 +57,8 @@ TEST_F(Screenshots, SmallDialogs) {
   ui::TdlgOpenMap& newDatabase = window->openMapDialog();
   newDatabase.setTargets(targets);
   // The target with the longest list of versions.
-  newDatabase.findChild<QComboBox*>("cbxTarget")->setCurrentIndex(2);
+  newDatabase.show();
+  testing::chooseItem(*newDatabase.findChild<QComboBox*>("cbxTarget"), 2);
   EXPECT_FALSE(saveScreenshot(newDatabase, "new-database-dialog" + densitySuffix()).isEmpty());
   newDatabase.hide();
 

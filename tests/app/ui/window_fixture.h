@@ -81,12 +81,16 @@ class ScriptedPrompts final : public ui::Prompts {
 
 // A dialog answer that fills the dialog of type T and then accepts (1) or
 // cancels (2) it.
+// The dialog is shown while it is filled, so that the filling can work it
+// with the mouse and keyboard.
 template <typename T>
 ScriptedPrompts::DialogAnswer answerDialog(std::function<void(T&)> fill, int result = 1) {
   return [fill = std::move(fill), result](QDialog& dialog) {
     auto* typed = dynamic_cast<T*>(&dialog);
     EXPECT_NE(typed, nullptr) << dialog.objectName().toStdString();
+    dialog.show();
     if (typed != nullptr && fill) fill(*typed);
+    dialog.hide();
     return result;
   };
 }
