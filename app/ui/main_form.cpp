@@ -160,7 +160,7 @@ bool TMainForm::runOpen(const std::function<SessionOpenResult()>& open) {
     result.outcome.message = std::string(kFileInUseMessage);
     result.outcome.detail = error.what();
   }
-  if (!result.succeeded()) prompts_->showError(qtText(result.message()));
+  if (!result.succeeded()) prompts_->showError(shownMessage(result.message()));
   return result.succeeded();
 }
 
@@ -234,9 +234,9 @@ void TMainForm::designSettingsChanged() {
 
 void TMainForm::refreshCaptions() {
   Ui::TMainForm& ui = *ui_;
-  ui.pnlMainTop->setText(qtText(session_.mapTitle()));
+  ui.pnlMainTop->setText(shownText(session_.mapTitle()));
   const TargetView target = session_.targetView();
-  ui.pnlFirmwareVersion->setText(qtText(target.caption));
+  ui.pnlFirmwareVersion->setText(shownText(target.caption));
   ui.pnlFirmwareWarning->setVisible(target.newerFirmwareNote);
   const GroupCountView count = session_.groupCountView();
   ui.lblRecordsUsed->setText(qtText(count.text));
@@ -260,7 +260,7 @@ void TMainForm::refreshGroupEditors() {
   }
   // An address the user is still correcting stays as typed.
   if (addressError_ == nullptr) ui.medtStartingAddress->setText(QString::number(group->startingAddress));
-  const QString name = qtText(group->blockName);
+  const QString name = shownText(group->blockName).left(ui.dbedtRegisterName->maxLength());
   // Typing goes to the design at once; the text being typed is left alone.
   if (ui.dbedtRegisterName->text() != name) ui.dbedtRegisterName->setText(name);
   ui.cbDataType->setCurrentIndex(registerSizeText(group->dataType).empty() ? -1 : group->dataType);

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/ui/models/qt_text.h"
+
 namespace tolvane::ui {
 
 namespace {
@@ -61,12 +63,12 @@ QString defaultSuffix(const QString& defaultExtension) {
 
 void MessageBoxPrompts::showError(const QString& text) {
   const NormalPointer pointer;
-  QMessageBox::critical(parent_, QStringLiteral("Error"), text, QMessageBox::Ok);
+  QMessageBox::critical(parent_, QStringLiteral("Error"), shownMessage(text), QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::showWarning(const QString& text) {
   const NormalPointer pointer;
-  QMessageBox::warning(parent_, QStringLiteral("Warning"), text, QMessageBox::Ok);
+  QMessageBox::warning(parent_, QStringLiteral("Warning"), shownMessage(text), QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::confirm(const QString& question) {
