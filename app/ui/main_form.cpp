@@ -268,15 +268,28 @@ void TMainForm::refreshGroupEditors() {
 
 void TMainForm::refreshRecentFiles() {
   Ui::TMainForm& ui = *ui_;
-  for (QAction* entry : ui.MRUListFiles->actions()) {
+  // The entries are kept and given their new files: a refresh on every
+  // change of the design leaves nothing behind.
+  QList<QAction*> entries = ui.MRUListFiles->actions();
+  const std::vector<std::string>& paths = session_.recentFiles();
+  while (static_cast<std::size_t>(entries.size()) > paths.size()) {
+    QAction* entry = entries.takeLast();
     ui.dxbrsbtmFile->removeAction(entry);
     ui.MRUListFiles->removeAction(entry);
+    // It may be the entry whose click is being handled.
     entry->deleteLater();
   }
-  for (const std::string& path : session_.recentFiles()) {
-    QString text = qtText(path);
-    auto* entry = new QAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")), ui.MRUListFiles);
-    entry->setData(qtText(path));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    QString text = qtText(paths[i]);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (i < static_cast<std::size_t>(entries.size())) {
+      QAction* entry = entries[static_cast<qsizetype>(i)];
+      if (entry->text() != text) entry->setText(text);
+      if (entry->data().toString() != qtText(paths[i])) entry->setData(qtText(paths[i]));
+      continue;
+    }
+    auto* entry = new QAction(text, ui.MRUListFiles);
+    entry->setData(qtText(paths[i]));
     ui.dxbrsbtmFile->insertAction(ui.actFileExit, entry);
   }
 }

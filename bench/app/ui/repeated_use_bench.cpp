@@ -100,6 +100,11 @@ void BM_GroupEditorOpenAndCancel(benchmark::State& state) {
   }
   QAction& editRegisters = *window.form().actEditGroup;
   std::vector<double> opens, closes, heap;
+  // Room for every figure before the first is taken: the heap they need
+  // is no growth of the window's.
+  opens.reserve(kEditorCycles);
+  closes.reserve(kEditorCycles);
+  heap.reserve(kEditorCycles);
   for (auto _ : state) {
     opens.clear();
     closes.clear();
@@ -140,6 +145,8 @@ void BM_TargetChanges(benchmark::State& state) {
   }
   QAction& changeTarget = *window.form().actEditFirmwareVersion;
   std::vector<double> times, heap;
+  times.reserve(kTargetChanges);
+  heap.reserve(kTargetChanges);
   for (auto _ : state) {
     times.clear();
     heap.clear();

@@ -400,6 +400,26 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   EXPECT_TRUE(prompts.silent());
 }
 
+// Every change of the design refreshes the recent files in the File menu:
+// the entries are kept, so that changes without end leave nothing behind.
+TEST_F(FileCommandsTest, ChangesOfTheDesignKeepTheRecentFileEntries) {
+  ASSERT_TRUE(window->openDesignFile(qtPath(makeDesign("Plant.tvd"))));
+  const QList<QAction*> entries = form().MRUListFiles->actions();
+  ASSERT_EQ(entries.size(), 1);
+  const qsizetype actions = window->findChildren<QAction*>().size();
+  for (const char* target : {"TavroA-G1", "TavroC-G2", "TavroB-G2", "TavroC-G2"}) {
+    prompts.dialogAnswers.push_back(answerDialog<ui::TdlgEditFirmwareVersion>(
+        [=](ui::TdlgEditFirmwareVersion& dialog) {
+          testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), target);
+        }));
+    form().actEditFirmwareVersion->trigger();
+  }
+  EXPECT_TRUE(prompts.silent());
+  EXPECT_EQ(session->database().setting("Model"), "TavroCG2");
+  EXPECT_EQ(form().MRUListFiles->actions(), entries);
+  EXPECT_EQ(window->findChildren<QAction*>().size(), actions);
+}
+
 TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware) {
   ASSERT_TRUE(window->openDesignFile(qtPath(makeDesign("Plant.tvd"))));
   QString preselected;
