@@ -131,14 +131,14 @@ TEST_F(HostileDesignTest, TheGroupEditorShowsNoMoreOfTheTextsThanItsFieldsHold) 
   ASSERT_TRUE(window->openDesignFile(qtPath(file)));
   qsizetype longest = -1;
   QString userName;
-  QTimer::singleShot(0, window.get(), [&] {
-    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
     ASSERT_NE(editor, nullptr);
     longest = longestShownText(*editor);
     userName = editor->form().dbedtFWFirmwareRegisterName->text();
     QTest::mouseClick(editor->okButton(), Qt::LeftButton);
   });
-  form().actEditGroup->trigger();
+  choose(form().actEditGroup);
   EXPECT_GE(longest, 0);
   EXPECT_LT(longest, kFarBelowTheTexts);
   EXPECT_EQ(userName, QString(32, 'f'));
@@ -155,7 +155,7 @@ TEST_F(HostileDesignTest, AFirmwareTextOfTenMegabytesIsNoTenMegabyteMessage) {
   EXPECT_TRUE(form().pnlFirmwareVersion->text().startsWith("Target: TavroC-G2 (Firmware 99999"));
   // The map records a firmware text that is no number as 0, and says so.
   prompts.files = {qtPath(folder / "hostile.pmap")};
-  form().actGenerate->trigger();
+  choose(form().actGenerate);
   ASSERT_FALSE(prompts.warnings.empty() && prompts.errors.empty());
   for (const std::vector<QString>* said : {&prompts.errors, &prompts.warnings}) {
     for (const QString& text : *said) {

@@ -204,7 +204,7 @@ TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {
   EXPECT_EQ(child<QLabel>(*window, "pnlMainTop")->text(), "User Modbus Map");
   EXPECT_FALSE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
 
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
 
   QTableView& grid = groupsGrid();
   ASSERT_EQ(grid.model()->rowCount(), 1);
@@ -216,15 +216,15 @@ TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {
   EXPECT_TRUE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
   EXPECT_FALSE(child<QAction>(*window, "actGenerate")->isEnabled());
 
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
   EXPECT_EQ(cell(grid, grid.currentIndex().row(), 0), "7100");
   EXPECT_TRUE(prompts.errors.empty());
 }
 
 TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
-  child<QAction>(*window, "actAddBlock")->trigger();  // 7100, focused
+  choose(child<QAction>(*window, "actAddBlock"));
+  choose(child<QAction>(*window, "actAddBlock"));  // 7100, focused
 
   typeAddress("07000");
 
@@ -245,7 +245,7 @@ TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
 
 TEST_F(MainFormTest, NameAndRegisterSizeGoToTheDesignAtOnce) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
   window->show();
   const std::int64_t group = *window->focusedGroup();
 
@@ -269,16 +269,16 @@ TEST_F(MainFormTest, NameAndRegisterSizeGoToTheDesignAtOnce) {
 
 TEST_F(MainFormTest, DeleteGroupAsksFirst) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
 
   prompts.answers = {false};
-  child<QAction>(*window, "actDeleteBlock")->trigger();
+  choose(child<QAction>(*window, "actDeleteBlock"));
   ASSERT_EQ(prompts.questions.size(), 1u);
   EXPECT_EQ(prompts.questions[0], "Are you sure you wish to delete this group\nand all the associated registers?");
   EXPECT_EQ(groupsGrid().model()->rowCount(), 1);
 
   prompts.answers = {true};
-  child<QAction>(*window, "actDeleteBlock")->trigger();
+  choose(child<QAction>(*window, "actDeleteBlock"));
   EXPECT_EQ(groupsGrid().model()->rowCount(), 0);
   EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(), "0 of 128 groups defined");
   EXPECT_FALSE(child<QWidget>(*window, "medtStartingAddress")->isEnabled());

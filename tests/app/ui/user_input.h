@@ -4,12 +4,17 @@
 // list, a cell editor opened on a grid. Everything goes through input
 // events, so that the widgets' own event handling runs as it does for a
 // user.
+#include <functional>
 #include <stdexcept>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tolvane::testing {
@@ -89,6 +94,53 @@ inline QComboBox& cellCombo(QAbstractItemView& grid, int row, int column, const 
   QComboBox* combo = openCombo(grid, name);
   if (combo == nullptr) throw std::runtime_error("no editor " + name.toStdString());
   return *combo;
+}
+
+// Answers the next modal window once it shows (a command run through a
+// menu may show it after some turns of the event loop): answer gets the
+// window. The watch ends with its answer or with context.
+inline void whenModalShows(QObject* context, std::function<void(QWidget&)> answer) {
+  auto* watch = new QTimer(context);
+  watch->setInterval(0);
+  QObject::connect(watch, &QTimer::timeout, watch, [watch, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    watch->stop();
+    watch->deleteLater();
+    answer(*modal);
+  });
+  watch->start();
+}
+
+// Runs one of the window's commands as a user does: through its entry in a
+// menu of the menu bar (a click on the menu's title, then on the entry),
+// or else with a click on a shown button that carries it. A command the
+// user cannot reach fails the test.
+inline void chooseCommand(QWidget& window, QAction& command) {
+  for (QMenuBar* bar : window.findChildren<QMenuBar*>()) {
+    for (QAction* title : bar->actions()) {
+      QMenu* menu = title->menu();
+      if (menu == nullptr || !menu->actions().contains(&command)) continue;
+      QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(title).center());
+      if (!menu->isVisible()) {
+        ADD_FAILURE() << "the menu " << menu->title().toStdString() << " did not open";
+        return;
+      }
+      const QPoint where = menu->actionGeometry(&command).center();
+      QTest::mouseMove(menu, where);
+      QTest::mouseClick(menu, Qt::LeftButton, {}, where);
+      // A disabled entry leaves its menu open.
+      if (menu->isVisible()) menu->close();
+      return;
+    }
+  }
+  for (QToolButton* button : window.findChildren<QToolButton*>()) {
+    if (button->defaultAction() == &command && button->isVisible()) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no menu entry or button for " << command.objectName().toStdString();
 }
 
 }  // namespace tolvane::testing

@@ -19,6 +19,7 @@
 #include "app/ui/prompts.h"
 #include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/app/ui/user_input.h"
 
 namespace tolvane::testing {
 
@@ -112,6 +113,13 @@ class WindowTest : public ::testing::Test {
   }
 
   Ui::TMainForm& form() { return window->form(); }
+  // Runs a command of the window through its menu entry or button, the
+  // window shown first as a user has it.
+  void choose(QAction* command) {
+    ASSERT_NE(command, nullptr);
+    if (!window->isVisible()) window->show();
+    chooseCommand(*window, *command);
+  }
 
   TempFolder folder;
   std::unique_ptr<DesignSession> session;

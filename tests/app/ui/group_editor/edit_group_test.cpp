@@ -533,8 +533,8 @@ TEST_F(EditRegistersCommand, OpensTheEditorOnTheFocusedGroupAndShowsWhatOkStored
   window->show();
   window->focusGroup(second);
   QString shown;
-  QTimer::singleShot(0, window.get(), [&] {
-    auto* editor = qobject_cast<TdlgEditGroup*>(QApplication::activeModalWidget());
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<TdlgEditGroup*>(&modal);
     ASSERT_NE(editor, nullptr);
     shown = editor->objectName();
     const CatalogueTree& tree = editor->treeModel().tree();
@@ -544,7 +544,7 @@ TEST_F(EditRegistersCommand, OpensTheEditorOnTheFocusedGroupAndShowsWhatOkStored
     QTest::mouseClick(editor->form().btnAddRegister, Qt::LeftButton);
     QTest::mouseClick(editor->okButton(), Qt::LeftButton);
   });
-  window->form().actEditGroup->trigger();
+  choose(window->form().actEditGroup);
   EXPECT_EQ(shown, "dlgEditGroup");
   EXPECT_TRUE(prompts.errors.empty());
   ASSERT_EQ(session->registers(second).size(), 1u);

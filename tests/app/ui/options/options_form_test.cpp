@@ -51,7 +51,7 @@ QComboBox& openCombo(QTableView& grid, int row, int column, const char* name) {
 QTableView& unitsGrid(QWidget& form) { return child<QTableView>(form, "grdKtavCategories"); }
 QTableView& inputsGrid(QWidget& form) { return child<QTableView>(form, "grdInputCategories"); }
 
-void choose(QComboBox& combo, int item) { tolvane::testing::chooseItem(combo, item); }
+void pickItem(QComboBox& combo, int item) { tolvane::testing::chooseItem(combo, item); }
 
 // A click on a button, a check box or a radio button where its box is.
 void click(QAbstractButton& button) {
@@ -149,7 +149,7 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
   const Case cases[] = {
       {"nothing", [](TdlgOptionsForm&) {}, false},
       {"the same rate again",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 3); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 3); },
        false},
       {"a calibration type of an analog input",
        [](TdlgOptionsForm& f) {
@@ -165,17 +165,17 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
       {"SI units", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultMetric")); }, true},
       {"US customary", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultImperial")); }, true},
       {"another rate",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 0); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 0); },
        true},
       {"other units",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 22, 1, "cbxKtavCatDen"), 5); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 22, 1, "cbxKtavCatDen"), 5); },
        true},
       {"an input category",
-       [](TdlgOptionsForm& f) { choose(openCombo(inputsGrid(f), 4, 2, "cbxCategories"), 3); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(inputsGrid(f), 4, 2, "cbxCategories"), 3); },
        true},
       {"a calibration type",
        [](TdlgOptionsForm& f) {
-         choose(openCombo(inputsGrid(f), 8, 3, "cbxCalibrationType"), 1);
+         pickItem(openCombo(inputsGrid(f), 8, 3, "cbxCalibrationType"), 1);
        },
        true},
       {"an input name",
@@ -222,20 +222,20 @@ TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
     ASSERT_TRUE(numerator.isEnabled());
     if (numerator.count() > 1) {
       const int chosen = other(numerator);
-      choose(numerator, chosen);
+      pickItem(numerator, chosen);
       EXPECT_EQ(form.options().numeratorIndex(category), chosen);
       ++changes;
     }
     if (denominator != nullptr && denominator->isVisible() && denominator->count() > 1) {
       const int chosen = other(*denominator);
-      choose(*denominator, chosen);
+      pickItem(*denominator, chosen);
       EXPECT_EQ(form.options().denominatorIndex(category), chosen);
       ++changes;
     }
     QComboBox& rates = openCombo(grid, row, 2, "cbxKtavRates");
     if (rates.count() > 1) {
       const int chosen = other(rates);
-      choose(rates, chosen);
+      pickItem(rates, chosen);
       EXPECT_EQ(form.options().rateIndex(category), chosen);
       ++changes;
     }
@@ -279,7 +279,7 @@ TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
       ASSERT_GT(categories.count(), 1);
       const int chosen = other(categories);
       const QString text = categories.itemText(chosen);
-      choose(categories, chosen);
+      pickItem(categories, chosen);
       clickIndex(grid, grid.model()->index(row, 0));
       settle();
       EXPECT_EQ(grid.model()->index(row, 2).data().toString(), text);
@@ -289,7 +289,7 @@ TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
     if (calibration.isEnabled()) {
       const int chosen = other(calibration);
       const QString text = calibration.itemText(chosen);
-      choose(calibration, chosen);
+      pickItem(calibration, chosen);
       clickIndex(grid, grid.model()->index(row, 0));
       settle();
       EXPECT_EQ(grid.model()->index(row, 3).data().toString(), text);
@@ -413,13 +413,13 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
 TEST_F(OptionsFormTest, TheMainWindowsCommandShowsTheDialog) {
   window->show();
   QString shown;
-  QTimer::singleShot(0, window.get(), [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    shown = modal->objectName();
-    click(*qobject_cast<TdlgOptionsForm*>(modal)->cancelButton());
+  tolvane::testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    shown = modal.objectName();
+    auto* options = qobject_cast<TdlgOptionsForm*>(&modal);
+    ASSERT_NE(options, nullptr);
+    click(*options->cancelButton());
   });
-  child<QAction>(*window, "actGeneralOptions").trigger();
+  choose(&child<QAction>(*window, "actGeneralOptions"));
   EXPECT_EQ(shown, "dlgOptionsForm");
   EXPECT_TRUE(prompts.errors.empty());
 }
@@ -438,7 +438,7 @@ TEST_F(OptionsFormTest, Screenshots) {
 
   TdlgOptionsForm& form = showDialog();
   form.setUnitChangesVisible(true);
-  choose(openCombo(child<QTableView>(form, "grdKtavCategories"), 22, 1, "cbxKtavCatNum"), 1);
+  pickItem(openCombo(child<QTableView>(form, "grdKtavCategories"), 22, 1, "cbxKtavCatNum"), 1);
   EXPECT_FALSE(saveScreenshot(form, "options-dialog" + suffix).isEmpty());
   QTableView& inputs = child<QTableView>(form, "grdInputCategories");
   openCombo(inputs, 8, 3, "cbxCalibrationType");
