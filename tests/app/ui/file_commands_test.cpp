@@ -384,7 +384,7 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditMapName>(
       [&](ui::TdlgEditMapName& dialog) {
         shown = dialog.mapName();
-        dialog.findChild<QLineEdit*>("edtMapName")->setText("Ignored");
+        QTest::keyClicks(dialog.focusWidget(), "Ignored");
       },
       2)};
   choose(form().actEditMapName);
@@ -392,7 +392,11 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   EXPECT_EQ(form().pnlMainTop->text(), "Plant");
 
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditMapName>(
-      [](ui::TdlgEditMapName& dialog) { dialog.findChild<QLineEdit*>("edtMapName")->setText("North Field"); })};
+      [](ui::TdlgEditMapName& dialog) {
+        // The name field has the focus, its text selected: typing replaces it.
+        ASSERT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("edtMapName"));
+        QTest::keyClicks(dialog.focusWidget(), "North Field");
+      })};
   choose(form().actEditMapName);
   EXPECT_EQ(prompts.dialogs, (std::vector<QString>{"dlgEditMapName", "dlgEditMapName"}));
   EXPECT_EQ(form().pnlMainTop->text(), "North Field");
@@ -467,7 +471,7 @@ TEST_F(FileCommandsTest, DefaultUnitsAsksFirstAndThenSetsTheGroupsUnits) {
     }
   }
   ASSERT_GE(group, 0);
-  window->focusGroup(group);
+  clickGroup(group);
   session->applyDefaultUnits(group);
   const std::vector<std::int32_t> defaults = unitsOf(group);
   {

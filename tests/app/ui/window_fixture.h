@@ -16,6 +16,8 @@
 #include "app/model/catalogue_library.h"
 #include "app/model/design_session.h"
 #include "app/ui/main_form.h"
+#include "app/ui/models/groups_model.h"
+#include "ui_main_form.h"
 #include "app/ui/prompts.h"
 #include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
@@ -119,6 +121,14 @@ class WindowTest : public ::testing::Test {
     ASSERT_NE(command, nullptr);
     if (!window->isVisible()) window->show();
     chooseCommand(*window, *command);
+  }
+  // Focuses a group with a click on its row in the groups grid.
+  void clickGroup(std::int64_t blockId) {
+    if (!window->isVisible()) window->show();
+    const int row = window->groupsModel().rowOf(blockId);
+    ASSERT_GE(row, 0);
+    clickRow(*form().grdTVBlocks, row);
+    ASSERT_EQ(window->focusedGroup(), blockId);
   }
 
   TempFolder folder;

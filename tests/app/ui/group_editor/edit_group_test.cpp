@@ -531,7 +531,7 @@ TEST_F(EditRegistersCommand, OpensTheEditorOnTheFocusedGroupAndShowsWhatOkStored
   session->addGroup();
   const std::int64_t second = session->addGroup();
   window->show();
-  window->focusGroup(second);
+  clickGroup(second);
   QString shown;
   testing::whenModalShows(window.get(), [&](QWidget& modal) {
     auto* editor = qobject_cast<TdlgEditGroup*>(&modal);
