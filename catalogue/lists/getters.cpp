@@ -1,4 +1,4 @@
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <string>
 #include <string_view>
@@ -35,6 +35,10 @@ enum class Role { List, Size };
 template <Role R>
 using Answer = std::conditional_t<R == Role::List, const void*, std::uint32_t>;
 
+// The module's getter of a role, as the modules define it.
+template <Role R>
+using ModuleGetter = std::conditional_t<R == Role::List, TavroxModuleListGetter, TavroxModuleSizeGetter>;
+
 template <ListKind K, Role R>
 constexpr std::string_view kKindText =
     R == Role::List ? listKindInfo(K).listText : listKindInfo(K).sizeText;
@@ -61,7 +65,7 @@ Answer<R> answerFromModule(ModuleHandle module, const std::string& exportName, B
   if (symbol == nullptr) {
     return builtinAnswer<R>(set, kind);
   }
-  return reinterpret_cast<Answer<R> (*)()>(symbol)();
+  return reinterpret_cast<ModuleGetter<R>*>(symbol)();
 }
 
 // A getter of the target family. Nothing is cached: every call builds the
@@ -106,17 +110,16 @@ Answer<R> firmwareGetter(const char* version) noexcept {
 #define TAVROX_DEFINE_LIST_GETTERS(Kind, ListText)                                               \
   static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).listText == #ListText);             \
   static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).sizeText == #ListText "Size");      \
-  extern "C" const void* GetTarget##ListText(const char* version, const char* target) noexcept { \
+  extern "C" const void* GetTarget##ListText(const char* version, const char* target) { \
     return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version, target);    \
   }                                                                                              \
-  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version,                        \
-                                                     const char* target) noexcept {              \
+  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version, const char* target) {   \
     return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version, target);    \
   }                                                                                              \
-  extern "C" const void* GetFirmware##ListText(const char* version) noexcept {                   \
+  extern "C" const void* GetFirmware##ListText(const char* version) {                   \
     return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version);          \
   }                                                                                              \
-  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) noexcept {           \
+  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) {           \
     return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version);          \
   }
 

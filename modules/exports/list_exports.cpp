@@ -8,6 +8,8 @@
 #define TAVROX_MODULE_LIST(Kind, ListText)                                                       \
   extern "C" const unsigned char TAVROX_MODULE_TABLE(Kind)[] __attribute__((visibility("hidden")));     \
   extern "C" const unsigned char TAVROX_MODULE_TABLE_END(Kind)[] __attribute__((visibility("hidden"))); \
+  TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ListText);   \
+  TAVROX_MODULE_EXPORT TavroxModuleSizeGetter TAVROX_MODULE_JOIN3(TAVROX_MODULE_GETTERS, ListText, Size); \
   TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ListText)() {       \
     return TAVROX_MODULE_TABLE(Kind);                                                            \
   }                                                                                              \

@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 #include "catalogue/services/mail_message.h"
 
 namespace {
