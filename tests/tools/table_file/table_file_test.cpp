@@ -1,0 +1,75 @@
+#include "tools/table_file/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "common/packed_field.h"
+#include "common/register_id.h"
+
+namespace tavrox::tables {
+namespace {
+
+using Bytes = std::vector<char>;
+
+// A table file as the data generator writes it: the records, the end entry,
+// padding to four bytes and the count word.
+Bytes tableFile(const std::vector<std::uint32_t>& ids, std::uint32_t endId = kEndOfListId) {
+  std::vector<std::uint32_t> all = ids;
+  all.push_back(endId);
+  Bytes bytes(all.size() * sizeof(CatalogRecord), '\0');
+  for (std::size_t i = 0; i < all.size(); ++i) packed::store(bytes.data(), i * sizeof(CatalogRecord), all[i]);
+  bytes.resize((bytes.size() + 3) / 4 * 4 + 4, '\0');
+  packed::store(bytes.data(), bytes.size() - 4, static_cast<std::uint32_t>(ids.size()));
+  return bytes;
+}
+
+std::filesystem::path writeFile(const std::string& name, const Bytes& bytes) {
+  const std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("catalog_table_" + name + ".bin");
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return file;
+}
+
+TEST(CatalogTableFile, ReadsTheCountedRecords) {
+  const auto records = ReadCatalogTable(writeFile("sound", tableFile({0x10101100, 0x10101101})));
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].registerId(), 0x10101100u);
+  EXPECT_EQ(records[1].registerId(), 0x10101101u);
+}
+
+struct BrokenTable {
+  const char* name;
+  Bytes bytes;
+};
+
+class BrokenCatalogTable : public ::testing::TestWithParam<BrokenTable> {};
+
+TEST_P(BrokenCatalogTable, IsRefused) {
+  const auto file = writeFile(GetParam().name, GetParam().bytes);
+  EXPECT_THROW((void)ReadCatalogTable(file), std::runtime_error);
+}
+
+Bytes withCount(Bytes bytes, std::uint32_t count) {
+  packed::store(bytes.data(), bytes.size() - 4, count);
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CatalogTableFile, BrokenCatalogTable,
+    ::testing::Values(BrokenTable{"empty", {}}, BrokenTable{"short", {'\0', '\0', '\0'}},
+                      BrokenTable{"count_beyond_file", withCount(tableFile({0x10101100}), 2)},
+                      BrokenTable{"no_end_entry", tableFile({0x10101100}, 0x10101101)}),
+    [](const ::testing::TestParamInfo<BrokenTable>& info) { return std::string(info.param.name); });
+
+TEST(CatalogTableFile, MissingFileIsRefused) {
+  EXPECT_THROW((void)ReadCatalogTable(std::filesystem::path(::testing::TempDir()) / "no_such_table.bin"),
+               std::runtime_error);
+}
+
+}  // namespace
+}  // namespace tavrox::tables
