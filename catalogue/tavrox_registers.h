@@ -15,7 +15,11 @@
 
 /* Marks what leaves a shared object: its code is compiled with hidden
  * visibility, and a version script admits exactly these names. */
+#if defined(__GNUC__)
 #define TAVROX_EXPORT __attribute__((visibility("default")))
+#else
+#define TAVROX_EXPORT
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -107,20 +107,20 @@ Answer<R> firmwareGetter(const char* version) noexcept {
 
 // The four exports of one kind. The export names must end in the kind texts
 // that the modules' export names end in; the assertions tie the two together.
-#define TAVROX_DEFINE_LIST_GETTERS(Kind, ListText)                                               \
-  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).listText == #ListText);             \
-  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).sizeText == #ListText "Size");      \
-  extern "C" const void* GetTarget##ListText(const char* version, const char* target) { \
-    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version, target);    \
-  }                                                                                              \
-  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version, const char* target) {   \
-    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version, target);    \
-  }                                                                                              \
-  extern "C" const void* GetFirmware##ListText(const char* version) {                   \
-    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version);          \
-  }                                                                                              \
-  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) {           \
-    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version);          \
+#define TAVROX_DEFINE_LIST_GETTERS(Kind, ListText)                                              \
+  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).listText == #ListText);            \
+  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).sizeText == #ListText "Size");     \
+  extern "C" const void* GetTarget##ListText(const char* version, const char* target) {         \
+    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version, target);   \
+  }                                                                                             \
+  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version, const char* target) { \
+    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version, target);   \
+  }                                                                                             \
+  extern "C" const void* GetFirmware##ListText(const char* version) {                           \
+    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version);         \
+  }                                                                                             \
+  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) {                   \
+    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version);         \
   }
 
 TAVROX_DEFINE_LIST_GETTERS(Command, CommandList)

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_checks/list_check_support.h"
 #include "common/catalogue_entries.h"
+#include "tools/catalogue_checks/list_check_support.h"
 
 namespace tavrox::check {
 namespace {

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_checks/list_check_support.h"
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
+#include "tools/catalogue_checks/list_check_support.h"
 
 namespace tavrox::check {
 namespace {

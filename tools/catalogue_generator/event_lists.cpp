@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "common/catalogue_entries.h"
 #include "tools/catalogue_generator/description.h"
 #include "tools/catalogue_generator/quoted_fields.h"
 #include "tools/catalogue_generator/selected_line.h"
-#include "common/catalogue_entries.h"
 
 namespace tavrox::gen {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "common/catalog_record.h"
+#include "common/catalogue_entries.h"
 #include "tools/catalogue_generator/description.h"
 #include "tools/catalogue_generator/quoted_fields.h"
 #include "tools/catalogue_generator/selected_line.h"
-#include "common/catalog_record.h"
-#include "common/catalogue_entries.h"
 
 namespace tavrox::gen {
 namespace {

@@ -3,11 +3,11 @@
 #include <array>
 #include <stdexcept>
 
+#include "catalogue/data/set_files.h"
 #include "tools/catalogue_generator/description.h"
 #include "tools/catalogue_generator/event_lists.h"
 #include "tools/catalogue_generator/fixed_lists.h"
 #include "tools/catalogue_generator/record_lists.h"
-#include "catalogue/data/set_files.h"
 
 namespace tavrox::gen {
 namespace {

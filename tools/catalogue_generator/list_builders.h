@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_generator/table_bytes.h"
 #include "catalogue/list_kind.h"
+#include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/data/set_files.h"
 #include "tools/catalogue_generator/layout_facts.h"
 #include "tools/catalogue_generator/list_builders.h"
 #include "tools/catalogue_generator/table_image.h"
-#include "catalogue/data/set_files.h"
 
 int main(int argc, char** argv) {
   using namespace tavrox;

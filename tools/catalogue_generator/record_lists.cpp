@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/catalogue_generator/register_model.h"
 #include "common/catalog_record.h"
+#include "tools/catalogue_generator/register_model.h"
 
 namespace tavrox::gen {
 namespace {

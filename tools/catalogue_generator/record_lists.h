@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/catalogue_generator/table_bytes.h"
 #include "catalogue/list_kind.h"
+#include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {
 

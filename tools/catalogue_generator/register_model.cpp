@@ -10,8 +10,8 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "tools/catalogue_generator/description.h"
 #include "common/register_id.h"
+#include "tools/catalogue_generator/description.h"
 
 namespace tavrox::gen {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "tools/catalogue_generator/table_bytes.h"
 #include "catalogue/list_kind.h"
+#include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {
 

@@ -31,8 +31,8 @@
 #include <string_view>
 
 #include "common/catalog_record.h"
-#include "tools/defaults_checks/findings.h"
 #include "modules/image/defaults/generated_defaults.h"
+#include "tools/defaults_checks/findings.h"
 #include "tools/defaults_generator/set_layout_facts.h"
 
 namespace tavrox::modules::check {

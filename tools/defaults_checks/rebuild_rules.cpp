@@ -8,8 +8,8 @@
 
 #include "common/crc32.h"
 #include "modules/image/asset_map_image.h"
-#include "tools/defaults_checks/defaults_check.h"
 #include "modules/layout/default_blocks.h"
+#include "tools/defaults_checks/defaults_check.h"
 
 namespace tavrox::modules::check {
 namespace {

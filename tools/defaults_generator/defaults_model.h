@@ -32,9 +32,9 @@
 #include "common/catalog_record.h"
 #include "modules/image/asset_map_image.h"
 #include "modules/image/asset_map_index.h"
-#include "tools/defaults_generator/set_layout_facts.h"
 #include "modules/image/region.h"
 #include "modules/layout/target_layout.h"
+#include "tools/defaults_generator/set_layout_facts.h"
 
 namespace tavrox::modules::gen {
 

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "tools/catalogue_generator/table_image.h"
-#include "tools/table_file/table_file.h"
 #include "tools/defaults_generator/defaults_model.h"
 #include "tools/defaults_generator/defaults_source.h"
 #include "tools/defaults_generator/set_layout_facts.h"
+#include "tools/table_file/table_file.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/catalogue_generator/table_image.h"
 #include "catalogue/data/set_files.h"
 #include "common/tag_index.h"
+#include "tools/catalogue_generator/table_image.h"
 #include "tools/table_file/table_file.h"
 
 int main(int argc, char** argv) {

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/data/set_files.h"
+#include "common/catalog_record.h"
+#include "common/catalogue_entries.h"
 #include "tools/catalogue_checks/list_check_support.h"
 #include "tools/catalogue_checks/modules/layout_rules.h"
 #include "tools/catalogue_checks/modules/module_rules.h"
 #include "tools/catalogue_checks/tables/record_rules.h"
-#include "catalogue/data/set_files.h"
-#include "common/catalog_record.h"
-#include "common/catalogue_entries.h"
 
 namespace {
 

@@ -59,11 +59,31 @@ Bytes withCount(Bytes bytes, std::uint32_t count) {
   return bytes;
 }
 
+Bytes withByte(Bytes bytes, std::size_t at, char value) {
+  bytes.at(at) = value;
+  return bytes;
+}
+
+// One word more than the count accounts for, before the count word.
+Bytes withWordBeforeCount(Bytes bytes) {
+  bytes.insert(bytes.end() - 4, 4, '\0');
+  return bytes;
+}
+
+// Two records and the end entry take 1062 bytes: two bytes of padding follow.
+constexpr std::size_t kPaddingOfTwoRecords = 3 * sizeof(CatalogRecord);
+constexpr std::size_t kEndEntryOfOneRecord = sizeof(CatalogRecord);
+
 INSTANTIATE_TEST_SUITE_P(
     CatalogTableFile, BrokenCatalogTable,
     ::testing::Values(BrokenTable{"empty", {}}, BrokenTable{"short", {'\0', '\0', '\0'}},
                       BrokenTable{"count_beyond_file", withCount(tableFile({0x10101100}), 2)},
-                      BrokenTable{"no_end_entry", tableFile({0x10101100}, 0x10101101)}),
+                      BrokenTable{"no_end_entry", tableFile({0x10101100}, 0x10101101)},
+                      BrokenTable{"end_entry_not_zero_after_its_first_word",
+                                  withByte(tableFile({0x10101100}), kEndEntryOfOneRecord + 4, 'x')},
+                      BrokenTable{"padding_not_zero",
+                                  withByte(tableFile({0x10101100, 0x10101101}), kPaddingOfTwoRecords, 'x')},
+                      BrokenTable{"longer_than_its_count", withWordBeforeCount(tableFile({0x10101100}))}),
     [](const ::testing::TestParamInfo<BrokenTable>& info) { return std::string(info.param.name); });
 
 TEST(CatalogTableFile, MissingFileIsRefused) {

@@ -7,12 +7,12 @@
 #include <set>
 #include <unordered_map>
 
-#include "tools/catalogue_checks/modules/layout_rules.h"
-#include "tools/catalogue_checks/modules/module_expectations.h"
-#include "tools/table_file/table_file.h"
 #include "catalogue/data/set_files.h"
 #include "common/catalogue_entries.h"
 #include "common/register_id.h"
+#include "tools/catalogue_checks/modules/layout_rules.h"
+#include "tools/catalogue_checks/modules/module_expectations.h"
+#include "tools/table_file/table_file.h"
 
 namespace tavrox::check {
 using tables::catalogRecords;

@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "tools/catalogue_checks/tables/record_rules.h"
 #include "common/register_id.h"
+#include "tools/catalogue_checks/tables/record_rules.h"
 
 namespace tavrox::check {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <type_traits>
 
-#include "tools/catalogue_checks/tables/record_rules.h"
 #include "common/register_id.h"
+#include "tools/catalogue_checks/tables/record_rules.h"
 
 namespace tavrox::check {
 namespace {

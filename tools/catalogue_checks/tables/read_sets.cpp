@@ -1,15 +1,14 @@
 // Reading the five record lists of a set back from the sets folder.
 #include <cstdio>
 
+#include "catalogue/data/set_files.h"
 #include "tools/catalogue_checks/tables/record_rules.h"
 #include "tools/table_file/table_file.h"
-#include "catalogue/data/set_files.h"
 
 namespace tavrox::check {
 using tables::catalogRecords;
 using tables::readTableFile;
 using tables::TableFile;
-
 
 SetShape builtinShape(const SetExpectation& e) {
   SetShape shape;

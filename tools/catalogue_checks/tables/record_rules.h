@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/catalog_record.h"
 #include "tools/catalogue_checks/tables/expectations.h"
 #include "tools/table_file/report.h"
-#include "common/catalog_record.h"
 
 namespace tavrox::check {
 

@@ -4,8 +4,8 @@
 #include <vector>
 #include <unordered_map>
 
-#include "tools/catalogue_checks/tables/record_rules.h"
 #include "common/register_id.h"
+#include "tools/catalogue_checks/tables/record_rules.h"
 
 namespace tavrox::check {
 namespace {

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/tavrox_registers.h"
 #include "catalogue/services/mail_message.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace {
 
