@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 

@@ -11,9 +11,9 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/main_form.h"
 
 namespace tolvane {
