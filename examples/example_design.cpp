@@ -7,14 +7,15 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
-#include "app/model/design_database.h"
-#include "app/model/design_services.h"
-#include "app/model/register_insertion.h"
-#include "app/model/retarget.h"
-#include "app/model/settings_file.h"
-#include "app/model/units.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/register_insertion.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/register_units.h"
+#include "app/model/registers/firmware_version.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/settings_file.h"
 #include "common/catalog_record.h"
 #include "common/register_id.h"
 

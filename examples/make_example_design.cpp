@@ -14,10 +14,10 @@
 #include <exception>
 #include <optional>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/constants.h"
-#include "app/model/design_services.h"
-#include "app/model/settings_file.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/registers/constants.h"
+#include "app/model/registers/firmware_version.h"
+#include "app/model/settings/settings_file.h"
 #include "examples/example_design.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/console.h"
+#include "app/model/support/console.h"
 
 namespace tolvane {
 

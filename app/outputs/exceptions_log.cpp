@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/model/text_encoding.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_writer.h"
 
 namespace tolvane {

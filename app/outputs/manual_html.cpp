@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "app/model/constants.h"
-#include "app/model/text_encoding.h"
+#include "app/model/registers/constants.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_head.h"
 
 namespace tolvane::manual {

@@ -3,13 +3,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/model/design_database.h"
-#include "app/model/design_services.h"
-#include "app/model/design_state.h"
-#include "app/model/progress.h"
-#include "app/model/register_fields.h"
-#include "app/model/settings_file.h"
-#include "app/model/units.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/progress.h"
 #include "app/outputs/manual_html.h"
 
 namespace tolvane::manual {

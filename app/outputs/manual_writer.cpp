@@ -2,8 +2,8 @@
 
 #include <future>
 
-#include "app/model/constants.h"
-#include "app/model/text_encoding.h"
+#include "app/model/registers/constants.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_csv.h"
 #include "app/outputs/manual_html.h"
 #include "app/outputs/page_string.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "app/model/design_open.h"
+#include "app/model/design/design_open.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/map_gzip.h"
 

@@ -2,8 +2,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "app/model/paths.h"
-#include "app/model/text_encoding.h"
+#include "app/model/settings/paths.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
 

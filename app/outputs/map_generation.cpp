@@ -6,16 +6,17 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/model/backup.h"
-#include "app/model/design_database.h"
-#include "app/model/design_services.h"
-#include "app/model/design_state.h"
-#include "app/model/local_clock.h"
-#include "app/model/progress.h"
-#include "app/model/register_fields.h"
-#include "app/model/settings_file.h"
-#include "app/model/text_encoding.h"
-#include "app/model/units.h"
+#include "app/model/design/backup.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/registers/firmware_version.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/local_clock.h"
+#include "app/model/support/progress.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/reporter.h"
 
 namespace tolvane {

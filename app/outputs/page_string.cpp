@@ -1,6 +1,6 @@
 #include "app/outputs/page_string.h"
 
-#include "app/model/text_encoding.h"
+#include "app/model/support/text_encoding.h"
 
 namespace tolvane::manual {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/console.h"
+#include "app/model/support/console.h"
 
 namespace tolvane {
 

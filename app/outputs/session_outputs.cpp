@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "app/model/design_session.h"
-#include "app/model/general_options.h"
-#include "app/model/local_clock.h"
-#include "app/model/settings_file.h"
+#include "app/model/session/design_session.h"
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/local_clock.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
 #include "app/outputs/map_format.h"

@@ -5,7 +5,7 @@
 // cannot be accepted.
 #include <QString>
 
-#include "app/model/target_rules.h"
+#include "app/model/rules/target_rules.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/target_combos.h"
 #include "ui_edit_firmware_version_form.h"

@@ -14,13 +14,13 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
-#include "app/model/constants.h"
-#include "app/model/design_session.h"
-#include "app/model/group_editor_texts.h"
-#include "app/model/register_fields.h"
-#include "app/model/screen_density.h"
-#include "app/model/window_texts.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/registers/constants.h"
+#include "app/model/session/design_session.h"
+#include "app/model/texts/group_editor_texts.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/grid_scaling.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "app/model/group_editor.h"
+#include "app/model/rules/group_editor.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/prompts.h"
 #include "ui_edit_group_form.h"

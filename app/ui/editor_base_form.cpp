@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 

@@ -16,12 +16,13 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/model/backup.h"
-#include "app/model/design_services.h"
-#include "app/model/file_checks.h"
-#include "app/model/paths.h"
-#include "app/model/target_rules.h"
-#include "app/model/window_texts.h"
+#include "app/model/design/backup.h"
+#include "app/model/design/file_checks.h"
+#include "app/model/design/register_units.h"
+#include "app/model/registers/firmware_version.h"
+#include "app/model/rules/target_rules.h"
+#include "app/model/settings/paths.h"
+#include "app/model/texts/window_texts.h"
 #include "app/outputs/exceptions_log.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/session_outputs.h"

@@ -12,9 +12,9 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-#include "app/model/group_rules.h"
-#include "app/model/screen_density.h"
-#include "app/model/window_texts.h"
+#include "app/model/rules/group_rules.h"
+#include "app/model/texts/window_texts.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_registers.h"
 #include "app/ui/edit_map_name_form.h"

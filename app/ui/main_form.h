@@ -14,8 +14,8 @@
 
 #include <QMainWindow>
 
-#include "app/model/design_session.h"
-#include "app/model/session_observer.h"
+#include "app/model/session/design_session.h"
+#include "app/model/session/session_observer.h"
 #include "app/ui/prompts.h"
 
 class QAction;

@@ -10,7 +10,7 @@
 #include <QSplitter>
 #include <QStyle>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"

@@ -6,7 +6,7 @@
 // next showing.
 #include <QString>
 
-#include "app/model/target_rules.h"
+#include "app/model/rules/target_rules.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/target_combos.h"
 #include "ui_open_map_form.h"

@@ -15,10 +15,10 @@
 #include <QShowEvent>
 #include <QStyle>
 
-#include "app/model/design_session.h"
-#include "app/model/screen_density.h"
-#include "app/model/settings_file.h"
+#include "app/model/session/design_session.h"
+#include "app/model/settings/settings_file.h"
 #include "app/ui/appearance/grid_scaling.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/choice_delegate.h"
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"

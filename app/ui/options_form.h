@@ -10,7 +10,7 @@
 
 #include <QString>
 
-#include "app/model/general_options.h"
+#include "app/model/settings/general_options.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/prompts.h"
 #include "ui_options_form.h"

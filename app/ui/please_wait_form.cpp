@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/title_shadow.h"
 #include "ui_please_wait_form.h"
 

@@ -12,7 +12,7 @@
 #include <QTreeView>
 #include <QUrl>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/models/qt_text.h"
 
 namespace tolvane::ui {

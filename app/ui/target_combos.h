@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/model/target_rules.h"
+#include "app/model/rules/target_rules.h"
 
 class QAction;
 class QComboBox;

@@ -7,11 +7,11 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/command_line.h"
-#include "app/model/design_session.h"
-#include "app/model/paths.h"
-#include "app/model/settings_file.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
+#include "app/model/settings/command_line.h"
+#include "app/model/settings/paths.h"
+#include "app/model/settings/settings_file.h"
 #include "app/ui/appearance/program_look.h"
 #include "app/ui/main_form.h"
 

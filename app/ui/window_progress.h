@@ -10,7 +10,7 @@
 #include <QList>
 #include <QPointer>
 
-#include "app/model/progress.h"
+#include "app/model/support/progress.h"
 
 class QAction;
 class QMainWindow;

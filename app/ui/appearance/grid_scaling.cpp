@@ -14,7 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 
 namespace tolvane::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QItemSelectionModel>
 
-#include "app/model/design_session.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/models/qt_text.h"
 
 namespace tolvane::ui {

@@ -9,8 +9,8 @@
 #include <QAbstractItemModel>
 #include <QItemSelection>
 
-#include "app/model/catalogue_tree.h"
-#include "app/model/session_observer.h"
+#include "app/model/catalogue/catalogue_tree.h"
+#include "app/model/session/session_observer.h"
 
 class QItemSelectionModel;
 

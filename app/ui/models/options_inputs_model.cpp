@@ -1,6 +1,6 @@
 #include "app/ui/models/options_inputs_model.h"
 
-#include "app/model/general_options.h"
+#include "app/model/settings/general_options.h"
 #include "app/ui/models/choice_roles.h"
 
 namespace tolvane::ui {

@@ -1,7 +1,7 @@
 #include "app/ui/models/registers_model.h"
 
-#include "app/model/design_session.h"
-#include "app/model/group_rules.h"
+#include "app/model/rules/group_rules.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/row_style.h"

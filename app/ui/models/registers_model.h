@@ -10,9 +10,9 @@
 
 #include <QAbstractTableModel>
 
-#include "app/model/design_database.h"
-#include "app/model/register_fields.h"
-#include "app/model/session_observer.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/session/session_observer.h"
 
 namespace tolvane {
 class DesignSession;

@@ -8,11 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
-#include "app/model/design_database.h"
-#include "app/model/design_state.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
 
 namespace tolvane {
 namespace {

@@ -13,11 +13,11 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
-#include "app/model/design_database.h"
-#include "app/model/design_session.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/design/design_database.h"
+#include "app/model/session/design_session.h"
+#include "app/model/catalogue/retarget.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/main_form.h"
 #include "ui_main_form.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_database.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/design/design_database.h"
+#include "app/model/catalogue/retarget.h"
 
 namespace tolvane {
 

@@ -6,8 +6,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/main_form.h"
 #include "bench/app/ui/large_design.h"
 

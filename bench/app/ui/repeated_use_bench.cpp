@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include "app/model/design_session.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/main_form.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
+#include "app/model/catalogue/catalogue_library.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/editor_base_form.h"

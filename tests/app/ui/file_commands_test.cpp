@@ -16,10 +16,10 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/model/design_database.h"
-#include "app/model/paths.h"
-#include "app/model/settings_file.h"
-#include "app/model/window_texts.h"
+#include "app/model/design/design_database.h"
+#include "app/model/settings/paths.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/open_map_form.h"

@@ -17,10 +17,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
-#include "app/model/design_database.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/design/design_database.h"
+#include "app/model/catalogue/retarget.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/qt_text.h"
 #include "tests/app/ui/qstring_printer.h"

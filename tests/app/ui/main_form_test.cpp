@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include "app/model/window_texts.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"

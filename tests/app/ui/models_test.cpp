@@ -2,11 +2,11 @@
 #include <QColor>
 #include <QFont>
 
-#include "app/model/register_fields.h"
-#include "examples/example_design.h"
+#include "app/model/design/register_fields.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/registers_model.h"
+#include "examples/example_design.h"
 #include "tests/app/ui/window_fixture.h"
 
 namespace tolvane {

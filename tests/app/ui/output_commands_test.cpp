@@ -10,9 +10,9 @@
 #include <QAction>
 #include <QLabel>
 
-#include "app/model/console.h"
-#include "app/model/paths.h"
-#include "app/model/settings_file.h"
+#include "app/model/settings/paths.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/console.h"
 #include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_generation.h"

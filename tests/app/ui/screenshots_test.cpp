@@ -32,9 +32,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/screen_density.h"
-#include "app/model/target_rules.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/rules/target_rules.h"
+#include "app/ui/appearance/screen_density.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/edit_map_name_form.h"

@@ -24,7 +24,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "app/model/design_database.h"
+#include "app/model/design/design_database.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"

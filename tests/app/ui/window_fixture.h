@@ -13,8 +13,8 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/main_form.h"
 #include "app/ui/models/groups_model.h"
 #include "ui_main_form.h"

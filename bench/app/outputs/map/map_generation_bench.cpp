@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/model/backup.h"
-#include "app/model/design_database.h"
-#include "app/model/design_state.h"
-#include "app/model/settings_file.h"
+#include "app/model/design/backup.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/settings/settings_file.h"
 #include "app/outputs/manual_writer.h"
 #include "app/outputs/map_generation.h"
 #include "app/outputs/map_writer.h"

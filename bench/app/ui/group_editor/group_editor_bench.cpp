@@ -16,8 +16,8 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/prompts.h"

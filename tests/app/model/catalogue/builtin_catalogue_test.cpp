@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
-#include "app/model/static_registers.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/static_registers.h"
 
 namespace tolvane {
 namespace {

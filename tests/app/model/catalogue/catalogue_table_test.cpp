@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_table.h"
-#include "app/model/design_services.h"
-#include "app/model/static_registers.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/register_classes.h"
+#include "app/model/catalogue/static_registers.h"
 #include "fake_catalogue.h"
 
 namespace tolvane {

@@ -11,7 +11,7 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
-#include "app/model/design_database.h"
+#include "app/model/design/design_database.h"
 
 namespace tolvane::testing {
 

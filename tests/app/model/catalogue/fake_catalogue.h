@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/catalogue_library.h"
+#include "app/model/catalogue/catalogue_library.h"
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
 

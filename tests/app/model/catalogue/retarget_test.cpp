@@ -5,9 +5,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_table.h"
-#include "app/model/design_state.h"
-#include "app/model/retarget.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/model/design/design_state.h"
 #include "design_fixture.h"
 #include "fake_catalogue.h"
 

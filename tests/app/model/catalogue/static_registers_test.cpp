@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "app/model/static_registers.h"
+#include "app/model/catalogue/static_registers.h"
 
 namespace tolvane {
 namespace {

@@ -14,8 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/catalogue_table.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
 #include "common/tag_index.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 

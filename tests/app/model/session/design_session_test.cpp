@@ -1,4 +1,5 @@
-#include "app/model/design_session.h"
+#include "app/model/design/group_layout.h"
+#include "app/model/session/design_session.h"
 
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -11,8 +12,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "app/model/register_fields.h"
-#include "app/model/window_texts.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/temp_folder.h"
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
 #include "app/outputs/batch_mode.h"
 #include "batch_fixture.h"
 

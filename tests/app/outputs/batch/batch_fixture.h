@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/console.h"
+#include "app/model/support/console.h"
 
 namespace tolvane::batch_testing {
 

@@ -12,17 +12,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_database.h"
-#include "app/model/design_session.h"
-#include "app/model/settings_file.h"
-#include "app/model/text_encoding.h"
-#include "common/file_replacement.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/design/design_database.h"
+#include "app/model/session/design_session.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/map_gzip.h"
 #include "batch_fixture.h"
+#include "common/file_replacement.h"
 #include "examples/example_design.h"
 
 namespace tolvane::batch_testing {

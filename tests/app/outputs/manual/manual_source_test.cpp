@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/model/design_database.h"
-#include "app/model/design_state.h"
-#include "app/model/settings_file.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/settings/settings_file.h"
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/page_string.h"

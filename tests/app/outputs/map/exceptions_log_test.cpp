@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/model/text_encoding.h"
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/exceptions_log.h"
 #include "map_test_support.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/model/console.h"
-#include "app/model/design_database.h"
-#include "app/model/design_state.h"
-#include "app/model/settings_file.h"
-#include "app/model/units.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/console.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_generation.h"
 #include "app/outputs/reporter.h"

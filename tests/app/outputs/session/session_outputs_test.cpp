@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
-#include "app/model/settings_file.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
+#include "app/model/settings/settings_file.h"
 #include "app/outputs/map_format.h"
 #include "app/outputs/reporter.h"
 #include "examples/example_design.h"

@@ -7,7 +7,7 @@
 #include <QTableView>
 #include <QTreeView>
 
-#include "app/model/screen_density.h"
+#include "app/ui/appearance/screen_density.h"
 
 namespace tolvane::ui {
 namespace {

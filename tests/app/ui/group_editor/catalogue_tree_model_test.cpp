@@ -6,7 +6,7 @@
 #include <QItemSelectionModel>
 #include <gtest/gtest.h>
 
-#include "app/model/design_session.h"
+#include "app/model/session/design_session.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/temp_folder.h"

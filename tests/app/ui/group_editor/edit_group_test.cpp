@@ -20,10 +20,10 @@
 #include <QToolButton>
 #include <QTreeView>
 
-#include "app/model/catalogue_library.h"
-#include "app/model/design_session.h"
-#include "app/model/group_editor_texts.h"
-#include "app/model/window_texts.h"
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/session/design_session.h"
+#include "app/model/texts/group_editor_texts.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/edit_group_registers.h"
 #include "app/ui/models/catalogue_tree_model.h"

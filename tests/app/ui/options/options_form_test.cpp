@@ -18,9 +18,9 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
-#include "app/model/general_options.h"
-#include "app/model/paths.h"
-#include "app/model/screen_density.h"
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/paths.h"
+#include "app/ui/appearance/screen_density.h"
 #include "examples/example_design.h"
 #include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/qstring_printer.h"

@@ -4,11 +4,11 @@
 #include <QSignalSpy>
 #include <QTableView>
 
-#include "app/model/general_options.h"
+#include "app/model/settings/general_options.h"
+#include "app/ui/choice_delegate.h"
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
-#include "app/ui/choice_delegate.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/user_input.h"
 

@@ -1,0 +1,98 @@
+#include "app/model/design/backup.h"
+
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Backup.h>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <fmt/format.h>
+
+#include <stdexcept>
+#include <system_error>
+
+#include "app/model/design/design_database.h"
+#include "app/model/design/file_checks.h"
+#include "app/model/support/local_clock.h"
+#include "app/model/support/text_encoding.h"
+#include "common/file_replacement.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The firmware text becomes part of a file name: nothing in it may act as
+// a folder separator or be invisible.
+std::string fileNameSafe(std::string_view text) {
+  std::string safe(text);
+  for (char& c : safe) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
+  }
+  return safe;
+}
+
+}  // namespace
+
+fs::path backupFileName(const fs::path& destination, std::string_view firmware, const std::tm& localTime) {
+  const fs::path name = destination.filename();
+  if (!name.has_extension()) return destination;
+  const std::string stamped =
+      fmt::format("{}_{:04}{:02}{:02}_{:02}{:02}_{}.sbck", name.stem().string(), localTime.tm_year + 1900,
+                  localTime.tm_mon + 1, localTime.tm_mday, localTime.tm_hour, localTime.tm_min,
+                  fileNameSafe(firmware));
+  return destination.parent_path() / stamped;
+}
+
+std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
+                                       std::string_view firmware, bool stamp) {
+  return backupDatabase(source, destination, firmware, stamp, localNow());
+}
+
+std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
+                                       std::string_view firmware, bool stamp, const std::tm& localTime,
+                                       WriteMode mode) {
+  const fs::path target = stamp ? backupFileName(destination, firmware, localTime) : destination;
+  std::error_code error;
+  if (!fs::is_regular_file(source, error)) {
+    throw std::runtime_error("cannot back up " + source.string() + ": file not found");
+  }
+  if (isSameFile(source, target)) return std::nullopt;
+  // The copy is made under a temporary name and put into place (a file
+  // replacement): a failed copy never touches an earlier backup of the same
+  // name, and replacing one costs no journalling of its old pages. What a
+  // killed copy left is cleared by the next replacement in the folder.
+  tavrox::FileReplacement replacement(target);
+  const auto failed = [&](const std::string& reason) {
+    replacement.Discard();
+    std::error_code ignored;
+    if (!replacement.temporary().empty()) fs::remove(fs::path(replacement.temporary().string() + "-journal"), ignored);
+    return std::runtime_error(
+        fmt::format("cannot back up {} to {}: {}", source.string(), target.string(), reason));
+  };
+  if (!replacement.ok()) throw failed(replacement.message());
+  try {
+    {
+      SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
+      SQLite::Database to(sqliteFileName(replacement.temporary()), SQLITE_OPEN_READWRITE, 5000);
+      // A copy that only counts once it is renamed into place needs no
+      // journal of its own; a durable one is flushed once, below. The pages
+      // pass through once: neither side needs to keep them.
+      to.exec("PRAGMA journal_mode=OFF");
+      to.exec("PRAGMA synchronous=OFF");
+      from.exec("PRAGMA cache_size=-64");
+      to.exec("PRAGMA cache_size=-64");
+      SQLite::Backup backup(to, "main", from, "main");
+      // One step copies every page; anything short of DONE (busy, locked,
+      // not a database) is a failed copy.
+      const int result = backup.executeStep(-1);
+      if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
+    }
+  } catch (const std::exception& failure) {
+    throw failed(failure.what());
+  }
+  if (!replacement.Commit(mode == WriteMode::Durable)) throw failed(replacement.message());
+  return target;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,49 @@
+#pragma once
+// Opening (or creating) a design for the program: connects the design
+// database, adopts the design's firmware and model into the design state
+// (reloading the register catalogue when they change) and rebuilds the
+// list of used starting addresses.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/support/console.h"
+
+namespace tolvane {
+
+inline constexpr std::string_view kUnableToCreateMessage = "Unable to create Configuration File";
+inline constexpr std::string_view kNotValidMessage = "Not a valid Configuration File";
+inline constexpr std::string_view kFileInUseMessage =
+    "File may be in use. Close other\napplications and try again";
+
+struct OpenOutcome {
+  enum class Status {
+    Opened,
+    Invalid,      // message is "Not a valid ..." or "Unable to create ..."
+    Unavailable,  // the file could not be reached; message holds the reason
+  };
+  Status status = Status::Unavailable;
+  std::string message;  // for the user; kFileInUseMessage when Unavailable
+  std::string detail;   // the underlying error, for logs
+
+  [[nodiscard]] bool opened() const noexcept { return status == Status::Opened; }
+};
+
+// Called with the firmware and model text when an opened design names ones
+// other than those in use, so that the register catalogue follows them.
+using CatalogueReload = std::function<void(const std::string& firmware, const std::string& model)>;
+
+// Opens the design at file into database and updates state:
+// databasePath, databaseOpen, recordsUsed, firmwareVersion, deviceModelName
+// (and deviceModelId), mapName and usedStartingAddresses. With create the
+// file is made new with the firmware, model and map name of state.
+//
+// The outcome's message tells the user why an open failed. In batch mode
+// (state.commandLineMode) the message of a failed open is also written to
+// console, followed by "\n"; the window shows outcomes itself.
+OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
+                       bool create, const CatalogueReload& reloadCatalogue, ConsoleSink* console = nullptr);
+
+}  // namespace tolvane

@@ -1,0 +1,124 @@
+#include "app/model/design/register_units.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "app/model/registers/constants.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/text_encoding.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::uint32_t kInputFlag = 0x80u;
+constexpr std::int32_t kFrequencyCategory = 12;
+constexpr std::int32_t kGasVolumeCategory = 1;
+constexpr std::int32_t kLiquidVolumeCategory = 2;
+constexpr std::int32_t kMassCategory = 9;
+constexpr std::int32_t kPulsesPerLiquidVolume = 29;
+constexpr std::int32_t kPulsesPerMass = 30;
+constexpr std::int32_t kPulsesPerGasVolume = 37;
+constexpr std::int32_t kCalibrationMeterFactor = 1;
+constexpr std::int32_t kCalibrationPolynomial = 2;
+
+bool contains(std::string_view text, std::string_view part) noexcept {
+  return text.find(part) != std::string_view::npos;
+}
+
+bool isPulseInput(std::int32_t input) noexcept { return input >= 9 && input <= 11; }
+
+// Category of a pulse input's register, by what its tag says it holds.
+std::int32_t pulseRegisterCategory(std::string_view tag, std::int32_t inputCategory, std::int32_t calibration,
+                                   bool olderFirmware) {
+  if (contains(tag, "Config_LowInputCutoff") || contains(tag, "_UnitlessInput")) return kFrequencyCategory;
+  if (contains(tag, "_InputFactor")) return calibration == kCalibrationPolynomial ? 0 : kFrequencyCategory;
+  bool nominal = false;
+  if (contains(tag, "_NominalFactor")) {
+    nominal = true;
+  } else if (!contains(tag, "_OutputFactor") && !contains(tag, "_AsFound") && !contains(tag, "_Uncorrected")) {
+    return inputCategory;
+  }
+  // A K-factor: pulses per unit of the input's quantity.
+  std::int32_t category = 0;
+  if (inputCategory == kLiquidVolumeCategory) category = kPulsesPerLiquidVolume;
+  else if (inputCategory == kMassCategory) category = kPulsesPerMass;
+  else if (inputCategory == kGasVolumeCategory) category = olderFirmware ? kPulsesPerLiquidVolume : kPulsesPerGasVolume;
+  if ((calibration == kCalibrationMeterFactor && !nominal) || calibration == kCalibrationPolynomial) category = 0;
+  return category;
+}
+
+}  // namespace
+
+std::uint32_t applyInputCategory(std::string_view tag, std::string_view className, std::int32_t input,
+                                 std::uint32_t attributes, const SettingsFile& settings, bool olderFirmware) {
+  if (trimBlanksAndControls(className) != "Input Block" || (attributes & kInputFlag) == 0) return attributes;
+  if (input < 1 || input > static_cast<std::int32_t>(InputTypes.size())) return attributes;
+  const std::string key = std::to_string(input);
+  std::int32_t category =
+      settings.readInteger(kInputCategorySection, key, InputTypes[static_cast<std::size_t>(input - 1)].DefaultCategory);
+  if (isPulseInput(input)) {
+    const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, 0);
+    category = pulseRegisterCategory(tag, category, calibration, olderFirmware);
+  }
+  return (attributes & ~0x3Fu) | (static_cast<std::uint32_t>(category) & 0x3Fu);
+}
+
+namespace {
+
+// Writes the unit columns of a row and nothing else.
+void storeUnits(DesignDatabase& database, const RegisterRow& row) {
+  SQLite::Statement update(database.connection(),
+                           "UPDATE Modbus SET Attributes = ?, UnitStr = ?, UnitConfig = ? WHERE rowid = ?");
+  update.bind(1, toStoredInt32(row.attributes));
+  update.bind(2, row.unitStr);
+  update.bind(3, row.unitConfig);
+  update.bind(4, static_cast<std::int64_t>(row.rowId));
+  update.exec();
+}
+
+}  // namespace
+
+std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
+  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
+  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
+}
+
+void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
+  row.unitStr = GetUnitsText(static_cast<std::uint16_t>(row.attributes), unitConfig);
+  row.unitConfig = unitConfig;
+  storeUnits(database, row);
+}
+
+void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,
+                           std::uint16_t attributes) {
+  row.attributes = attributes;
+  setRegisterUnitConfig(database, row, unitConfig);
+}
+
+void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const RegisterClasses& classes,
+                       const SettingsFile& settings, bool olderFirmware) {
+  database.inTransaction([&] {
+    for (RegisterRow& row : database.registers(blockId)) {
+      const auto found = classes.find(row.registerId);
+      const std::string_view className = found != classes.end() ? std::string_view(found->second) : std::string_view();
+      const auto input = static_cast<std::int32_t>((row.registerId >> 12) & 0xFFu);
+      const std::uint32_t attributes =
+          applyInputCategory(row.tagIdStr, className, input, row.attributes, settings, olderFirmware);
+      const std::uint32_t category = attributes & 0x3Fu;
+      // Texts hold their length in the category bits; they have no units.
+      if (category >= DefaultUnitConfig.size()) continue;
+      const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
+      const std::string unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes), unitConfig);
+      if (attributes == row.attributes && unitConfig == row.unitConfig && unitStr == row.unitStr) continue;
+      if (attributes == row.attributes) {
+        setRegisterUnitConfig(database, row, unitConfig);
+      } else {
+        setRegisterAttributes(database, row, unitConfig, static_cast<std::uint16_t>(attributes));
+      }
+    }
+  });
+}
+
+}  // namespace tolvane

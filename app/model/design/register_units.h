@@ -1,0 +1,44 @@
+#pragma once
+// The units of a design's registers: input categories, default units and
+// storing a register's units.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "app/model/design/design_database.h"
+
+namespace tolvane {
+
+class SettingsFile;
+
+// The attributes of an input register with the unit category of its input
+// (input numbers 1-14). Only "Input Block" registers with the input flag
+// (bit 7) change; any other value, and an input number outside 1..14, comes
+// back unchanged. olderFirmware is isOlderFirmware of the catalogue in use.
+[[nodiscard]] std::uint32_t applyInputCategory(std::string_view tag, std::string_view className,
+                                               std::int32_t input, std::uint32_t attributes,
+                                               const SettingsFile& settings, bool olderFirmware);
+
+// RegisterID -> Class text of the catalogue's rows (see register_classes.h).
+using RegisterClasses = std::map<std::uint32_t, std::string>;
+
+// The units a register of a category starts with: [TavroK UNITS] of the
+// category, else the category's SI default; a category outside 0..38 has
+// no default and takes 0.
+[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
+
+// Stores a register's UnitConfig and the matching units text.
+void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig);
+// Stores a register's Attributes and UnitConfig and the matching units text.
+void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,
+                           std::uint16_t attributes);
+
+// Gives every register of a group its input's category and the default
+// units of its category ([TavroK UNITS], else the SI default). Registers
+// whose category is 39 or more (texts keep their length there) are left
+// alone. One transaction.
+void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const RegisterClasses& classes,
+                       const SettingsFile& settings, bool olderFirmware);
+
+}  // namespace tolvane

@@ -1,0 +1,506 @@
+#include "app/model/session/design_session.h"
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/register_classes.h"
+#include "app/model/design/backup.h"
+#include "app/model/design/group_layout.h"
+#include "app/model/design/register_fields.h"
+#include "app/model/rules/target_rules.h"
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/paths.h"
+#include "app/model/settings/recent_files.h"
+#include "app/model/texts/window_texts.h"
+
+namespace tolvane {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string textOf(const char* text) { return text != nullptr ? std::string(text) : std::string(); }
+
+}  // namespace
+
+DesignSession::DesignSession(const CatalogueLibrary& library, fs::path settingsFile, SessionUse use)
+    : library_(library), settings_(std::move(settingsFile)) {
+  state_.currentFirmwareVersion = textOf(library_.currentFirmwareVersion());
+  state_.firmwareVersion = state_.currentFirmwareVersion;
+  state_.deviceModelName = std::string(kStartupModelName);
+  state_.deviceModelId = kStartupModelId;
+  state_.commandLineMode = use == SessionUse::Batch;
+  // A job never shows the start-up catalogue: its design's open or its
+  // move to the job's target loads the one it needs.
+  if (use == SessionUse::Window) {
+    catalogue_ = CatalogueTable::load(library_, state_.firmwareVersion, state_.deviceModelName, debugAccess());
+    state_.overrideListSize = catalogue_.overrideListSize();
+  }
+  loadRecentFiles(settings_, state_.recentFiles);
+  if (state_.recentFiles.size() > kMaxRecentFiles) state_.recentFiles.resize(kMaxRecentFiles);
+}
+
+DesignSession::~DesignSession() = default;
+
+const RegisterClasses& DesignSession::registerClasses() {
+  if (!registerClasses_) registerClasses_ = buildRegisterClasses(catalogue_);
+  return *registerClasses_;
+}
+
+int DesignSession::debugAccess() const { return settings_.readInteger("Debug", "Access", 0); }
+
+ProgressSink& DesignSession::progress() noexcept { return progress_ != nullptr ? *progress_ : noProgress_; }
+
+// --- observers ---
+
+void DesignSession::addObserver(SessionObserver& observer) {
+  if (std::find(observers_.begin(), observers_.end(), &observer) == observers_.end()) {
+    observers_.push_back(&observer);
+  }
+}
+
+void DesignSession::removeObserver(SessionObserver& observer) noexcept {
+  std::erase(observers_, &observer);
+}
+
+void DesignSession::notify(void (SessionObserver::*event)()) {
+  // An observer may add or remove observers (itself included) while it is
+  // told; those removed meanwhile are not told any more.
+  const std::vector<SessionObserver*> observers = observers_;
+  std::exception_ptr firstFailure;
+  for (SessionObserver* observer : observers) {
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end()) continue;
+    try {
+      (observer->*event)();
+    } catch (...) {
+      if (!firstFailure) firstFailure = std::current_exception();
+    }
+  }
+  if (firstFailure) std::rethrow_exception(firstFailure);
+}
+
+void DesignSession::requireOpenDesign() const {
+  if (!state_.databaseOpen) throw std::logic_error("no design is open");
+}
+
+void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
+  catalogue_ = std::move(catalogue);
+  state_.overrideListSize = catalogue_.overrideListSize();
+  registerClasses_.reset();
+  notify(&SessionObserver::catalogueReplaced);
+}
+
+void DesignSession::refreshCounts() {
+  UsedStartingAddresses used;
+  std::size_t groupCount = 0;
+  std::uint32_t recordsUsed = 0;
+  if (state_.databaseOpen) {
+    const std::vector<GroupRow> rows = database_.groups();
+    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    groupCount = rows.size();
+    recordsUsed = database_.countRegisters();
+  }
+  state_.usedStartingAddresses = std::move(used);
+  groupCount_ = groupCount;
+  state_.recordsUsed = recordsUsed;
+}
+
+DesignSession::Counts DesignSession::counts() const {
+  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed};
+}
+
+void DesignSession::restoreCounts(Counts&& counts) noexcept {
+  state_.usedStartingAddresses = std::move(counts.used);
+  groupCount_ = counts.groupCount;
+  state_.recordsUsed = counts.recordsUsed;
+}
+
+void DesignSession::storeChange(const std::function<void()>& change) {
+  Counts before = counts();
+  try {
+    database_.inWriteTransaction([&] {
+      change();
+      refreshCounts();
+    });
+  } catch (...) {
+    restoreCounts(std::move(before));
+    throw;
+  }
+}
+
+// --- opening and closing ---
+
+SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSettings& design, bool refresh) {
+  // The new design's catalogue comes first, so that the firmware and
+  // target in use never name a catalogue that is not loaded.
+  std::optional<CatalogueTable> previous;
+  if (design.firmware != catalogue_.firmwareVersion() || design.model != catalogue_.deviceModelName()) {
+    CatalogueTable fresh = CatalogueTable::load(library_, design.firmware, design.model, debugAccess());
+    previous.emplace(std::move(catalogue_));
+    replaceCatalogue(std::move(fresh));
+  }
+  const DesignState before = state_;
+  state_.firmwareVersion = design.firmware;
+  state_.deviceModelName = design.model;
+  state_.updateModelId();
+  state_.mapName = design.mapName;
+  SessionOpenResult result = open(file, true, refresh, RecentFileEntry::MoveToTop);
+  if (!result.outcome.opened()) {
+    // Nothing was created: the firmware, target and map name in use stay.
+    state_.firmwareVersion = before.firmwareVersion;
+    state_.deviceModelName = before.deviceModelName;
+    state_.deviceModelId = before.deviceModelId;
+    state_.mapName = before.mapName;
+    if (previous) replaceCatalogue(std::move(*previous));
+    notify(&SessionObserver::designSettingsChanged);
+  }
+  return result;
+}
+
+SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
+  const DesignState before = state_;
+  std::optional<CatalogueTable> loaded;
+  const CatalogueReload reload = [&](const std::string& firmware, const std::string& model) {
+    loaded = CatalogueTable::load(library_, firmware, model, debugAccess());
+  };
+
+  SessionOpenResult result;
+  result.outcome = openDesign(state_, database_, file, create, reload, console_);
+  registerClasses_.reset();
+  if (loaded) {
+    replaceCatalogue(std::move(*loaded));
+  } else {
+    // The design's firmware and target were taken over but their catalogue
+    // never loaded: the ones in use stay.
+    state_.firmwareVersion = before.firmwareVersion;
+    state_.deviceModelName = before.deviceModelName;
+    state_.deviceModelId = before.deviceModelId;
+  }
+  refreshCounts();
+  if (!result.outcome.opened()) {
+    database_.close();
+    notify(&SessionObserver::designClosed);
+    notify(&SessionObserver::designSettingsChanged);
+    return result;
+  }
+  notify(&SessionObserver::designOpened);
+  notify(&SessionObserver::designSettingsChanged);
+
+  // The common tail of every open of the window.
+  if (recent == RecentFileEntry::MoveToTop && !file.empty()) addRecentFile(state_.recentFiles, file.string());
+  if (refresh) {
+    try {
+      RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
+      retargetAfterOpen(context, state_.firmwareVersion, state_.deviceModelName);
+      registerClasses_.reset();
+      state_.overrideListSize = catalogue_.overrideListSize();
+      notify(&SessionObserver::catalogueReplaced);
+      updateOverlapFlags(database_);
+    } catch (const std::exception& error) {
+      result.refreshError = error.what();
+    }
+    refreshCounts();
+    notify(&SessionObserver::groupsChanged);
+    notify(&SessionObserver::registersChanged);
+    notify(&SessionObserver::designSettingsChanged);
+  }
+  return result;
+}
+
+void DesignSession::closeDesign() {
+  if (!database_.isOpen() && !state_.databaseOpen) return;
+  database_.close();
+  state_.databaseOpen = false;
+  refreshCounts();
+  notify(&SessionObserver::designClosed);
+  notify(&SessionObserver::designSettingsChanged);
+}
+
+bool DesignSession::removeFileForNewDesign(const fs::path& file) {
+  std::error_code error;
+  if (fs::is_directory(file, error)) return false;
+  fs::remove(file, error);
+  // The open design stays open when the old file cannot go: nothing is lost.
+  if (fs::exists(fs::symlink_status(file, error))) return false;
+  // A journal left beside the old file would be played into the new one.
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix), error);
+  closeDesign();
+  return true;
+}
+
+// --- recent files and folders ---
+
+void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }
+
+void DesignSession::saveRecentFiles() { tolvane::saveRecentFiles(settings_, state_.recentFiles); }
+
+std::string DesignSession::configurationsDirectory() const {
+  return settings_.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
+}
+
+std::string DesignSession::mapsDirectory() const {
+  return settings_.readString(kCommonSection, kMapsDirectoryKey, defaultMapsFolder());
+}
+
+void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
+  settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file));
+}
+
+void DesignSession::rememberMapsFolder(const fs::path& file) {
+  settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file));
+}
+
+fs::path DesignSession::helpManualFile() const {
+  const fs::path fallback = programFilePath().parent_path() / "Manual" / "Tolvane User Manual.pdf";
+  return fs::path(settings_.readString(kCommonSection, "ManualFile", fallback.string()));
+}
+
+// --- the design's settings ---
+
+RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model, bool force) {
+  requireOpenDesign();
+  RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
+  RetargetOutcome outcome = retargetDesign(context, firmware, model, force);
+  if (!outcome.ran) return outcome;
+  registerClasses_.reset();
+  notify(&SessionObserver::catalogueReplaced);
+  // Rows are re-resolved, never added or removed: the counts stay.
+  notify(&SessionObserver::registersChanged);
+  notify(&SessionObserver::designSettingsChanged);
+  return outcome;
+}
+
+void DesignSession::setMapName(const std::string& mapName) {
+  requireOpenDesign();
+  database_.setSetting("MapName", mapName);
+  state_.mapName = mapName;
+  notify(&SessionObserver::designSettingsChanged);
+}
+
+// --- groups and registers ---
+
+std::vector<GroupRow> DesignSession::groups() {
+  return state_.databaseOpen ? database_.groups() : std::vector<GroupRow>{};
+}
+
+std::optional<GroupRow> DesignSession::group(std::int64_t blockId) {
+  return state_.databaseOpen ? database_.group(blockId) : std::nullopt;
+}
+
+std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
+  return state_.databaseOpen ? database_.registers(blockId) : std::vector<RegisterRow>{};
+}
+
+std::int64_t DesignSession::addGroup() {
+  requireOpenDesign();
+  std::int64_t blockId = 0;
+  storeChange([&] {
+    // The groups as the design holds them now, not as this window last saw
+    // them: another window may have added some meanwhile.
+    const std::vector<GroupRow> rows = database_.groups();
+    if (rows.size() >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
+    UsedStartingAddresses used;
+    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
+      const auto found = std::find_if(rows.begin(), rows.end(),
+                                      [&](const GroupRow& row) { return row.startingAddress == startingAddress; });
+      if (found == rows.end()) return std::nullopt;
+      const std::vector<RegisterRow> registers = database_.registers(found->blockId);
+      if (registers.empty()) return std::nullopt;
+      return trueModbusAddress(registers.back().modbusId, found->dataType, found->startingAddress);
+    };
+    const std::optional<std::int64_t> address = suggestGroupAddress(used, lastRegisterAddress);
+    if (!address) throw GroupRefused(std::string(texts::kAddressTooLargeEditor));
+    GroupRow added;
+    added.blockName = std::string(kNewGroupName);
+    added.startingAddress = *address;
+    added.dataType = kNewGroupDataType;
+    added.isOverlapping = false;
+    blockId = database_.insertGroup(added);
+    updateOverlapFlags(database_);
+  });
+  notify(&SessionObserver::groupsChanged);
+  return blockId;
+}
+
+void DesignSession::deleteGroup(std::int64_t blockId) {
+  requireOpenDesign();
+  storeChange([&] {
+    database_.deleteGroup(blockId);
+    updateOverlapFlags(database_);
+  });
+  notify(&SessionObserver::groupsChanged);
+  notify(&SessionObserver::registersChanged);
+}
+
+StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, std::string_view typed) {
+  requireOpenDesign();
+  // What is refused whatever the design holds needs no look at it.
+  StartingAddressCheck check = checkStartingAddress(typed, {});
+  if (!check.accepted) return check;
+  bool moved = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    // Compared with the addresses the design holds now (another window may
+    // have taken one meanwhile); the group's own is no error.
+    UsedStartingAddresses used;
+    for (const GroupRow& group : database_.groups()) used.insert(usedAddressText(group.startingAddress));
+    check = checkStartingAddress(typed, used, row->startingAddress);
+    if (!check.accepted || check.value == row->startingAddress) return;
+    row->startingAddress = check.value;
+    database_.updateGroup(*row);
+    updateOverlapFlags(database_);
+    moved = true;
+  });
+  if (moved) {
+    notify(&SessionObserver::groupsChanged);
+    // The registers' addresses follow their group's.
+    notify(&SessionObserver::registersChanged);
+  }
+  return check;
+}
+
+void DesignSession::renameGroup(std::int64_t blockId, std::string_view name) {
+  requireOpenDesign();
+  bool renamed = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
+    if (row->blockName == kept) return;
+    row->blockName = std::string(kept);
+    database_.updateGroup(*row);
+    renamed = true;
+  });
+  if (renamed) notify(&SessionObserver::groupsChanged);
+}
+
+void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataType) {
+  requireOpenDesign();
+  if (registerSizeText(dataType).empty()) throw std::invalid_argument("not a register size");
+  bool changed = false;
+  storeChange([&] {
+    std::optional<GroupRow> row = database_.group(blockId);
+    if (!row) throw std::logic_error("no such group");
+    if (row->dataType == dataType) return;
+    row->dataType = dataType;
+    renumberRegisters(database_, blockId);
+    database_.updateGroup(*row);
+    updateOverlapFlags(database_);
+    changed = true;
+  });
+  if (!changed) return;
+  notify(&SessionObserver::groupsChanged);
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::applyDefaultUnits(std::int64_t blockId) {
+  requireOpenDesign();
+  tolvane::applyDefaultUnits(database_, blockId, registerClasses(), settings_, catalogue_.isOlderFirmware());
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::applyDefaultUnitsToAllGroups() {
+  requireOpenDesign();
+  const RegisterClasses& classes = registerClasses();
+  database_.inTransaction([&] {
+    for (const GroupRow& row : database_.groups()) {
+      tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
+    }
+  });
+  notify(&SessionObserver::registersChanged);
+}
+
+void DesignSession::refreshOverlapFlags() {
+  requireOpenDesign();
+  storeChange([&] { updateOverlapFlags(database_); });
+  notify(&SessionObserver::groupsChanged);
+}
+
+// --- Edit Registers ---
+
+DesignSession::EditTransaction DesignSession::beginEdit() {
+  requireOpenDesign();
+  return EditTransaction(*this, database_);
+}
+
+DesignSession::EditTransaction::~EditTransaction() {
+  if (!transaction_.active()) return;
+  // Nothing was stored: the counts are still those of the design as it was
+  // before the edit.
+  transaction_.rollback();
+  session_->afterRegisterEdit();
+}
+
+void DesignSession::EditTransaction::commit() {
+  Counts before = session_->counts();
+  try {
+    // The overlap marks and the counts go with the rows they follow from.
+    updateOverlapFlags(transaction_.database());
+    session_->refreshCounts();
+    transaction_.commit();
+  } catch (...) {
+    transaction_.rollback();
+    session_->restoreCounts(std::move(before));
+    session_->afterRegisterEdit();
+    throw;
+  }
+  // Stored: from here on nothing may throw, so that a caller never takes
+  // the stored rows for lost.
+  session_->afterRegisterEdit();
+}
+
+void DesignSession::afterRegisterEdit() noexcept {
+  try {
+    notify(&SessionObserver::groupsChanged);
+  } catch (...) {
+    // A view that cannot read the design now reads it with the next change.
+  }
+  try {
+    notify(&SessionObserver::registersChanged);
+  } catch (...) {
+  }
+}
+
+// --- what the window shows ---
+
+GroupCountView DesignSession::groupCountView() const {
+  return tolvane::groupCountView(groupCount_, state_.deviceModelId);
+}
+
+TargetView DesignSession::targetView() const {
+  if (!state_.databaseOpen) return {std::string(texts::kUnknownTarget), false};
+  return {targetCaption(state_.deviceModelName, state_.firmwareVersion),
+          newerFirmwareNoteVisible(state_.deviceModelName, state_.firmwareVersion, library_)};
+}
+
+std::string DesignSession::mapTitle() const {
+  // A design that failed to open, or was closed, leaves no name behind.
+  if (!state_.databaseOpen || state_.mapName.empty()) return std::string(texts::kNoMapLoaded);
+  return state_.mapName;
+}
+
+std::string DesignSession::statusText() const {
+  if (!state_.databaseOpen || state_.databasePath.empty()) return {};
+  return std::string(texts::kCurrentFilePrefix) + state_.databasePath;
+}
+
+ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId) {
+  WindowFacts facts;
+  facts.databaseOpen = state_.databaseOpen;
+  facts.groupCount = groupCount_;
+  facts.recordsUsed = state_.recordsUsed;
+  if (state_.databaseOpen && focusedBlockId) {
+    const std::vector<RegisterRow> rows = database_.registers(*focusedBlockId);
+    facts.focusedGroupRegisters = rows.size();
+    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(rows);
+  }
+  return tolvane::actionStates(facts);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,270 @@
+#pragma once
+// The design session: everything the window works on, in one object. It
+// holds the design state, the open design database, the register catalogue
+// of the firmware and target in use, the program's settings and the class
+// texts of the catalogue's registers, and it carries out every change the
+// window makes to them, so that the rules live here and the window only
+// shows them.
+//
+// Observers hear of each change (see SessionObserver). Changes that fail
+// throw (SQLite errors, std::runtime_error) and leave the design as it was.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_open.h"
+#include "app/model/design/design_state.h"
+#include "app/model/design/design_transaction.h"
+#include "app/model/design/register_units.h"
+#include "app/model/rules/action_states.h"
+#include "app/model/rules/group_rules.h"
+#include "app/model/session/session_observer.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/console.h"
+#include "app/model/support/progress.h"
+
+namespace tolvane {
+
+class CatalogueLibrary;
+
+// Whether an open puts its file at the top of the recent files.
+enum class RecentFileEntry {
+  MoveToTop,  // every open but the recent-files menu's own
+  KeepPlace,  // opened from the recent-files menu: the entry stays where it is
+};
+
+// How an open went.
+struct SessionOpenResult {
+  OpenOutcome outcome;       // the open itself
+  std::string refreshError;  // re-resolution or the overlap marks failed; the design stays open
+
+  [[nodiscard]] bool succeeded() const noexcept { return outcome.opened() && refreshError.empty(); }
+  // The text to show when it did not succeed.
+  [[nodiscard]] std::string_view message() const noexcept {
+    return outcome.opened() ? kFileInUseMessage : std::string_view(outcome.message);
+  }
+};
+
+// A change of the design the rules refuse; what() is the text to show.
+class GroupRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The target caption and the newer-firmware note.
+struct TargetView {
+  std::string caption;
+  bool newerFirmwareNote = false;
+};
+
+// What a session serves.
+enum class SessionUse {
+  Window,  // the catalogue of the start-up firmware and target is loaded at once
+  Batch,   // a job: messages go to the console, and no catalogue is loaded
+           // until the job's design or target needs one
+};
+
+class DesignSession {
+ public:
+  // The state after start-up: the library's current firmware for the
+  // generation-1 target (with its catalogue loaded, in the window), the
+  // recent files read from the settings file.
+  DesignSession(const CatalogueLibrary& library, std::filesystem::path settingsFile,
+                SessionUse use = SessionUse::Window);
+  ~DesignSession();
+  DesignSession(const DesignSession&) = delete;
+  DesignSession& operator=(const DesignSession&) = delete;
+
+  [[nodiscard]] const DesignState& state() const noexcept { return state_; }
+  // The state for the writers and the batch mode, which keep the manual's
+  // page string, the map's size cap, the model id of a job and the batch
+  // flag in it. The open design, its firmware and target change only
+  // through the session's own operations.
+  [[nodiscard]] DesignState& writableState() noexcept { return state_; }
+  // The open design. Writers and services read it freely; whoever changes
+  // rows directly must do so inside an EditTransaction so that the views
+  // hear of it.
+  [[nodiscard]] DesignDatabase& database() noexcept { return database_; }
+  [[nodiscard]] const CatalogueTable& catalogue() const noexcept { return catalogue_; }
+  [[nodiscard]] SettingsFile& settings() noexcept { return settings_; }
+  [[nodiscard]] const CatalogueLibrary& library() const noexcept { return library_; }
+  // Class text of each catalogue register, built on first use after every
+  // open and every catalogue change.
+  [[nodiscard]] const RegisterClasses& registerClasses();
+  // [Debug] Access of the settings.
+  [[nodiscard]] int debugAccess() const;
+
+  // Where a failed open is reported in batch mode (state().commandLineMode);
+  // null for nowhere. The window shows outcomes itself.
+  void setConsole(ConsoleSink* console) noexcept { console_ = console; }
+
+  // Where long walks report their progress; null for none.
+  void setProgress(ProgressSink* progress) noexcept { progress_ = progress; }
+  [[nodiscard]] ProgressSink& progress() noexcept;
+
+  // Observers are not owned; an observer removes itself before it goes.
+  void addObserver(SessionObserver& observer);
+  void removeObserver(SessionObserver& observer) noexcept;
+
+  // --- opening and closing ---
+
+  // Opens the design at file; with create a new design is made there from
+  // the firmware, target and map name in use. Afterwards, as every open of
+  // the window: the file goes to the top of the recent files (unless
+  // recent says otherwise), and with refresh the design is re-resolved
+  // against its own firmware and target and its overlap marks recomputed.
+  // A design's own firmware and target replace the ones in use only once
+  // their catalogue has loaded. A failed open leaves no design open.
+  SessionOpenResult open(const std::filesystem::path& file, bool create, bool refresh,
+                         RecentFileEntry recent = RecentFileEntry::MoveToTop);
+  // New Database: a new design with its own firmware, target and map name,
+  // opened as above. Until it exists, the ones in use stay.
+  SessionOpenResult create(const std::filesystem::path& file, const NewDesignSettings& design, bool refresh = true);
+  // Closes the open design (nothing when none is open).
+  void closeDesign();
+  // Makes room for a new design over an existing file (never the open
+  // design's own): removes the file, then closes the open design. Returns
+  // false when the file cannot be removed (a folder, no permission); the
+  // open design then stays open and nothing may be created.
+  [[nodiscard]] bool removeFileForNewDesign(const std::filesystem::path& file);
+
+  // --- recent files and folders ---
+  [[nodiscard]] const std::vector<std::string>& recentFiles() const noexcept { return state_.recentFiles; }
+  void removeRecentFile(const std::string& path);
+  // Writes the list into the settings (when the window closes).
+  void saveRecentFiles();
+  // [Common] ConfigurationsDirectory and MapsDirectory, with their defaults.
+  [[nodiscard]] std::string configurationsDirectory() const;
+  [[nodiscard]] std::string mapsDirectory() const;
+  // Stores the folder of a chosen design file as ConfigurationsDirectory.
+  void rememberConfigurationsFolder(const std::filesystem::path& file);
+  // Stores the folder of a chosen map or manual file as MapsDirectory.
+  void rememberMapsFolder(const std::filesystem::path& file);
+  // [Common] ManualFile: the user manual that Help opens; by default
+  // Manual/Tolvane User Manual.pdf in the program's folder.
+  [[nodiscard]] std::filesystem::path helpManualFile() const;
+
+  // --- the design's settings ---
+
+  // Change Target: re-resolves the design against another firmware or
+  // target (nothing when both are the ones in use, unless forced).
+  RetargetOutcome retarget(const std::string& firmware, const std::string& model, bool force = false);
+  // Change Map Name: stores the map name (Settings row MapName).
+  void setMapName(const std::string& mapName);
+
+  // --- groups and registers ---
+  [[nodiscard]] std::vector<GroupRow> groups();
+  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId);
+  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);
+  [[nodiscard]] std::size_t groupCount() const noexcept { return groupCount_; }
+
+  // Add Group: a group "[Unnamed Group]", 32-bit, at the suggested address.
+  // Returns its BlockID. Throws std::logic_error when no design is open or
+  // the design already holds 128 groups, and GroupRefused when no free
+  // address is left to suggest.
+  //
+  // Each change of a group is one write transaction, its overlap marks
+  // included; the addresses in use are read from the design inside it, so
+  // that another window on the same design cannot slip a group in between.
+  std::int64_t addGroup();
+  // Delete Group: the group and its registers, in one transaction.
+  void deleteGroup(std::int64_t blockId);
+  // A starting address typed for a group: stored when the checks accept it;
+  // when they refuse it nothing changes (the group keeps its address, and
+  // the address stays in use). The group's own address typed again is
+  // accepted and changes nothing.
+  StartingAddressCheck changeStartingAddress(std::int64_t blockId, std::string_view typed);
+  // A group's name, cut to 32 characters.
+  void renameGroup(std::int64_t blockId, std::string_view name);
+  // A group's register size: its registers are renumbered and the overlap
+  // marks recomputed.
+  void changeRegisterSize(std::int64_t blockId, std::int32_t dataType);
+  // Default Units for one group, or (General Options) for every group in
+  // one transaction.
+  void applyDefaultUnits(std::int64_t blockId);
+  void applyDefaultUnitsToAllGroups();
+  // Recomputes every group's overlap mark.
+  void refreshOverlapFlags();
+
+  // Edit Registers: every change made through database() while it lives
+  // is stored by commit(), or undone when it is left without one. The
+  // overlap marks, the register count and the used addresses are brought up
+  // to date in the same transaction; either way the views are told.
+  // Leaving without a commit never throws.
+  class EditTransaction {
+   public:
+    EditTransaction(EditTransaction&&) noexcept = default;
+    ~EditTransaction();
+    EditTransaction& operator=(EditTransaction&&) = delete;
+
+    [[nodiscard]] DesignDatabase& database() const { return transaction_.database(); }
+    [[nodiscard]] bool active() const noexcept { return transaction_.active(); }
+    // All rows are stored, or (the error going on to the caller) none.
+    void commit();
+
+   private:
+    friend class DesignSession;
+    EditTransaction(DesignSession& session, DesignDatabase& database) : session_(&session), transaction_(database) {}
+    DesignSession* session_;
+    DesignTransaction transaction_;
+  };
+  // Throws std::logic_error when no design is open.
+  [[nodiscard]] EditTransaction beginEdit();
+
+  // --- what the window shows ---
+  [[nodiscard]] GroupCountView groupCountView() const;
+  [[nodiscard]] TargetView targetView() const;
+  // The map name, or "<No Map Loaded>" before any.
+  [[nodiscard]] std::string mapTitle() const;
+  // "Current File: " and the path of the last open; empty before any.
+  [[nodiscard]] std::string statusText() const;
+  // The enable state of every command with the given group focused.
+  [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
+
+ private:
+  // Tells every observer, also when one of them fails; the first failure
+  // then goes on to the caller.
+  void notify(void (SessionObserver::*event)());
+  void requireOpenDesign() const;
+  void replaceCatalogue(CatalogueTable&& catalogue);
+  // Re-reads the counts and the used addresses from the design; when they
+  // cannot be read, the ones held stay.
+  void refreshCounts();
+  // Runs a change of the design as one write transaction, the counts and
+  // used addresses re-read inside it. When it fails nothing is stored and
+  // the counts stay as they were.
+  void storeChange(const std::function<void()>& change);
+  struct Counts {
+    UsedStartingAddresses used;
+    std::size_t groupCount = 0;
+    std::uint32_t recordsUsed = 0;
+  };
+  [[nodiscard]] Counts counts() const;
+  void restoreCounts(Counts&& counts) noexcept;
+  // Tells the views that an edit of registers ended; a view that fails to
+  // read the design is left as it is.
+  void afterRegisterEdit() noexcept;
+
+  const CatalogueLibrary& library_;
+  SettingsFile settings_;
+  DesignState state_;
+  DesignDatabase database_;
+  CatalogueTable catalogue_;
+  std::optional<RegisterClasses> registerClasses_;
+  ProgressSink* progress_ = nullptr;
+  ConsoleSink* console_ = nullptr;
+  NullProgress noProgress_;
+  std::size_t groupCount_ = 0;
+  std::vector<SessionObserver*> observers_;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,31 @@
+#include "app/model/settings/recent_files.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/model/settings/settings_file.h"
+
+namespace tolvane {
+
+void addRecentFile(std::vector<std::string>& recentFiles, const std::string& path) {
+  const auto existing = std::find(recentFiles.begin(), recentFiles.end(), path);
+  if (existing != recentFiles.end()) recentFiles.erase(existing);
+  recentFiles.insert(recentFiles.begin(), path);
+  if (recentFiles.size() > kMaxRecentFiles) recentFiles.resize(kMaxRecentFiles);
+}
+
+void saveRecentFiles(SettingsFile& settings, const std::vector<std::string>& recentFiles) {
+  settings.eraseSection(kRecentFilesSection);
+  for (std::size_t i = 0; i < recentFiles.size(); ++i) {
+    settings.writeString(kRecentFilesSection, "H" + std::to_string(i), recentFiles[i]);
+  }
+}
+
+void loadRecentFiles(const SettingsFile& settings, std::vector<std::string>& recentFiles) {
+  for (int i = 0; i < 4; ++i) {
+    std::string path = settings.readString(kRecentFilesSection, "H" + std::to_string(i), "");
+    if (!path.empty()) recentFiles.push_back(std::move(path));
+  }
+}
+
+}  // namespace tolvane

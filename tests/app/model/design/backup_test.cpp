@@ -1,0 +1,196 @@
+#include "app/model/design/backup.h"
+#include "app/model/settings/recent_files.h"
+
+#include <gtest/gtest.h>
+
+#include "app/model/design/design_database.h"
+#include "app/model/design/design_state.h"
+#include "app/model/settings/settings_file.h"
+#include "app/model/support/text_encoding.h"
+#include "common/file_replacement.h"
+#include "tests/app/model/temp_folder.h"
+#include "tests/local_time.h"
+
+namespace tolvane {
+namespace {
+
+using testing::TempFolder;
+
+std::tm at(int year, int month, int day, int hour, int minute) {
+  return test_time::localTime(year, month, day, hour, minute, 0);
+}
+
+TEST(BackupName, ReplacesOnlyTheFileNamesExtension) {
+  struct Case {
+    const char* destination;
+    const char* firmware;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"/maps/Plant.tvd", "3.538", "/maps/Plant_20240315_1430_3.538.sbck"},
+      {"/maps/Plant.TVD", "3.538", "/maps/Plant_20240315_1430_3.538.sbck"},
+      {"/maps/old.tvd/Plant.tvd", "3.538", "/maps/old.tvd/Plant_20240315_1430_3.538.sbck"},
+      {"/maps/Plant.tvd.tvd", "3.538", "/maps/Plant.tvd_20240315_1430_3.538.sbck"},
+      {"/maps/Plant.tvd", "../x\\y\n", "/maps/Plant_20240315_1430_.._x_y_.sbck"},
+      {"/maps/Plant", "3.538", "/maps/Plant"},
+      {"Plant.tvd", "", "Plant_20240315_1430_.sbck"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(backupFileName(c.destination, c.firmware, at(2024, 3, 15, 14, 30)).string(), c.expected)
+        << c.destination;
+  }
+  EXPECT_EQ(backupFileName("/m/a.tvd", "1", at(2026, 12, 4, 9, 5)).string(), "/m/a_20261204_0905_1.sbck");
+}
+
+class BackupTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path design = folder / "Plant.tvd";
+
+  void SetUp() override {
+    DesignDatabase database;
+    database.create(design, {"3.538", "TavroCG2", "Plant"});
+    const auto block = database.insertGroup({0, "Flow", 7000, 1, false});
+    RegisterRow row;
+    row.blockId = block;
+    row.registerId = 0xEEEEEEEEu;
+    row.tagIdStr = "m32_x";
+    database.insertRegister(row);
+  }
+};
+
+TEST_F(BackupTest, StampedCopyHoldsTheWholeDesign) {
+  std::filesystem::create_directory(folder / "maps.tvd");
+  const auto written = backupDatabase(design, folder / "maps.tvd" / "Plant.tvd", "3.538", true, at(2024, 3, 15, 14, 30));
+
+  ASSERT_TRUE(written.has_value());
+  EXPECT_EQ(*written, folder / "maps.tvd" / "Plant_20240315_1430_3.538.sbck");
+  DesignDatabase copy;
+  copy.open(*written);
+  EXPECT_EQ(copy.setting("Model"), std::optional<std::string>("TavroCG2"));
+  ASSERT_EQ(copy.groups().size(), 1u);
+  const auto rows = copy.allRegisters();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].registerId, 0xEEEEEEEEu);
+  EXPECT_EQ(copy.userVersion(), 3);
+}
+
+TEST_F(BackupTest, ACopyReplacesAnEarlierOneOfTheSameName) {
+  const auto target = folder / "Copy.tvd";
+  ASSERT_TRUE(backupDatabase(design, target, "", false).has_value());
+  {
+    DesignDatabase database;
+    database.open(design);
+    database.setSetting("MapName", "Changed");
+  }
+  ASSERT_TRUE(backupDatabase(design, target, "", false).has_value());
+  DesignDatabase copy;
+  copy.open(target);
+  EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Changed"));
+}
+
+TEST_F(BackupTest, NothingIsCopiedOntoItself) {
+  // A map written beside its design, into a folder that leads to the same file.
+  const std::string before = testing::readBytes(design);
+  EXPECT_EQ(backupDatabase(design, folder / "." / "Plant.tvd", "", false), std::nullopt);
+  EXPECT_EQ(testing::readBytes(design), before);
+}
+
+TEST_F(BackupTest, AFailedCopyLeavesNoPartialFile) {
+  const auto text = folder / "notes.tvd";
+  testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
+  const auto target = folder / "out.sbck";
+  EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_THROW(backupDatabase(folder / "missing.tvd", target, "", false), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(BackupTest, AFailedCopyLeavesAnEarlierCopyOfTheSameNameWhole) {
+  const auto target = folder / "Copy.sbck";
+  ASSERT_TRUE(backupDatabase(design, target, "", false).has_value());
+  const std::string earlier = testing::readBytes(target);
+  const auto text = folder / "notes.tvd";
+  testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
+  EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(target), earlier);
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    EXPECT_FALSE(tavrox::IsTemporaryReplacementName(entry.path().filename().string())) << entry.path();
+  }
+}
+
+TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
+  // The longest name a folder takes, as a time-stamped backup name.
+  const std::string stem(255 - std::string("_20240315_1430_3.538.sbck").size(), 'd');
+  const auto destination = folder / (stem + ".tvd");
+  const auto expected = folder / (stem + "_20240315_1430_3.538.sbck");
+  ASSERT_EQ(expected.filename().string().size(), 255u);
+  // What a copy killed half-way left: its temporary file and journal.
+  const auto leftover = folder / tavrox::TemporaryReplacementName(0x5eedf00dcafe0003ull);
+  testing::writeBytes(leftover, "half a copy");
+  testing::writeBytes(leftover.string() + "-journal", "its journal");
+
+  const auto written = backupDatabase(design, destination, "3.538", true, at(2024, 3, 15, 14, 30));
+  ASSERT_EQ(written, expected);
+  DesignDatabase copy;
+  copy.open(expected);
+  EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
+  EXPECT_FALSE(std::filesystem::exists(leftover));
+  EXPECT_FALSE(std::filesystem::exists(leftover.string() + "-journal"));
+}
+
+// Relative names that look like SQLite URIs still name plain files.
+TEST_F(BackupTest, NamesBeginningWithFileAreFilesNotUris) {
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
+  const std::filesystem::path design2 = "file:North.tvd?mode=memory";
+  const std::filesystem::path copy = "file:Copy.tvd?vfs=none";
+  std::optional<std::filesystem::path> written;
+  {
+    DesignDatabase database;
+    EXPECT_NO_THROW(database.create(design2, {"3.538", "TavroCG2", "North"}));
+    EXPECT_NO_THROW(written = backupDatabase(design2, copy, "", false));
+  }
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / design2.string()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder / copy.string()));
+  EXPECT_EQ(written, copy);
+  DesignDatabase reopened;
+  reopened.open(folder / copy.string());
+  EXPECT_EQ(reopened.setting("MapName"), std::optional<std::string>("North"));
+}
+
+TEST(RecentFiles, RoundTripThroughTheSettingsFile) {
+  TempFolder folder;
+  SettingsFile settings(folder / "Tolvane.INI");
+  saveRecentFiles(settings, {"/a.tvd", "/b c.tvd", "/ä.tvd"});
+
+  std::vector<std::string> loaded{"/kept.tvd"};
+  loadRecentFiles(SettingsFile(settings.path()), loaded);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"/kept.tvd", "/a.tvd", "/b c.tvd", "/ä.tvd"}));
+
+  saveRecentFiles(settings, {});
+  EXPECT_FALSE(SettingsFile(settings.path()).sectionExists("Recent Files"));
+}
+
+TEST(RecentFiles, LoadingSkipsGapsAndReadsFourAtMost) {
+  TempFolder folder;
+  testing::writeBytes(folder / "t.ini", "[Recent Files]\nH0=/zero.tvd\nH2=/two.tvd\nH3=\nH4=/four.tvd\n");
+  std::vector<std::string> loaded;
+  loadRecentFiles(SettingsFile(folder / "t.ini"), loaded);
+  EXPECT_EQ(loaded, (std::vector<std::string>{"/zero.tvd", "/two.tvd"}));
+}
+
+TEST(RecentFiles, AddingMovesToTheTopAndKeepsFour) {
+  std::vector<std::string> list{"/a", "/b", "/c", "/d"};
+  addRecentFile(list, "/c");
+  EXPECT_EQ(list, (std::vector<std::string>{"/c", "/a", "/b", "/d"}));
+  addRecentFile(list, "/e");
+  EXPECT_EQ(list, (std::vector<std::string>{"/e", "/c", "/a", "/b"}));
+  addRecentFile(list, "/E");  // paths compare exactly
+  EXPECT_EQ(list.front(), "/E");
+  EXPECT_EQ(list.size(), 4u);
+}
+
+}  // namespace
+}  // namespace tolvane

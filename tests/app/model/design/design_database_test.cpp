@@ -1,0 +1,426 @@
+#include "app/model/design/design_database.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <tuple>
+
+#include "tests/app/model/temp_folder.h"
+
+namespace tolvane {
+namespace {
+
+using testing::TempFolder;
+
+struct ColumnInfo {
+  std::string name;
+  std::string type;
+  int notNull;
+  std::string defaultValue;  // "" for NULL
+  int primaryKey;
+  bool operator==(const ColumnInfo&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const ColumnInfo& c) {
+  return out << c.name << " " << c.type << " notnull=" << c.notNull << " default=" << c.defaultValue
+             << " pk=" << c.primaryKey;
+}
+
+std::vector<ColumnInfo> tableInfo(const std::filesystem::path& file, const std::string& table) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  SQLite::Statement query(db, "SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)");
+  query.bind(1, table);
+  std::vector<ColumnInfo> columns;
+  while (query.executeStep()) {
+    columns.push_back({query.getColumn(0).getString(), query.getColumn(1).getString(), query.getColumn(2).getInt(),
+                       query.getColumn(3).isNull() ? "" : query.getColumn(3).getString(),
+                       query.getColumn(4).getInt()});
+  }
+  return columns;
+}
+
+int userVersionOf(const std::filesystem::path& file) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READONLY);
+  return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+// A design as the first versions of the program wrote it: no FWRegisterName.
+void writeVersionOneDesign(const std::filesystem::path& file, int version, bool withFwRegisterName) {
+  SQLite::Database db(file.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  db.exec(
+      "CREATE TABLE [Blocks] ([BlockID] INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, [BlockName] VARCHAR(32) NULL, "
+      "[StartingAddress] INTEGER NULL, [DataType] INTEGER NULL, [IsOverlapping] BOOLEAN NULL DEFAULT 'false')");
+  db.exec(std::string("CREATE TABLE [Modbus] ([BlockID] INTEGER NULL, [ModbusID] INTEGER NULL, "
+                      "[RegisterID] InTEGER NULL, [RegisterStr] VARCHAR(10) NULL, [TagIDStr] VARCHAR(140) NULL, "
+                      "[RegisterName] VARCHAR(60) NULL, ") +
+          (withFwRegisterName ? "[FWRegisterName] VARCHAR(32) NULL, " : "") +
+          "[Attributes] INTEGER NULL, [ModbusFlags] INTEGER NULL, [DataType] INTEGER NULL, "
+          "[UnitStr] VARCHAR(15) NULL, [RW] INTEGER NULL, [Size] INTEGER NULL, [UnitConfig] INTEGER NULL)");
+  db.exec("CREATE TABLE [Settings] ([Field] VARCHAR(20) NULL, [Value] VARCHAR(255) NULL)");
+  db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType) VALUES ('Flow', 7000, 1)");
+  db.exec(
+      "INSERT INTO Modbus (BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, Attributes, "
+      "ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig) VALUES (1, 0, -2147483646, '0x80000002', "
+      "'m32_MM_MC_CategoryConfig_UnitsSelection', 'Units', 256, 2, 0, '', 1, 4, 0)");
+  db.exec("INSERT INTO Settings VALUES ('Firmware', '3.025')");
+  db.exec("PRAGMA user_version=" + std::to_string(version));
+}
+
+class DesignDatabaseTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path design = folder / "Plant.tvd";
+  DesignDatabase database;
+
+  void createDesign() { database.create(design, {"3.538", "TavroCG2", "Plant map"}); }
+};
+
+TEST_F(DesignDatabaseTest, NewDesignHasTheExactSchemaVersionAndSettingsRows) {
+  createDesign();
+  database.close();
+
+  EXPECT_EQ(userVersionOf(design), 3);
+  const std::vector<ColumnInfo> blocks{{"BlockID", "INTEGER", 1, "", 1},
+                                       {"BlockName", "VARCHAR(32)", 0, "", 0},
+                                       {"StartingAddress", "INTEGER", 0, "", 0},
+                                       {"DataType", "INTEGER", 0, "", 0},
+                                       {"IsOverlapping", "BOOLEAN", 0, "'false'", 0}};
+  const std::vector<ColumnInfo> modbus{
+      {"BlockID", "INTEGER", 0, "", 0},       {"ModbusID", "INTEGER", 0, "", 0},
+      {"RegisterID", "INTEGER", 0, "", 0},    {"RegisterStr", "VARCHAR(10)", 0, "", 0},
+      {"TagIDStr", "VARCHAR(140)", 0, "", 0}, {"RegisterName", "VARCHAR(60)", 0, "", 0},
+      {"FWRegisterName", "VARCHAR(32)", 0, "", 0}, {"Attributes", "INTEGER", 0, "", 0},
+      {"ModbusFlags", "INTEGER", 0, "", 0},   {"DataType", "INTEGER", 0, "", 0},
+      {"UnitStr", "VARCHAR(15)", 0, "", 0},   {"RW", "INTEGER", 0, "", 0},
+      {"Size", "INTEGER", 0, "", 0},          {"UnitConfig", "INTEGER", 0, "", 0}};
+  const std::vector<ColumnInfo> settings{{"Field", "VARCHAR(20)", 0, "", 0}, {"Value", "VARCHAR(255)", 0, "", 0}};
+  EXPECT_EQ(tableInfo(design, "Blocks"), blocks);
+  EXPECT_EQ(tableInfo(design, "Modbus"), modbus);
+  EXPECT_EQ(tableInfo(design, "Settings"), settings);
+  {
+    // table_info reports integer types normalised; the stored statement
+    // keeps the spelling as written.
+    SQLite::Database raw(design.string(), SQLite::OPEN_READONLY);
+    SQLite::Statement sql(raw, "SELECT sql FROM sqlite_master WHERE name = 'Modbus'");
+    ASSERT_TRUE(sql.executeStep());
+    EXPECT_NE(sql.getColumn(0).getString().find("[RegisterID] InTEGER NULL"), std::string::npos);
+  }
+
+  database.open(design);
+  const std::vector<std::pair<std::string, std::string>> expectedRows{
+      {"Firmware", "3.538"}, {"Model", "TavroCG2"}, {"MapName", "Plant map"}};
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& row : database.settings()) rows.emplace_back(row.field, row.value);
+  EXPECT_EQ(rows, expectedRows);
+  EXPECT_TRUE(database.groups().empty());
+  EXPECT_EQ(database.countRegisters(), 0u);
+
+  SQLite::Database raw(design.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(raw.execAndGet("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL").getInt(), 0);
+}
+
+TEST_F(DesignDatabaseTest, CreatingOverAnExistingDesignIsRefusedAndLeavesItAlone) {
+  createDesign();
+  database.close();
+  const std::string before = testing::readBytes(design);
+
+  try {
+    database.create(design, {"3.041", "TavroAG1", "Other"});
+    FAIL() << "an existing design must not be created again";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::AlreadyExists);
+  }
+  EXPECT_EQ(testing::readBytes(design), before);
+}
+
+TEST_F(DesignDatabaseTest, CreatingInAMissingFolderFailsAndLeavesNoFile) {
+  const auto nowhere = folder / "no-such-folder" / "Plant.tvd";
+  EXPECT_THROW(database.create(nowhere, {"3.538", "TavroCG2", ""}), DesignFileError);
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
+  EXPECT_FALSE(database.isOpen());
+}
+
+TEST_F(DesignDatabaseTest, ACreationThatFailsHalfWayRemovesTheNewFile) {
+  // SQLite cannot write its rollback journal where a folder takes its name,
+  // so the creation fails after the file itself was made.
+  std::filesystem::create_directory(design.string() + "-journal");
+  EXPECT_THROW(database.create(design, {"3.538", "TavroCG2", ""}), DesignFileError);
+  EXPECT_FALSE(std::filesystem::exists(design));
+  EXPECT_TRUE(std::filesystem::is_directory(design.string() + "-journal"));
+  EXPECT_FALSE(database.isOpen());
+}
+
+TEST_F(DesignDatabaseTest, OpeningAMissingPathCreatesNothing) {
+  try {
+    database.open(design);
+    FAIL() << "a missing design must not open";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::Missing);
+  }
+  EXPECT_FALSE(std::filesystem::exists(design));
+  EXPECT_FALSE(database.isOpen());
+}
+
+TEST_F(DesignDatabaseTest, ATextFileIsNotADatabaseAndStaysUnchanged) {
+  const std::string text = "[Tolvane]\r\nFirmware=3.538\r\n";
+  testing::writeBytes(design, text);
+  try {
+    database.open(design);
+    FAIL() << "a text file must not open";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADatabase);
+  }
+  EXPECT_EQ(testing::readBytes(design), text);
+}
+
+TEST_F(DesignDatabaseTest, AnSqliteFileWithoutDesignTablesIsNotADesign) {
+  {
+    SQLite::Database other(design.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    other.exec("CREATE TABLE Something (x INTEGER)");
+    other.exec("PRAGMA user_version=3");
+  }
+  try {
+    database.open(design);
+    FAIL();
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+  }
+}
+
+// SQL a design file brings along never runs: a design with triggers is
+// refused (even an old one, before its migration), and the connection lets
+// no statement reach the file's own structures.
+TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
+  for (const int version : {3, 0}) {
+    std::filesystem::remove(design);
+    createDesign();
+    database.close();
+    {
+      SQLite::Database other(design.string(), SQLite::OPEN_READWRITE);
+      other.exec("CREATE TRIGGER stamp AFTER INSERT ON Blocks BEGIN UPDATE Settings SET Value = 'x'; END");
+      other.exec("PRAGMA user_version=" + std::to_string(version));
+    }
+    const std::string before = testing::readBytes(design);
+    try {
+      database.open(design);
+      FAIL() << "a design with a trigger must not open (version " << version << ")";
+    } catch (const DesignFileError& error) {
+      EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+    }
+    EXPECT_EQ(testing::readBytes(design), before);
+  }
+}
+
+TEST_F(DesignDatabaseTest, StatementsCannotReachTheFilesOwnStructures) {
+  createDesign();
+  auto& db = database.connection();
+  db.exec("PRAGMA writable_schema = ON");
+  EXPECT_THROW(db.exec("UPDATE sqlite_master SET sql = 'CREATE TABLE x (y)' WHERE name = 'Blocks'"),
+               SQLite::Exception);
+}
+
+// Versions 0 and 1 get the column (unless a lost version update left it
+// there already) and version 2; the old rows read NULL in it.
+class MigrationTest : public DesignDatabaseTest,
+                      public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(MigrationTest, OldDesignIsMigratedOnceAndReopens) {
+  const auto [version, hasColumn] = GetParam();
+  writeVersionOneDesign(design, version, hasColumn);
+
+  database.open(design);
+  EXPECT_EQ(database.userVersion(), 2);
+  const auto rows = database.allRegisters();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_FALSE(rows[0].fwRegisterName.has_value());
+  EXPECT_EQ(rows[0].registerId, 0x80000002u);
+  EXPECT_EQ(rows[0].tagIdStr, "m32_MM_MC_CategoryConfig_UnitsSelection");
+  database.close();
+
+  // Reopening finds nothing to do and reads the same rows.
+  const std::string migrated = testing::readBytes(design);
+  database.open(design);
+  EXPECT_EQ(database.allRegisters().size(), 1u);
+  database.close();
+  EXPECT_EQ(testing::readBytes(design), migrated);
+  const auto columns = tableInfo(design, "Modbus");
+  EXPECT_EQ(std::count_if(columns.begin(), columns.end(),
+                          [](const ColumnInfo& c) { return c.name == "FWRegisterName"; }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, MigrationTest,
+                         ::testing::Values(std::make_tuple(0, false), std::make_tuple(1, false),
+                                           std::make_tuple(0, true)));
+
+// An old file that turns out not to be a design is refused before anything
+// of the migration is kept.
+TEST_F(DesignDatabaseTest, AnOldFileThatIsNotADesignIsLeftUnmigrated) {
+  writeVersionOneDesign(design, 1, false);
+  {
+    SQLite::Database raw(design.string(), SQLite::OPEN_READWRITE);
+    raw.exec("DROP TABLE Settings");
+  }
+  const std::string before = testing::readBytes(design);
+  try {
+    database.open(design);
+    FAIL() << "a file without the Settings table must not open";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+  }
+  EXPECT_FALSE(database.isOpen());
+  EXPECT_EQ(testing::readBytes(design), before);
+  EXPECT_EQ(userVersionOf(design), 1);
+}
+
+TEST_F(DesignDatabaseTest, CurrentVersionsAreOpenedWithoutChange) {
+  for (int version : {2, 3}) {
+    writeVersionOneDesign(design, version, true);
+    const std::string before = testing::readBytes(design);
+    database.open(design);
+    EXPECT_EQ(database.userVersion(), version);
+    database.close();
+    EXPECT_EQ(testing::readBytes(design), before);
+    std::filesystem::remove(design);
+  }
+}
+
+// Ids are stored signed; either stored form reads back as the same value.
+TEST_F(DesignDatabaseTest, IdsAndFlagsRoundTripAsLow32Bits) {
+  createDesign();
+  const auto block = database.insertGroup({0, "G", 7000, 1, false});
+  RegisterRow row;
+  row.blockId = block;
+  row.registerId = 0xEEEEEEEEu;
+  row.registerStr = "0xEEEEEEEE";
+  row.modbusFlags = 0x80000002u;
+  row.attributes = 0xFFFFFFFFu;
+  const auto rowId = database.insertRegister(row);
+
+  auto& db = database.connection();
+  SQLite::Statement raw(db, "SELECT RegisterID, ModbusFlags, Attributes FROM Modbus WHERE rowid = ?");
+  raw.bind(1, rowId);
+  ASSERT_TRUE(raw.executeStep());
+  EXPECT_EQ(raw.getColumn(0).getInt64(), -286331154);
+  EXPECT_EQ(raw.getColumn(1).getInt64(), -2147483646);
+  EXPECT_EQ(raw.getColumn(2).getInt64(), -1);
+  raw.reset();
+
+  // A file that holds the unsigned form reads the same.
+  SQLite::Statement unsignedForm(db, "UPDATE Modbus SET RegisterID = ?, ModbusFlags = ? WHERE rowid = ?");
+  unsignedForm.bind(1, static_cast<std::int64_t>(0xEEEEEEEEu));
+  unsignedForm.bind(2, static_cast<std::int64_t>(0x80000002u));
+  unsignedForm.bind(3, rowId);
+  unsignedForm.exec();
+  const auto back = database.registers(block);
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0].registerId, 0xEEEEEEEEu);
+  EXPECT_EQ(back[0].modbusFlags, 0x80000002u);
+  EXPECT_EQ(back[0].attributes, 0xFFFFFFFFu);
+}
+
+TEST_F(DesignDatabaseTest, RegisterRowsRoundTripEveryColumn) {
+  createDesign();
+  const auto block = database.insertGroup({0, "Gas", 7100, 0, std::nullopt});
+  RegisterRow row{0,     block, 3,         0x50101101u, "0x50101101", "m32_NM_WF_Config_IPAddress", "IP", "ip_addr",
+                  0x403, 0x20002u, 2,      "°C/day",    0,            4,                            0x4C01};
+  row.rowId = database.insertRegister(row);
+  RegisterRow noName = row;
+  noName.modbusId = 4;
+  noName.fwRegisterName.reset();
+  noName.rowId = database.insertRegister(noName);
+
+  const auto rows = database.registers(block);
+  ASSERT_EQ(rows.size(), 2u);
+  const auto same = [](const RegisterRow& a, const RegisterRow& b) {
+    return std::tie(a.rowId, a.blockId, a.modbusId, a.registerId, a.registerStr, a.tagIdStr, a.registerName,
+                    a.fwRegisterName, a.attributes, a.modbusFlags, a.dataType, a.unitStr, a.rw, a.size,
+                    a.unitConfig) == std::tie(b.rowId, b.blockId, b.modbusId, b.registerId, b.registerStr,
+                                              b.tagIdStr, b.registerName, b.fwRegisterName, b.attributes,
+                                              b.modbusFlags, b.dataType, b.unitStr, b.rw, b.size, b.unitConfig);
+  };
+  EXPECT_TRUE(same(rows[0], row));
+  EXPECT_TRUE(same(rows[1], noName));
+
+  row.registerName = "Renamed";
+  row.modbusId = 9;
+  database.updateRegister(row);
+  const auto updated = database.registers(block);
+  EXPECT_EQ(updated.back().registerName, "Renamed");  // now last by ModbusID
+  database.deleteGroup(block);
+  EXPECT_EQ(database.countRegisters(), 0u);
+  EXPECT_FALSE(database.group(block).has_value());
+}
+
+TEST_F(DesignDatabaseTest, GroupsComeInAddressOrderAndReadEveryOverlapForm) {
+  createDesign();
+  auto& db = database.connection();
+  db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType) VALUES ('B', 7100, 1)");  // default 'false'
+  db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('A', 7000, 0, 1)");
+  db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('C', 7000, 0, NULL)");
+  db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('D', 7200, 0, 'true')");
+
+  const auto groups = database.groups();
+  ASSERT_EQ(groups.size(), 4u);
+  EXPECT_EQ(groups[0].blockName, "A");
+  EXPECT_EQ(groups[1].blockName, "C");
+  EXPECT_EQ(groups[2].blockName, "B");
+  EXPECT_EQ(groups[3].blockName, "D");
+  EXPECT_EQ(groups[0].isOverlapping, std::optional<bool>(true));
+  EXPECT_EQ(groups[1].isOverlapping, std::nullopt);
+  EXPECT_EQ(groups[2].isOverlapping, std::optional<bool>(false));
+  EXPECT_EQ(groups[3].isOverlapping, std::optional<bool>(true));
+}
+
+TEST_F(DesignDatabaseTest, SettingsAreLocatedExactlyAndTheFirstRowWins) {
+  createDesign();
+  auto& db = database.connection();
+  db.exec("INSERT INTO Settings VALUES ('firmware', '9.999')");
+  db.exec("INSERT INTO Settings VALUES ('Firmware', '1.000')");
+
+  EXPECT_EQ(database.setting("Firmware"), std::optional<std::string>("3.538"));
+  EXPECT_EQ(database.setting("AssetXmlCode"), std::nullopt);
+
+  database.setSetting("Firmware", "3.541");
+  database.setSetting("AssetXmlCode", "0x1234");
+  database.setSetting("AssetXmlCode", "0x5678");
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const auto& row : database.settings()) rows.emplace_back(row.field, row.value);
+  const std::vector<std::pair<std::string, std::string>> expected{
+      {"Firmware", "3.541"}, {"Model", "TavroCG2"}, {"MapName", "Plant map"},
+      {"firmware", "9.999"}, {"Firmware", "1.000"}, {"AssetXmlCode", "0x5678"}};
+  EXPECT_EQ(rows, expected);
+}
+
+TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
+  createDesign();
+  EXPECT_THROW(database.inTransaction([&] {
+    database.setSetting("Firmware", "0.000");
+    database.insertGroup({0, "Lost", 1, 0, false});
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(database.setting("Firmware"), std::optional<std::string>("3.538"));
+  EXPECT_EQ(database.countGroups(), 0u);
+
+  // Nested work commits with the outer transaction.
+  database.inTransaction([&] {
+    database.inTransaction([&] { database.insertGroup({0, "Kept", 1, 0, false}); });
+    database.setSetting("Model", "TavroBG2");
+  });
+  EXPECT_EQ(database.countGroups(), 1u);
+  EXPECT_EQ(database.setting("Model"), std::optional<std::string>("TavroBG2"));
+}
+
+TEST_F(DesignDatabaseTest, EightBitTextFromOlderFilesReadsAsWindows1252) {
+  createDesign();
+  auto& db = database.connection();
+  SQLite::Statement insert(db, "UPDATE Settings SET Value = ? WHERE Field = 'MapName'");
+  insert.bind(1, std::string("Z\xE4hler \xB0" "C"));
+  insert.exec();
+  EXPECT_EQ(database.setting("MapName"), std::optional<std::string>("Zähler °C"));
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,224 @@
+#include "app/model/settings/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "tests/app/model/temp_folder.h"
+
+namespace tolvane {
+namespace {
+
+using testing::TempFolder;
+
+TEST(IniInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"42", 42},
+      {" -7 ", -7},
+      {"+5", 5},
+      {"$1F", 31},
+      {"0x1f", 31},
+      {"0X10", 16},
+      {"$FFFFFFFF", -1},
+      {"0x80000000", INT32_MIN},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"0x100000000", std::nullopt},
+      {"12abc", std::nullopt},
+      {"true", std::nullopt},
+      {"", std::nullopt},
+      {"$", std::nullopt},
+      {"1.5", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseIniInteger(c.text), c.value) << c.text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+ protected:
+  TempFolder folder;
+  std::filesystem::path file = folder / "Tolvane.INI";
+};
+
+TEST_F(SettingsFileTest, ReadsLikeAProfile) {
+  testing::writeBytes(file,
+                      "\xEF\xBB\xBF; settings\r\n"
+                      "[Common]\r\n"
+                      "  MapsDirectory =  /maps/  \r\n"
+                      "Quoted=\"  padded  \"\r\n"
+                      "mapsdirectory=/ignored/\r\n"
+                      "[generate]\n"
+                      "IncludeManual=0\n"
+                      "IncludeDatabaseZip=true\n"
+                      "Count=$10\n"
+                      "[COMMON]\n"
+                      "Later=1\n"
+                      "[TavroA INPUT NAME]\n"
+                      "1=Z\xE4hler\n");
+  const SettingsFile settings(file);
+
+  EXPECT_EQ(settings.readString("common", "MAPSDIRECTORY", "?"), "/maps/");
+  EXPECT_EQ(settings.readString("Common", "Quoted", "?"), "  padded  ");
+  EXPECT_EQ(settings.readString("Common", "Later", "none"), "none");  // the second [Common] is not read
+  EXPECT_EQ(settings.readString("Common", "Missing", "default"), "default");
+  EXPECT_FALSE(settings.readBool("Generate", "IncludeManual", true));
+  EXPECT_TRUE(settings.readBool("Generate", "IncludeDatabaseZip", true));  // not a number: the default
+  EXPECT_FALSE(settings.readBool("Generate", "IncludeDatabaseZip", false));
+  EXPECT_EQ(settings.readInteger("Generate", "Count", 0), 16);
+  EXPECT_EQ(settings.readString("TavroA INPUT NAME", "1", ""), "Zähler");
+  EXPECT_EQ(settings.keys("Common"), (std::vector<std::string>{"MapsDirectory", "Quoted"}));
+}
+
+TEST_F(SettingsFileTest, WritesGoThroughAtOnceAndKeepOtherLines) {
+  testing::writeBytes(file, "; keep me\n[Common]\nA=1\n\n[Other]\nB=2\n");
+  SettingsFile settings(file);
+
+  settings.writeString("common", "a", "10");
+  settings.writeString("Common", "New", "x\ny");
+  settings.writeInteger("Brand New", "N", -3);
+
+  EXPECT_EQ(testing::readBytes(file), "; keep me\n[Common]\na=10\nNew=x y\n\n[Other]\nB=2\n\n[Brand New]\nN=-3\n");
+  const SettingsFile reread(file);
+  EXPECT_EQ(reread.readInteger("Brand New", "N", 0), -3);
+  // Nothing but the file itself is left in the folder.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(SettingsFileTest, ManyValuesAtOnceLandAsTheyWouldOneByOne) {
+  const std::string start = "; keep me\n[Common]\nA=1\n\n[Other]\nB=2\n";
+  const std::vector<SettingsValue> values = {
+      {"common", "a", "10"}, {"Brand New", "N", "-3"}, {"Other", "C", "line\nbreak"},
+      {"Common", "New", "x"}, {"brand new", "n", "4"},
+  };
+  testing::writeBytes(file, start);
+  SettingsFile together(file);
+  together.writeStrings(values);
+
+  const auto oneByOne = folder / "one-by-one.INI";
+  testing::writeBytes(oneByOne, start);
+  SettingsFile single(oneByOne);
+  for (const auto& value : values) single.writeString(value.section, value.key, value.value);
+
+  EXPECT_EQ(testing::readBytes(file), testing::readBytes(oneByOne));
+  EXPECT_EQ(SettingsFile(file).readString("Brand New", "N", ""), "4");
+}
+
+TEST_F(SettingsFileTest, ErasingASectionRemovesEveryCopyOfIt) {
+  testing::writeBytes(file, "[Recent Files]\nH0=/a.tvd\n[Common]\nA=1\n[recent files]\nH1=/b.tvd\n");
+  SettingsFile settings(file);
+  settings.eraseSection("Recent Files");
+  EXPECT_FALSE(settings.sectionExists("Recent Files"));
+  EXPECT_EQ(testing::readBytes(file), "[Common]\nA=1\n");
+}
+
+TEST_F(SettingsFileTest, AMissingFileReadsEmptyAndIsCreatedWithItsFolderOnWrite) {
+  const auto nested = folder / "config" / "Tolvane" / "Tolvane.INI";
+  SettingsFile settings(nested);
+  EXPECT_EQ(settings.readInteger("Common", "X", 7), 7);
+  settings.writeBool("Generate", "IncludeManual", true);
+  EXPECT_EQ(testing::readBytes(nested), "[Generate]\nIncludeManual=1\n");
+}
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
+  // TOLVANE_SETTINGS naming a folder, or a pipe no one writes to.
+  const auto named = folder / "settings";
+  std::filesystem::create_directories(named);
+  const auto pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::pair<std::filesystem::path, std::string> cases[] = {
+      {named, "it is a folder, not a file"},
+      {pipe, "it is not an ordinary file"},
+  };
+  for (const auto& [file, reason] : cases) {
+    try {
+      const SettingsFile settings(file);
+      ADD_FAILURE() << file << " read as a settings file";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "The file \"" + file.string() + "\" cannot be read: " + reason + ".");
+    }
+  }
+}
+
+TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
+  // The folder named by the path is a file, so nothing can be written there.
+  testing::writeBytes(folder / "blocker", "not a folder");
+  SettingsFile settings(folder / "blocker" / "Tolvane.INI");
+  EXPECT_THROW(settings.writeString("Common", "MapsDirectory", "/maps/"), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(folder / "blocker"), "not a folder");
+}
+
+TEST_F(SettingsFileTest, WritingWhatTheFileAlreadySaysLeavesItAlone) {
+  SettingsFile settings(file);
+  settings.writeString("Common", "MapsDirectory", "/maps/");
+  const auto inode = [&] {
+    struct stat status {};
+    ::stat(file.c_str(), &status);
+    return status.st_ino;
+  };
+  const auto before = inode();
+  settings.writeString("Common", "MapsDirectory", "/maps/");
+  EXPECT_EQ(inode(), before) << "an unchanged value must not replace the file";
+  settings.writeString("Common", "MapsDirectory", "/other/");
+  EXPECT_NE(inode(), before);
+  EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/other/");
+}
+
+TEST_F(SettingsFileTest, TwoObjectsOnOneFileSeeEachOthersWrites) {
+  SettingsFile program(file);
+  SettingsFile options(file);
+  program.writeString("Common", "MapsDirectory", "/maps/");
+  options.writeInteger("TavroK UNITS", "3", 0x4C03);
+  EXPECT_EQ(options.readString("Common", "MapsDirectory", ""), "/maps/");
+  EXPECT_EQ(program.readInteger("TavroK UNITS", "3", 0), 0x4C03);
+  program.eraseSection("TavroK UNITS");
+  EXPECT_FALSE(options.sectionExists("TavroK UNITS"));
+  EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/maps/");
+}
+
+class SettingsLocationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"TOLVANE_SETTINGS", "XDG_CONFIG_HOME", "HOME"}) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+  }
+  TempFolder folder;
+
+ private:
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(SettingsLocationTest, TheVariableWinsThenTheProgramFolderThenTheConfigFolder) {
+  setenv("XDG_CONFIG_HOME", (folder / "xdg").c_str(), 1);
+  unsetenv("TOLVANE_SETTINGS");
+
+  EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "Tolvane.INI");
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"), folder / "xdg" / "Tolvane" / "Tolvane.INI");
+
+  unsetenv("XDG_CONFIG_HOME");
+  setenv("HOME", (folder / "home").c_str(), 1);
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"),
+            folder / "home" / ".config" / "Tolvane" / "Tolvane.INI");
+
+  setenv("TOLVANE_SETTINGS", (folder / "test.ini").c_str(), 1);
+  EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "test.ini");
+}
+
+}  // namespace
+}  // namespace tolvane
