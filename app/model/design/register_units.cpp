@@ -1,7 +1,5 @@
 #include "app/model/design/register_units.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include "app/model/registers/constants.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/general_options.h"
@@ -65,21 +63,6 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
   return (attributes & ~0x3Fu) | (static_cast<std::uint32_t>(category) & 0x3Fu);
 }
 
-namespace {
-
-// Writes the unit columns of a row and nothing else.
-void storeUnits(DesignDatabase& database, const RegisterRow& row) {
-  SQLite::Statement update(database.connection(),
-                           "UPDATE Modbus SET Attributes = ?, UnitStr = ?, UnitConfig = ? WHERE rowid = ?");
-  update.bind(1, toStoredInt32(row.attributes));
-  update.bind(2, row.unitStr);
-  update.bind(3, row.unitConfig);
-  update.bind(4, static_cast<std::int64_t>(row.rowId));
-  update.exec();
-}
-
-}  // namespace
-
 std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
   const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
   return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
@@ -88,7 +71,7 @@ std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& sett
 void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
   row.unitStr = GetUnitsText(static_cast<std::uint16_t>(row.attributes), unitConfig);
   row.unitConfig = unitConfig;
-  storeUnits(database, row);
+  database.updateRegisterUnits(row);
 }
 
 void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,

@@ -3,6 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
@@ -26,9 +27,9 @@ class OpenDesignTest : public ::testing::Test {
                    const std::vector<int>& addresses) {
     DesignDatabase writer;
     writer.create(design, {"x", "x", "x"});
-    writer.connection().exec("DELETE FROM Settings");
+    connectionOf(writer).exec("DELETE FROM Settings");
     for (const auto& [field, value] : settings) {
-      SQLite::Statement insert(writer.connection(), "INSERT INTO Settings VALUES (?, ?)");
+      SQLite::Statement insert(connectionOf(writer), "INSERT INTO Settings VALUES (?, ?)");
       insert.bind(1, field);
       insert.bind(2, value);
       insert.exec();

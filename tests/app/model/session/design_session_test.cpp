@@ -15,6 +15,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
@@ -118,7 +119,7 @@ class SessionTest : public ::testing::Test {
     const SessionOpenResult result = session->open(file, false, true);
     EXPECT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
     // Tests add rows one by one; a synced write per row only slows them.
-    session->database().connection().exec("PRAGMA synchronous=OFF");
+    connectionOf(session->database()).exec("PRAGMA synchronous=OFF");
     log.events.clear();
     return file;
   }
@@ -427,7 +428,7 @@ TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
 TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t first = blockAt(7000);
-  SQLite::Database& db = session->database().connection();
+  SQLite::Database& db = connectionOf(session->database());
   db.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Blocks BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
   EXPECT_THROW(session->deleteGroup(first), std::exception);
@@ -476,7 +477,7 @@ TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
 TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  session->database().connection().setBusyTimeout(0);
+  session->database().setBusyTimeout(0);
   auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
   for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
   {
@@ -632,7 +633,7 @@ TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
 // Counts the transactions a connection commits.
 class CommitCounter {
  public:
-  explicit CommitCounter(DesignDatabase& database) : handle_(database.connection().getHandle()) {
+  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
     sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
   }
   ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
