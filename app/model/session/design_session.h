@@ -235,6 +235,10 @@ class DesignSession {
   // then goes on to the caller.
   void notify(void (SessionObserver::*event)());
   void requireOpenDesign() const;
+  // open and create: with newDesign the file is made new with its
+  // firmware, target and map name.
+  SessionOpenResult openFile(const std::filesystem::path& file, const NewDesignSettings* newDesign, bool refresh,
+                             RecentFileEntry recent);
   void replaceCatalogue(CatalogueTable&& catalogue);
   // Re-reads the counts and the used addresses from the design; when they
   // cannot be read, the ones held stay.
