@@ -204,7 +204,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   generation.manualMember = manualMember;
   generation.registers = &moved.rows;
   const MapGenerationResult map =
-      WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase}, generation);
+      WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase, {}}, generation);
   // A map the writer refused is a failed job, and so is a log or a backup
   // that could not be written; the writer has reported why.
   if (!map.written || !map.problems.empty()) return JobEnd::failure("");

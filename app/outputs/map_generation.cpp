@@ -114,7 +114,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   }
 
   if (request.includeManual) {
-    input.manualPage = state.pageContent;
+    input.manualPage = request.manualPage;
     input.manualMember = context.manualMember;
   }
   if (request.includeDatabase && !map::isGeneration1(state.deviceModelId)) input.database = readDatabaseImage(database);
