@@ -26,7 +26,7 @@ std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
 // The manual's page string when it was asked for, else empty.
 std::string writeManual(DesignSession& session, const fs::path& manualPath, bool keepPageString, const std::tm& now) {
   const manual::ManualRequest request{manualPath, keepPageString, nullptr};
-  return manual::WriteManual(request, session.writableState(), session.database(), session.settings(),
+  return manual::WriteManual(request, session.state(), session.database(), session.settings(),
                       session.catalogue().firmwareNumber(), now, &session.progress()).pageContent;
 }
 
@@ -50,8 +50,8 @@ CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapP
   if (!session.state().databaseOpen) throw std::logic_error("no design is open");
   session.rememberMapsFolder(mapPath);
   const GenerationOptions options = readGenerationOptions(session.settings());
-  DesignState& state = session.writableState();
-  state.maxFileSize = windowMapSizeCap(state.deviceModelId);
+  session.setMapSizeCap(windowMapSizeCap(session.state().deviceModelId));
+  const DesignState& state = session.state();
 
   CreateMapOutcome outcome;
   outcome.manualPath = manualPathForMap(mapPath);

@@ -223,6 +223,29 @@ bool DesignSession::removeFileForNewDesign(const fs::path& file) {
   return true;
 }
 
+// --- batch jobs ---
+
+void DesignSession::beginBatchJob(BatchJobRequest job) {
+  state_.commandLineMode = true;
+  state_.deviceModelId = job.deviceModelId;
+  state_.maxFileSize = job.maxFileSize;
+  job_ = std::move(job);
+}
+
+std::optional<RetargetOutcome> DesignSession::openJobDesign() {
+  if (!job_) throw std::logic_error("no batch job was begun");
+  const BatchJobRequest& job = *job_;
+  const auto announce = [this](const std::string& line) {
+    if (console_ != nullptr) console_->write(line);
+  };
+  announce("Info: Open Database File: " + job.design + "\n");
+  // A failed open has written its own line.
+  if (!open(job.design, false, false).succeeded()) return std::nullopt;
+  database_.setSetting("AssetXmlCode", job.assetXmlCode);
+  announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
+  return retarget(job.firmware, job.model, true);
+}
+
 // --- recent files and folders ---
 
 void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }

@@ -540,12 +540,17 @@ TEST_F(SessionTest, AForcedRetargetRunsOnTheTargetInUse) {
 
 TEST_F(SessionTest, InBatchModeAFailedOpenIsWrittenToTheConsole) {
   CapturingConsole console;
-  session->setConsole(&console);
-  session->writableState().commandLineMode = true;
+  DesignSession job(library, folder / "Tolvane.INI", SessionUse::Batch);
+  job.setConsole(&console);
   testing::writeBytes(folder / "Notes.tvd", "not a design\n");
 
-  EXPECT_FALSE(session->open(folder / "Notes.tvd", false, false).succeeded());
+  EXPECT_FALSE(job.open(folder / "Notes.tvd", false, false).succeeded());
   EXPECT_EQ(console.text(), "Not a valid Configuration File\n");
+}
+
+TEST_F(SessionTest, AJobsDesignOpensOnlyOnceTheJobIsHandedOver) {
+  EXPECT_THROW((void)session->openJobDesign(), std::logic_error);
+  EXPECT_FALSE(session->state().databaseOpen);
 }
 
 TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
