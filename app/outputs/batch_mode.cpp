@@ -150,7 +150,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   if (std::string error = checkJob(job); !error.empty()) return JobEnd::failure(std::move(error));
 
   const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
-  SettingsFile& programSettings = session.settings();
+  const SettingsFile& programSettings = session.settings();
 
   // The design as stored, then moved in full to the job's firmware and
   // target, even when they are the design's own.
@@ -158,7 +158,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   if (!opened) return JobEnd::failure("");
   const RetargetOutcome& moved = *opened;
   const DesignState& state = session.state();
-  DesignDatabase& database = session.database();
+  const DesignReader database = session.design();
   const CatalogueTable& catalogue = session.catalogue();
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");

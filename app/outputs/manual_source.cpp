@@ -28,7 +28,7 @@ RowKind KindOf(const tolvane::RegisterRow& row) {
 
 }  // namespace
 
-Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings, ProgressSink* progress,
+Design ReadDesign(DesignReader database, const SettingsFile& programSettings, ProgressSink* progress,
                   const std::vector<tolvane::RegisterRow>* known) {
   Design design;
   design.mapName = database.setting("MapName").value_or("");
@@ -82,7 +82,7 @@ Options ReadOptions(const SettingsFile& programSettings, Style style, const std:
   return options;
 }
 
-PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignDatabase& database,
+PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                              const SettingsFile& programSettings, int catalogueFirmwareNumber,
                              const std::tm& localTime, ProgressSink* progress) {
   PreparedManual prepared;
@@ -94,7 +94,7 @@ PreparedManual PrepareManual(const ManualRequest& request, const DesignState& st
   return prepared;
 }
 
-ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignDatabase& database,
+ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
                         ProgressSink* progress) {
   PreparedManual prepared =

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/model/design/design_reader.h"
 #include "app/outputs/manual_design.h"
 #include "app/outputs/manual_writer.h"
 
 namespace tolvane {
-class DesignDatabase;
 class SettingsFile;
 class ProgressSink;
 struct DesignState;
@@ -29,7 +29,7 @@ inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
 // category in [TavroK UNITS], default the category's SI default). The
 // register rows are read from the design unless `registers` holds them
 // already (all of them, as DesignDatabase::allRegisters gives them).
-[[nodiscard]] Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings,
+[[nodiscard]] Design ReadDesign(DesignReader database, const SettingsFile& programSettings,
                                 ProgressSink* progress = nullptr,
                                 const std::vector<tolvane::RegisterRow>* registers = nullptr);
 
@@ -55,7 +55,7 @@ struct PreparedManual {
 // the page string among them when it is asked for (no page string is made
 // otherwise). A caller that needs the texts while the files
 // are written goes on with SaveManual.
-PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignDatabase& database,
+PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                              const SettingsFile& programSettings, int catalogueFirmwareNumber,
                              const std::tm& localTime, ProgressSink* progress = nullptr);
 
@@ -64,7 +64,7 @@ PreparedManual PrepareManual(const ManualRequest& request, const DesignState& st
 // firmware number of the catalogue in use. The returned texts hold the page
 // string when it was asked for.
 // File errors propagate as std::runtime_error.
-ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignDatabase& database,
+ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
                         ProgressSink* progress = nullptr);
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/design/design_reader.h"
 #include "app/outputs/exceptions_log.h"
 #include "app/outputs/map_gzip.h"
 #include "app/outputs/map_writer.h"
@@ -21,7 +22,6 @@ namespace tolvane {
 
 struct DesignState;
 struct RegisterRow;
-class DesignDatabase;
 class SettingsFile;
 class Reporter;
 class ProgressSink;
@@ -79,12 +79,12 @@ struct MapGenerationRequest {
 // What a run works with. The design must be open in `database`; `state`
 // supplies its path, firmware, model id, size cap and the batch-mode flag.
 struct MapGenerationContext {
-  MapGenerationContext(const DesignState& designState, DesignDatabase& designDatabase, const SettingsFile& programSettings,
+  MapGenerationContext(const DesignState& designState, DesignReader designDatabase, const SettingsFile& programSettings,
                        Reporter& messages)
       : state(designState), database(designDatabase), settings(programSettings), reporter(messages) {}
 
   const DesignState& state;
-  DesignDatabase& database;
+  DesignReader database;
   const SettingsFile& settings;  // [Debug] AllowInvalidRegister, [TavroK UNITS]
   Reporter& reporter;            // message boxes, or console lines in batch mode
   ProgressSink* progress = nullptr;

@@ -26,7 +26,7 @@ std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
 // The manual's page string when it was asked for, else empty.
 std::string writeManual(DesignSession& session, const fs::path& manualPath, bool keepPageString, const std::tm& now) {
   const manual::ManualRequest request{manualPath, keepPageString, nullptr};
-  return manual::WriteManual(request, session.state(), session.database(), session.settings(),
+  return manual::WriteManual(request, session.state(), session.design(), session.settings(),
                       session.catalogue().firmwareNumber(), now, &session.progress()).pageContent;
 }
 
@@ -58,7 +58,7 @@ CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapP
   const std::tm now = timeOf(clock);
   std::string manualPage = writeManual(session, outcome.manualPath, options.includeManual, now);
 
-  MapGenerationContext context(state, session.database(), session.settings(), reporter);
+  MapGenerationContext context(state, session.design(), session.settings(), reporter);
   context.progress = &session.progress();
   context.clock = [now] { return now; };
   outcome.map = WriteMapFile(

@@ -246,6 +246,13 @@ std::optional<RetargetOutcome> DesignSession::openJobDesign() {
   return retarget(job.firmware, job.model, true);
 }
 
+void DesignSession::loadGeneralOptions(GeneralOptions& options) {
+  settings_.reload();
+  options.load(settings_);
+}
+
+void DesignSession::saveGeneralOptions(const GeneralOptions& options) { options.save(settings_); }
+
 // --- recent files and folders ---
 
 void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }

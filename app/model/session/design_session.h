@@ -22,6 +22,7 @@
 #include "app/model/catalogue/retarget.h"
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_open.h"
+#include "app/model/design/design_reader.h"
 #include "app/model/design/design_state.h"
 #include "app/model/design/design_transaction.h"
 #include "app/model/design/register_units.h"
@@ -35,6 +36,7 @@
 namespace tolvane {
 
 class CatalogueLibrary;
+class GeneralOptions;
 
 // Whether an open puts its file at the top of the recent files.
 enum class RecentFileEntry {
@@ -97,12 +99,16 @@ class DesignSession {
 
   // The state changes only through the session's own operations.
   [[nodiscard]] const DesignState& state() const noexcept { return state_; }
-  // The open design. Writers and services read it freely; whoever changes
-  // rows directly must do so inside an EditTransaction so that the views
-  // hear of it.
-  [[nodiscard]] DesignDatabase& database() noexcept { return database_; }
+  // The open design, to read. Rows change through the session's operations
+  // and its EditTransaction, so that the views hear of it.
+  [[nodiscard]] DesignReader design() noexcept { return DesignReader(database_); }
   [[nodiscard]] const CatalogueTable& catalogue() const noexcept { return catalogue_; }
-  [[nodiscard]] SettingsFile& settings() noexcept { return settings_; }
+  // The program's settings, to read; the session writes them itself.
+  [[nodiscard]] const SettingsFile& settings() const noexcept { return settings_; }
+  // The General Options dialog: reads the options from the settings file as
+  // it stands on disk now, and stores them back.
+  void loadGeneralOptions(GeneralOptions& options);
+  void saveGeneralOptions(const GeneralOptions& options);
   [[nodiscard]] const CatalogueLibrary& library() const noexcept { return library_; }
   // Class text of each catalogue register, built on first use after every
   // open and every catalogue change.
@@ -253,6 +259,9 @@ class DesignSession {
   [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
 
  private:
+  // Tests reach the design's connection and the settings file through it.
+  friend struct SessionTestAccess;
+
   // Tells every observer, also when one of them fails; the first failure
   // then goes on to the caller.
   void notify(void (SessionObserver::*event)());

@@ -393,7 +393,7 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   form().actEditMapName->trigger();
   EXPECT_EQ(prompts.dialogs, (std::vector<QString>{"dlgEditMapName", "dlgEditMapName"}));
   EXPECT_EQ(form().pnlMainTop->text(), "North Field");
-  EXPECT_EQ(session->database().setting("MapName"), "North Field");
+  EXPECT_EQ(session->design().setting("MapName"), "North Field");
   EXPECT_TRUE(prompts.silent());
 }
 
@@ -412,8 +412,8 @@ TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware)
   EXPECT_TRUE(prompts.silent());
   EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
   EXPECT_FALSE(form().pnlFirmwareWarning->isHidden());
-  EXPECT_EQ(session->database().setting("Model"), "TavroAG1");
-  EXPECT_EQ(session->database().setting("Firmware"), "3.025");
+  EXPECT_EQ(session->design().setting("Model"), "TavroAG1");
+  EXPECT_EQ(session->design().setting("Firmware"), "3.025");
 
   // Cancelled: nothing moves.
   form().actEditFirmwareVersion->trigger();

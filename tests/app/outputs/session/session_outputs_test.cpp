@@ -15,6 +15,7 @@
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
 #include "tests/app/model/temp_folder.h"
+#include "tests/app/model/session/session_test_access.h"
 
 namespace tolvane {
 namespace {
@@ -82,7 +83,7 @@ TEST(CreateMapAndManual, TheMapCarriesWhatTheSettingsAndTheModelAllow) {
     const fs::path design = folder / "Plant.tvd";
     example::createExampleDesign(design, c.firmware, c.model);
     DesignSession session(tavroxRegistersLibrary(), folder / "Tolvane.INI");
-    for (const auto& [key, value] : c.keys) session.settings().writeString("Generate", key, value);
+    for (const auto& [key, value] : c.keys) SessionTestAccess::settings(session).writeString("Generate", key, value);
     ASSERT_TRUE(session.open(design, false, true).succeeded());
     fs::create_directories(folder / "maps");
 
