@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/as_another_user.h"
+
 namespace tavrox {
 namespace {
 
@@ -190,21 +192,13 @@ TEST_F(FileReplacementTest, AFolderThatTakesNoFileIsRefusedWithAClearMessage) {
   ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
   ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
   // Root writes into any folder: the replacement is tried as another user.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
     FileReplacement replacement(closed / "Plant.pmap");
-    const bool refused = !replacement.ok() && replacement.failure() == ReplaceFailure::FolderNotWritable &&
-                         replacement.message().find("is not writable") != std::string::npos &&
-                         !replacement.Commit(false);
-    ::_exit(refused ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return !replacement.ok() && replacement.failure() == ReplaceFailure::FolderNotWritable &&
+           replacement.message().find("is not writable") != std::string::npos && !replacement.Commit(false);
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
   EXPECT_EQ(Read(closed / "Plant.pmap"), "older");
   EXPECT_EQ(Entries(closed), std::vector<std::string>{"Plant.pmap"});
 }

@@ -15,6 +15,7 @@
 #include "modules/conversion/converter_messages.h"
 #include "modules/sdf/date_time.h"
 #include "tests/modules/conversion/conversion_fixture.h"
+#include "tests/as_another_user.h"
 
 namespace tavrox::conversion::testing {
 namespace {
@@ -370,19 +371,12 @@ TEST_F(ConversionTest, OutputFolderThatTakesNoFileIsRefusedWithItsOwnMessage) {
   ASSERT_EQ(::chmod(in_.c_str(), 0644), 0);
   ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
   // Root writes into any folder: the conversion runs as another user.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
-    const bool refused = !ConvertPaths(in_, (closed / "out.sdf").string()) &&
-                         std::strcmp(error_, messages::kOutputFolderNotWritable) == 0;
-    ::_exit(refused ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    return !ConvertPaths(in_, (closed / "out.sdf").string()) &&
+           std::strcmp(error_, messages::kOutputFolderNotWritable) == 0;
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
   ::chmod(closed.c_str(), 0755);
   EXPECT_EQ(test::ReadFileBytes((closed / "out.sdf").string()), Bytes(10, std::byte{0x42}));
   EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"closed", "in.sdf"}));

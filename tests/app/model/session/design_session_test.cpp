@@ -18,6 +18,7 @@
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/temp_folder.h"
 #include "tests/app/model/session/session_test_access.h"
+#include "tests/as_another_user.h"
 
 namespace tolvane {
 namespace {
@@ -344,18 +345,10 @@ TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
   openDesign({});
 
   // Root removes files from any folder: the removal is tried as another user.
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
-    const bool reported = !session->removeFileForNewDesign(old) && session->state().databaseOpen;
-    ::_exit(reported ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser(
+      [&] { return !session->removeFileForNewDesign(old) && session->state().databaseOpen; });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
   EXPECT_EQ(testing::readBytes(old), "design");
   EXPECT_TRUE(session->state().databaseOpen);
   fs::permissions(folder / "locked", fs::perms::owner_all);

@@ -1,0 +1,29 @@
+#pragma once
+// Root writes into any folder and removes any file, so a refusal the program
+// must report is staged by running the step as an ordinary user: in a forked
+// child that gives up root before it runs the step.
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_user {
+
+enum class Verdict { Held, Failed, NoOtherUser };
+
+// Runs check() in a child process (as user and group 65534 when the tests
+// run as root) and tells whether it returned true. The child ends with
+// _exit, so nothing of the test's own state is torn down twice.
+template <typename Check>
+Verdict holdsAsAnotherUser(Check check) {
+  const pid_t child = ::fork();
+  if (child < 0) return Verdict::Failed;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    ::_exit(check() ? 0 : 1);
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return Verdict::Failed;
+  if (WEXITSTATUS(status) == 77) return Verdict::NoOtherUser;
+  return WEXITSTATUS(status) == 0 ? Verdict::Held : Verdict::Failed;
+}
+
+}  // namespace test_user
