@@ -36,10 +36,6 @@ GenerationOptions readGenerationOptions(const SettingsFile& settings) {
   return options;
 }
 
-std::uint32_t windowMapSizeCap(std::uint32_t deviceModelId) noexcept {
-  return map::defaultSizeCap(deviceModelId);
-}
-
 fs::path manualPathForMap(const fs::path& mapPath) { return manual::ReplaceExtension(mapPath, "_Manual.html"); }
 
 CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapPath, Reporter& reporter,
@@ -48,7 +44,7 @@ CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapP
   session.rememberMapsFolder(mapPath);
   const GenerationOptions options = readGenerationOptions(session.settings());
   DesignState& state = session.writableState();
-  state.maxFileSize = windowMapSizeCap(state.deviceModelId);
+  state.maxFileSize = map::defaultSizeCap(state.deviceModelId);
 
   CreateMapOutcome outcome;
   outcome.manualPath = manualPathForMap(mapPath);
