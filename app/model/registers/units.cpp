@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
 #include "common/catalog_record.h"
 
 namespace tolvane {
@@ -288,13 +289,14 @@ std::string DateTimeUnitText(std::uint16_t category, std::string_view text) {
 }
 
 std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
-  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) return {};
-  const std::uint16_t category = attributes & 0x3Fu;
+  const RegisterAttributes word(attributes);
+  if (word.isText()) return {};
+  const auto category = static_cast<std::uint16_t>(word.category());
   if (category >= kUnitCategoryCount) return {};
   const std::uint32_t categoryInfo = UnitCategoryInfo[category];
   std::uint32_t numeratorCode = numeratorKind(categoryInfo) << 8;
   std::uint32_t denominatorCode = denominatorKind(categoryInfo) << 8;
-  const bool fixedUnits = tavrox::attributes::hasFixedUnits(attributes);
+  const bool fixedUnits = word.hasFixedUnits();
   if (!fixedUnits) {
     if (numeratorCode != 0) numeratorCode += numeratorUnit(unitConfig);
     if (denominatorCode != 0) denominatorCode += denominatorUnit(unitConfig);
@@ -315,7 +317,7 @@ std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
   }
   // A rate with a denominator cannot come from the tables; "/" serves there
   // as it does without one.
-  if (tavrox::attributes::isRate(attributes) && !denominatorFound) {
+  if (word.isRate() && !denominatorFound) {
     text += '/';
     text += RateSuffixes[ratePeriod(unitConfig)];
   }
