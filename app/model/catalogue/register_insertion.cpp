@@ -71,8 +71,8 @@ std::vector<RegisterRow> rowsForRegister(const CatalogueRow& picked, const Inser
   const std::uint32_t category = attributes.category();
   const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
   const std::string name =
-      composeRegisterName(attributes.bits(), picked.className, count < 2 ? picked.map : std::string_view(), picked.instance,
-                          picked.registerName, &settings);
+      composeRegisterName(attributes.bits(), picked.className, count < 2 ? picked.map : std::string_view(),
+                          picked.instance, picked.registerName, &settings);
 
   RegisterRow row;
   row.blockId = rules.blockId;
