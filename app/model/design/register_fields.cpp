@@ -161,13 +161,4 @@ void checkHistoryTag(std::string_view tag, bool& archive, bool& archiveTr) noexc
   if (tag.find("PMIh_TR") != std::string_view::npos) archiveTr = true;
 }
 
-bool hasHistoryRegisters(DesignDatabase& database) {
-  for (const GroupRow& group : database.groups()) {
-    for (const RegisterRow& row : database.registers(group.blockId)) {
-      if (isArchivePseudoRegister(row.registerId, row.tagIdStr)) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace tolvane

@@ -23,6 +23,16 @@
 namespace tolvane {
 namespace {
 
+// Whether any group of the design holds an archive pseudo register.
+bool hasHistoryRegisters(DesignDatabase& database) {
+  for (const GroupRow& group : database.groups()) {
+    for (const RegisterRow& row : database.registers(group.blockId)) {
+      if (isArchivePseudoRegister(row.registerId, row.tagIdStr)) return true;
+    }
+  }
+  return false;
+}
+
 TEST(TargetTexts, DisplayNameRoundTrip) {
   EXPECT_EQ(modelDisplayName("TavroAG1"), "TavroA-G1");
   EXPECT_EQ(modelDisplayName("TavroCG2"), "TavroC-G2");
