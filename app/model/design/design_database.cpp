@@ -533,11 +533,6 @@ void DesignDatabase::deleteGroup(std::int64_t blockId) {
   });
 }
 
-std::size_t DesignDatabase::countGroups() {
-  requireOpen();
-  return static_cast<std::size_t>(db_->execAndGet("SELECT COUNT(*) FROM Blocks").getInt64());
-}
-
 std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
   requireOpen();
   RegisterQuery query(db_->getHandle(), kSelectRegistersOfGroup);

@@ -153,7 +153,6 @@ class DesignDatabase {
   void setGroupOverlapping(std::int64_t blockId, bool overlapping);
   // Removes the group and its registers.
   void deleteGroup(std::int64_t blockId);
-  [[nodiscard]] std::size_t countGroups();
 
   // Registers of one group in ModbusID order (rowid breaks ties).
   [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);

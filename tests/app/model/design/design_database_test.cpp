@@ -402,14 +402,14 @@ TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
   }),
                std::runtime_error);
   EXPECT_EQ(database.setting("Firmware"), std::optional<std::string>("3.538"));
-  EXPECT_EQ(database.countGroups(), 0u);
+  EXPECT_EQ(database.groups().size(), 0u);
 
   // Nested work commits with the outer transaction.
   database.inTransaction([&] {
     database.inTransaction([&] { database.insertGroup({0, "Kept", 1, 0, false}); });
     database.setSetting("Model", "TavroBG2");
   });
-  EXPECT_EQ(database.countGroups(), 1u);
+  EXPECT_EQ(database.groups().size(), 1u);
   EXPECT_EQ(database.setting("Model"), std::optional<std::string>("TavroBG2"));
 }
 
