@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/lists/version_directory.h"
+#include "tests/app/model/support/capturing_console.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
 namespace {
 
+using testing::CapturingConsole;
 using testing::TempFolder;
 
 // The state after start-up: the library's current firmware for the

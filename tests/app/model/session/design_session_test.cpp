@@ -14,12 +14,14 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
+#include "tests/app/model/support/capturing_console.h"
 #include "tests/app/model/temp_folder.h"
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CapturingConsole;
 using testing::FakeCatalogueLibrary;
 using testing::TempFolder;
 

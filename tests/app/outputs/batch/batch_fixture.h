@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/support/console.h"
+#include "tests/app/model/support/capturing_console.h"
 
 namespace tolvane::batch_testing {
 
@@ -33,7 +33,7 @@ class BatchJobTest : public ::testing::Test {
 
   std::filesystem::path dir_;
   std::filesystem::path settings_;
-  CapturingConsole console_;
+  testing::CapturingConsole console_;
 };
 
 std::string ReadBytes(const std::filesystem::path& file);
