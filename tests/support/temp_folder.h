@@ -24,6 +24,7 @@ class TempFolder {
     path_ = pattern;
   }
   ~TempFolder() {
+    if (kept_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -33,8 +34,12 @@ class TempFolder {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
+  // Leaves the folder in place, for a look at what a failed test left.
+  void keep() noexcept { kept_ = true; }
+
  private:
   std::filesystem::path path_;
+  bool kept_ = false;
 };
 
 inline std::string readBytes(const std::filesystem::path& file) {

@@ -15,8 +15,8 @@
 #include "app/ui/editor_base_form.h"
 #include "app/ui/open_map_form.h"
 #include "app/ui/prompts.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

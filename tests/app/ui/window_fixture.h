@@ -17,8 +17,8 @@
 #include "app/model/session/design_session.h"
 #include "app/ui/main_form.h"
 #include "app/ui/prompts.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::testing {
 

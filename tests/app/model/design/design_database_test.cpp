@@ -6,7 +6,7 @@
 
 #include <tuple>
 
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "catalogue/lists/version_directory.h"
 #include "tests/app/model/support/capturing_console.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

@@ -126,20 +126,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, IsOlderFirmwareTest,
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("tolvane_design_services_" + std::to_string(::getpid()) + ".ini");
-    std::filesystem::remove(file_);
-  }
-  void TearDown() override { std::filesystem::remove(file_); }
-
   SettingsFile settingsWith(const std::string& text) {
     std::ofstream(file_) << text;
     return SettingsFile(file_);
   }
 
  private:
-  std::filesystem::path file_;
+  const testing::TempFolder folder_;
+  const std::filesystem::path file_ = folder_ / "Tolvane.INI";
 };
 
 struct InputCategoryCase {

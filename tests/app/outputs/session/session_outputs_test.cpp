@@ -14,7 +14,7 @@
 #include "app/outputs/reporter.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
