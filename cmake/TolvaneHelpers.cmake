@@ -1,11 +1,19 @@
-# Adds every sub-folder below DIR that holds a CMakeLists.txt, so that
-# test and benchmark folders can be added without touching shared files.
-function(tolvane_add_subfolders dir)
-  file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${dir}/*/CMakeLists.txt)
-  list(SORT lists)
-  foreach(f IN LISTS lists)
-    get_filename_component(d ${f} DIRECTORY)
-    add_subdirectory(${d})
+# tolvane_hide_symbols(<target>... [EXPORTS <version script>])
+# Compiles the targets with hidden visibility, so that only what the code
+# marks for export (TAVROX_EXPORT, catalogue/tavrox_registers.h) can leave the
+# shared object they end up in; code linked statically into a module thus
+# never binds another module's copy. With EXPORTS, the one shared object
+# named exports exactly what the version script admits and links only when
+# every symbol is resolved.
+function(tolvane_hide_symbols)
+  cmake_parse_arguments(ARG "" "EXPORTS" "" ${ARGN})
+  foreach(target IN LISTS ARG_UNPARSED_ARGUMENTS)
+    set_target_properties(${target} PROPERTIES
+      POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    if(ARG_EXPORTS)
+      target_link_options(${target} PRIVATE -Wl,--version-script=${ARG_EXPORTS} -Wl,--no-undefined)
+      set_target_properties(${target} PROPERTIES LINK_DEPENDS ${ARG_EXPORTS})
+    endif()
   endforeach()
 endfunction()
 

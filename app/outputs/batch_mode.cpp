@@ -26,7 +26,7 @@
 #include "app/outputs/map_generation.h"
 #include "app/outputs/page_string.h"
 #include "app/outputs/reporter.h"
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace tolvane {
 namespace {

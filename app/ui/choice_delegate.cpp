@@ -81,13 +81,16 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, co
   }
   const int first = choices->first->currentIndex();
   if (!choices->first->isEnabled() || first < 0) return;
-  if (choices->second->isHidden()) {
-    if (first != index.data(ChoiceIndexRole).toInt()) model->setData(index, first, Qt::EditRole);
+  const bool pair = !secondComboName_.isEmpty();
+  const bool secondShown = pair && !choices->second->isHidden();
+  const int second = secondShown ? choices->second->currentIndex() : -1;
+  if (first == index.data(ChoiceIndexRole).toInt() &&
+      (!secondShown || second == index.data(SecondChoiceIndexRole).toInt())) {
     return;
   }
-  const int second = choices->second->currentIndex();
-  if (first == index.data(ChoiceIndexRole).toInt() && second == index.data(SecondChoiceIndexRole).toInt()) return;
-  model->setData(index, QVariantList{first, second}, Qt::EditRole);
+  // A cell of the two-combo kind always takes the pair, also where this
+  // row has no denominator (-1).
+  model->setData(index, pair ? QVariant(QVariantList{first, second}) : QVariant(first), Qt::EditRole);
 }
 
 void ChoiceDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,

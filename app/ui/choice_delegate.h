@@ -2,7 +2,10 @@
 // Cell editor of the options grids: one combo over the cell, or two side by
 // side (numerator and denominator units), filled from the model's choice
 // roles (see models/choice_roles.h). A choice is stored as soon as the
-// user makes it; a cell whose choice is fixed shows a disabled combo.
+// user makes it; a cell whose choice is fixed shows a disabled combo. A
+// delegate made with a second combo name stores {first, second} as a
+// QVariantList in every row (second -1 where the row shows one combo);
+// one without stores the item index.
 // Cells without choice items get the ordinary text editor.
 #include <QStyledItemDelegate>
 

@@ -363,7 +363,7 @@ void TdlgEditGroup::actDeleteRegisterExecute() {
   const std::optional<PlannedDeletion> deletion = plannedDeletion(selected, focusedRowId());
   if (!deletion) return;
   if (selected.empty()) firstRow = focusedRow().value_or(0);
-  const bool confirmed = prompts_->confirmOkCancel(qtText(deletion->question));
+  const bool confirmed = prompts_->askOkCancel(qtText(deletion->question));
   const std::vector<std::int64_t> none;
   showingErrors(*prompts_, [&] { editor_->deleteRegisters(confirmed ? deletion->rowIds : none); });
   reloadRegisters(confirmed ? std::nullopt : focusedRowId(), firstRow);
@@ -418,7 +418,7 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
   showRegisterTexts();
   {
     const QSignalBlocker quietName(ui.dbedtFWFirmwareRegisterName);
-    ui.dbedtFWFirmwareRegisterName->setText(row != nullptr ? qtText(row->fwRegisterName.value_or(std::string()))
+    ui.dbedtFWFirmwareRegisterName->setText(row != nullptr ? shownText(row->fwRegisterName.value_or(std::string()))
                                                            : QString());
   }
   if (row != nullptr) {
@@ -454,15 +454,15 @@ void TdlgEditGroup::showRegisterTexts() {
     return;
   }
   const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
-  ui.dblblRegisterName->setText(qtText(row->registerName));
+  ui.dblblRegisterName->setText(shownText(row->registerName));
   ui.dblblTrueModbusID->setText(QString::number(shown.trueModbusId));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
   ui.dblblCategoryStr->setText(qtText(shown.categoryStr));
   ui.dblblRWStr->setText(qtText(shown.rwStr));
-  ui.dblblTagID->setText(qtText(row->tagIdStr));
+  ui.dblblTagID->setText(shownText(row->tagIdStr));
   // A long tag can be read in full in its hint.
-  ui.dblblTagID->setToolTip(qtText(row->tagIdStr));
-  ui.dblblUnitStr->setText(qtText(row->unitStr));
+  ui.dblblTagID->setToolTip(shownText(row->tagIdStr));
+  ui.dblblUnitStr->setText(shownText(row->unitStr));
 }
 
 void TdlgEditGroup::updateUnitsEditors(std::uint16_t attributes, std::uint32_t category) {
@@ -533,6 +533,9 @@ bool TdlgEditGroup::storeTypedName() {
   // The register the panel shows, which need not be the focused one any more.
   const RegisterRow* shown = registersModel_->registerAt(registersModel_->rowOf(*panelRowId_));
   if (shown == nullptr) return false;
+  // Only a name the user typed is written: the field may show only the
+  // start of a longer stored name.
+  if (!content_.dbedtFWFirmwareRegisterName->isModified()) return false;
   const std::string typed = coreText(content_.dbedtFWFirmwareRegisterName->text());
   if (typed == shown->fwRegisterName.value_or(std::string())) return false;
   const std::int64_t rowId = shown->rowId;

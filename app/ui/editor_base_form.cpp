@@ -1,6 +1,11 @@
 #include "app/ui/editor_base_form.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QShowEvent>
+
 #include <algorithm>
+#include <vector>
 
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/title_shadow.h"
@@ -54,6 +59,32 @@ void TDlgEditorBaseForm::setClientSize(QSize size) {
 }
 
 void TDlgEditorBaseForm::reject() { btnCancelClick(); }
+
+void TDlgEditorBaseForm::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) startInFirstField();
+}
+
+void TDlgEditorBaseForm::startInFirstField() {
+  // The buttons are made before the content, so the focus chain would
+  // start with them: typing would go nowhere and Enter would accept.
+  std::vector<QWidget*> tabStops;
+  QFrame* content = contentFrame();
+  for (QWidget* next = content->nextInFocusChain(); next != content && next != this; next = next->nextInFocusChain()) {
+    if (content->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) != 0) tabStops.push_back(next);
+  }
+  if (!tabStops.empty()) {
+    setTabOrder(tabStops.back(), ui_->btnOK);
+    setTabOrder(ui_->btnOK, ui_->btnCancel);
+  }
+  // The first field the user can type or choose in; buttons are no fields.
+  for (QWidget* stop : tabStops) {
+    if (qobject_cast<QAbstractButton*>(stop) != nullptr || !stop->isVisibleTo(this) || !stop->isEnabled()) continue;
+    stop->setFocus(Qt::TabFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(stop)) edit->selectAll();
+    return;
+  }
+}
 
 void TDlgEditorBaseForm::actOKExecute() {
   if (ui_->actOK->isEnabled()) done(Ok);

@@ -2,7 +2,9 @@
 // The common frame of the editing dialogs: a title band, the content area
 // pnlFrame that each dialog fills with its own form, and the OK and Cancel
 // bar. A dialog returns 1 for OK and 2 for Cancel (closing it or pressing
-// Escape counts as Cancel).
+// Escape counts as Cancel). Every showing starts in the first field of the
+// content (its text selected), and Tab goes through the fields, then OK,
+// then Cancel.
 //
 // A dialog of this kind derives from TDlgEditorBaseForm and sets up its
 // own Designer form inside contentFrame():
@@ -19,6 +21,7 @@
 class QAction;
 class QFrame;
 class QPushButton;
+class QShowEvent;
 
 namespace Ui {
 class TDlgEditorBaseForm;
@@ -53,12 +56,17 @@ class TDlgEditorBaseForm : public QDialog {
   void reject() override;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   // OK: result 1. A dialog that checks its values first overrides it.
   virtual void actOKExecute();
   // Cancel: result 2.
   virtual void btnCancelClick();
 
  private:
+  // The content's fields in tab order, then OK and Cancel; the focus on
+  // the first field.
+  void startInFirstField();
+
   std::unique_ptr<Ui::TDlgEditorBaseForm> ui_;
 };
 

@@ -291,7 +291,11 @@ void TMainForm::actCreateManualExecute() {
 
 void TMainForm::actHelpManualExecute() {
   const fs::path manual = session_.helpManualFile();
-  if (isExistingFile(manual)) prompts_->openDocument(qtText(manual.string()));
+  if (isExistingFile(manual)) {
+    prompts_->openDocument(qtText(manual.string()));
+  } else {
+    prompts_->showError(qtText(texts::kManualNotFound) + qtText(manual.string()));
+  }
 }
 
 void TMainForm::actHelpAboutExecute() {

@@ -150,7 +150,7 @@ bool TMainForm::runOpen(const std::function<SessionOpenResult()>& open) {
     result.outcome.message = std::string(kFileInUseMessage);
     result.outcome.detail = error.what();
   }
-  if (!result.succeeded()) prompts_->showError(qtText(result.message()));
+  if (!result.succeeded()) prompts_->showError(shownMessage(result.message()));
   return result.succeeded();
 }
 
@@ -250,9 +250,9 @@ void TMainForm::designSettingsChanged() {
 
 void TMainForm::refreshCaptions() {
   Ui::TMainForm& ui = *ui_;
-  ui.pnlMainTop->setText(qtText(session_.mapTitle()));
+  ui.pnlMainTop->setText(shownText(session_.mapTitle()));
   const TargetView target = session_.targetView();
-  ui.pnlFirmwareVersion->setText(qtText(target.caption));
+  ui.pnlFirmwareVersion->setText(shownText(target.caption));
   ui.pnlFirmwareWarning->setVisible(target.newerFirmwareNote);
   const GroupCountView count = session_.groupCountView();
   ui.lblRecordsUsed->setText(qtText(count.text));
@@ -276,7 +276,7 @@ void TMainForm::refreshGroupEditors() {
   }
   // An address the user is still correcting stays as typed.
   if (addressError_ == nullptr) ui.medtStartingAddress->setText(QString::number(group->startingAddress));
-  const QString name = qtText(group->blockName);
+  const QString name = shownText(group->blockName).left(ui.dbedtRegisterName->maxLength());
   // Typing goes to the design at once; the text being typed is left alone.
   if (ui.dbedtRegisterName->text() != name) ui.dbedtRegisterName->setText(name);
   ui.cbDataType->setCurrentIndex(registerSizeText(group->dataType).empty() ? -1 : group->dataType);
@@ -284,15 +284,28 @@ void TMainForm::refreshGroupEditors() {
 
 void TMainForm::refreshRecentFiles() {
   Ui::TMainForm& ui = *ui_;
-  for (QAction* entry : ui.MRUListFiles->actions()) {
+  // The entries are kept and given their new files: a refresh on every
+  // change of the design leaves nothing behind.
+  QList<QAction*> entries = ui.MRUListFiles->actions();
+  const std::vector<std::string>& paths = session_.recentFiles();
+  while (static_cast<std::size_t>(entries.size()) > paths.size()) {
+    QAction* entry = entries.takeLast();
     ui.dxbrsbtmFile->removeAction(entry);
     ui.MRUListFiles->removeAction(entry);
+    // It may be the entry whose click is being handled.
     entry->deleteLater();
   }
-  for (const std::string& path : session_.recentFiles()) {
-    QString text = qtText(path);
-    auto* entry = new QAction(text.replace(QLatin1Char('&'), QStringLiteral("&&")), ui.MRUListFiles);
-    entry->setData(qtText(path));
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    QString text = qtText(paths[i]);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    if (i < static_cast<std::size_t>(entries.size())) {
+      QAction* entry = entries[static_cast<qsizetype>(i)];
+      if (entry->text() != text) entry->setText(text);
+      if (entry->data().toString() != qtText(paths[i])) entry->setData(qtText(paths[i]));
+      continue;
+    }
+    auto* entry = new QAction(text, ui.MRUListFiles);
+    entry->setData(qtText(paths[i]));
     ui.dxbrsbtmFile->insertAction(ui.actFileExit, entry);
   }
 }

@@ -55,10 +55,20 @@ void layOutSuggestedGroups(QTreeWidget& hints) {
 // moves the splitter. What the panes hold besides their grids is only
 // known once the window is laid out, at its first showing; the window then
 // grows where the group editors would not show whole.
+// It keeps the widgets it sizes, not the form's Ui record: the window frees
+// that record before its children go, and their going passes this filter.
 class PaneHeights final : public QObject {
  public:
-  PaneHeights(Ui::TMainForm& ui, QMainWindow& window) : QObject(&window), ui_(ui), window_(window) {
-    QObject::connect(ui_.splMain, &QSplitter::splitterMoved, this, [this] { moved_ = true; });
+  PaneHeights(const Ui::TMainForm& ui, QMainWindow& window)
+      : QObject(&window),
+        window_(window),
+        splitter_(*ui.splMain),
+        groups_(*ui.pnlGroups),
+        groupEdit_(*ui.pnlGroupEdit),
+        registers_(*ui.pnlRegisters),
+        groupsGrid_(*ui.grdTVBlocks),
+        registersGrid_(*ui.grdTVRegisters) {
+    QObject::connect(&splitter_, &QSplitter::splitterMoved, this, [this] { moved_ = true; });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -66,11 +76,11 @@ class PaneHeights final : public QObject {
       shown_ = true;
       measure();
       share();
-      const int shortfall = ui_.pnlGroupEdit->sizeHint().height() - ui_.pnlGroups->height();
+      const int shortfall = groupEdit_.sizeHint().height() - groups_.height();
       if (shortfall > 0 && !window_.isMaximized() && !window_.isFullScreen()) {
         window_.resize(window_.width(), window_.height() + 2 * shortfall);
       }
-    } else if (watched == ui_.splMain && event->type() == QEvent::Resize && shown_ && !moved_) {
+    } else if (watched == &splitter_ && event->type() == QEvent::Resize && shown_ && !moved_) {
       share();
     }
     return QObject::eventFilter(watched, event);
@@ -78,25 +88,30 @@ class PaneHeights final : public QObject {
 
  private:
   void measure() {
-    const int grid = ui_.grdTVBlocks->minimumHeight();
-    groupsBesides_ = ui_.pnlGroups->minimumSizeHint().height() - grid;
+    const int grid = groupsGrid_.minimumHeight();
+    groupsBesides_ = groups_.minimumSizeHint().height() - grid;
     // The registers grid scrolls sideways in a narrow window: its scroll
     // bar does not take its rows.
-    registersBesides_ = ui_.pnlRegisters->minimumSizeHint().height() - grid +
-                        ui_.grdTVRegisters->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    ui_.pnlGroups->setMinimumHeight(groupsBesides_ + grid);
-    ui_.pnlRegisters->setMinimumHeight(registersBesides_ + grid);
+    registersBesides_ = registers_.minimumSizeHint().height() - grid +
+                        registersGrid_.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    groups_.setMinimumHeight(groupsBesides_ + grid);
+    registers_.setMinimumHeight(registersBesides_ + grid);
   }
 
   void share() {
-    const int total = ui_.splMain->height() - ui_.splMain->handleWidth();
+    const int total = splitter_.height() - splitter_.handleWidth();
     const int grids = total - groupsBesides_ - registersBesides_;
     const int groupsGrid = grids / 2;
-    ui_.splMain->setSizes({groupsBesides_ + groupsGrid, registersBesides_ + grids - groupsGrid});
+    splitter_.setSizes({groupsBesides_ + groupsGrid, registersBesides_ + grids - groupsGrid});
   }
 
-  Ui::TMainForm& ui_;
   QMainWindow& window_;
+  QSplitter& splitter_;
+  QWidget& groups_;
+  QWidget& groupEdit_;
+  QWidget& registers_;
+  QTableView& groupsGrid_;
+  QTableView& registersGrid_;
   int groupsBesides_ = 0;
   int registersBesides_ = 0;
   bool shown_ = false;

@@ -26,6 +26,8 @@ class TdlgPleaseWaitForm final : public QDialog {
   void advance();
   [[nodiscard]] std::size_t total() const noexcept { return total_; }
   [[nodiscard]] std::size_t done() const noexcept { return done_; }
+  // The count above hides no part of the dialog's own done(int).
+  using QDialog::done;
 
  private:
   std::unique_ptr<Ui::TdlgPleaseWaitForm> ui_;

@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/models/qt_text.h"
 
 namespace tolvane::ui {
 
@@ -98,12 +99,12 @@ QString defaultSuffix(const QString& defaultExtension) {
 
 void MessageBoxPrompts::showError(const QString& text) {
   const NormalPointer pointer;
-  QMessageBox::critical(parent_, QStringLiteral("Error"), text, QMessageBox::Ok);
+  QMessageBox::critical(parent_, QStringLiteral("Error"), shownMessage(text), QMessageBox::Ok);
 }
 
 void MessageBoxPrompts::showWarning(const QString& text) {
   const NormalPointer pointer;
-  QMessageBox::warning(parent_, QStringLiteral("Warning"), text, QMessageBox::Ok);
+  QMessageBox::warning(parent_, QStringLiteral("Warning"), shownMessage(text), QMessageBox::Ok);
 }
 
 bool MessageBoxPrompts::confirm(const QString& question) {
@@ -116,6 +117,12 @@ bool MessageBoxPrompts::confirmOkCancel(const QString& notice) {
   const NormalPointer pointer;
   return QMessageBox::information(parent_, QStringLiteral("Information"), notice,
                                   QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+}
+
+bool MessageBoxPrompts::askOkCancel(const QString& question) {
+  const NormalPointer pointer;
+  return QMessageBox::question(parent_, QStringLiteral("Confirm"), question, QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Ok) == QMessageBox::Ok;
 }
 
 QString MessageBoxPrompts::chooseFileToOpen(const FileChoice& choice) {

@@ -43,6 +43,8 @@ class Prompts {
   virtual bool confirm(const QString& question) = 0;
   // A notice with OK and Cancel; true for OK.
   virtual bool confirmOkCancel(const QString& notice) = 0;
+  // A question with OK and Cancel, such as whether to delete; true for OK.
+  virtual bool askOkCancel(const QString& question) = 0;
   // An existing file to open, or an empty text when cancelled.
   virtual QString chooseFileToOpen(const FileChoice& choice) = 0;
   // A file to save to (the default extension added to a name without
@@ -65,6 +67,7 @@ class MessageBoxPrompts final : public Prompts {
   void showWarning(const QString& text) override;
   bool confirm(const QString& question) override;
   bool confirmOkCancel(const QString& notice) override;
+  bool askOkCancel(const QString& question) override;
   QString chooseFileToOpen(const FileChoice& choice) override;
   QString chooseFileToSave(const FileChoice& choice) override;
   int runDialog(QDialog& dialog) override;

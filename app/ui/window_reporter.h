@@ -11,8 +11,8 @@ namespace tolvane::ui {
 class WindowReporter final : public Reporter {
  public:
   explicit WindowReporter(Prompts& prompts) : prompts_(prompts) {}
-  void error(std::string_view message) override { prompts_.showError(qtText(message)); }
-  void warning(std::string_view message) override { prompts_.showWarning(qtText(message)); }
+  void error(std::string_view message) override { prompts_.showError(shownMessage(message)); }
+  void warning(std::string_view message) override { prompts_.showWarning(shownMessage(message)); }
 
  private:
   Prompts& prompts_;

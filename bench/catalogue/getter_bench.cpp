@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <string>
 #include <string_view>
@@ -35,6 +35,10 @@ enum class Role { List, Size };
 template <Role R>
 using Answer = std::conditional_t<R == Role::List, const void*, std::uint32_t>;
 
+// The module's getter of a role, as the modules define it.
+template <Role R>
+using ModuleGetter = std::conditional_t<R == Role::List, TavroxModuleListGetter, TavroxModuleSizeGetter>;
+
 template <ListKind K, Role R>
 constexpr std::string_view kKindText =
     R == Role::List ? listKindInfo(K).listText : listKindInfo(K).sizeText;
@@ -61,7 +65,7 @@ Answer<R> answerFromModule(ModuleHandle module, const std::string& exportName, B
   if (symbol == nullptr) {
     return builtinAnswer<R>(set, kind);
   }
-  return reinterpret_cast<Answer<R> (*)()>(symbol)();
+  return reinterpret_cast<ModuleGetter<R>*>(symbol)();
 }
 
 // A getter of the target family. Nothing is cached: every call builds the
@@ -103,21 +107,20 @@ Answer<R> firmwareGetter(const char* version) noexcept {
 
 // The four exports of one kind. The export names must end in the kind texts
 // that the modules' export names end in; the assertions tie the two together.
-#define TAVROX_DEFINE_LIST_GETTERS(Kind, ListText)                                               \
-  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).listText == #ListText);             \
-  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).sizeText == #ListText "Size");      \
-  extern "C" const void* GetTarget##ListText(const char* version, const char* target) noexcept { \
-    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version, target);    \
-  }                                                                                              \
-  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version,                        \
-                                                     const char* target) noexcept {              \
-    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version, target);    \
-  }                                                                                              \
-  extern "C" const void* GetFirmware##ListText(const char* version) noexcept {                   \
-    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version);          \
-  }                                                                                              \
-  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) noexcept {           \
-    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version);          \
+#define TAVROX_DEFINE_LIST_GETTERS(Kind, ListText)                                              \
+  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).listText == #ListText);            \
+  static_assert(tavrox::listKindInfo(tavrox::ListKind::Kind).sizeText == #ListText "Size");     \
+  extern "C" const void* GetTarget##ListText(const char* version, const char* target) {         \
+    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version, target);   \
+  }                                                                                             \
+  extern "C" std::uint32_t GetTarget##ListText##Size(const char* version, const char* target) { \
+    return tavrox::targetGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version, target);   \
+  }                                                                                             \
+  extern "C" const void* GetFirmware##ListText(const char* version) {                           \
+    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::List>(version);         \
+  }                                                                                             \
+  extern "C" std::uint32_t GetFirmware##ListText##Size(const char* version) {                   \
+    return tavrox::firmwareGetter<tavrox::ListKind::Kind, tavrox::Role::Size>(version);         \
   }
 
 TAVROX_DEFINE_LIST_GETTERS(Command, CommandList)

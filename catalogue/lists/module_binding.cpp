@@ -1,7 +1,7 @@
 #include "catalogue/lists/module_binding.h"
 
 #include "catalogue/lists/build_number.h"
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <initializer_list>
 

@@ -1,6 +1,7 @@
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {

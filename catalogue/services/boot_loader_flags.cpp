@@ -1,4 +1,4 @@
-#include "catalogue/services/boot_loader_flags.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <string>
 #include <string_view>
@@ -14,11 +14,9 @@ constexpr std::uint32_t kNoBootLoaderCode = 0xFFFFFFFFu;
 constexpr std::int32_t kFirstBuildWithBootLoaderCode = 2156;
 constexpr std::string_view kBootLoaderCodeKind = "BootLoaderFlagsVersionCode";
 
-using BootLoaderCodeExport = std::uint32_t (*)();
-
 std::uint32_t readBootLoaderCode(ModuleHandle module, const std::string& exportName) {
   void* code = bindExport(module, exportName);
-  return code != nullptr ? reinterpret_cast<BootLoaderCodeExport>(code)() : kNoBootLoaderCode;
+  return code != nullptr ? reinterpret_cast<TavroxModuleBootLoaderCode*>(code)() : kNoBootLoaderCode;
 }
 
 // The code of the folded build of `version`. `bind` loads the module of a
@@ -44,7 +42,7 @@ std::uint32_t queryBootLoaderCode(const char* version, Bind bind) noexcept {
 }  // namespace
 }  // namespace tavrox
 
-extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) noexcept {
+extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) {
   using namespace tavrox;
   return queryBootLoaderCode(version, [](const std::string& build, std::string& exportName) {
     std::string fileName = firmwareModuleFileName(build);
@@ -53,7 +51,7 @@ extern "C" std::uint32_t GetFirmwareBootLoaderFlagsVersion(const char* version) 
   });
 }
 
-extern "C" std::uint32_t GetTargetBootLoaderFlagsVersion(const char* version, const char* target) noexcept {
+extern "C" std::uint32_t GetTargetBootLoaderFlagsVersion(const char* version, const char* target) {
   using namespace tavrox;
   if (target == nullptr) {
     return kNoBootLoaderCode;

@@ -1,8 +1,7 @@
-#include "catalogue/services/command_string.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <span>
 
-#include "catalogue/lists/getters.h"
 #include "catalogue/services/mail_message.h"
 #include "common/catalog_list.h"
 
@@ -27,7 +26,7 @@ std::span<const CatalogRecord> recordList(const void* first, std::uint32_t count
 }  // namespace tavrox::mail
 
 extern "C" int GetFirmwareCommandString(const char* version, const void* message, char* text, char* structureCode,
-                                        std::uint16_t detailLevel) noexcept {
+                                        std::uint16_t detailLevel) {
   using namespace tavrox;
   using namespace tavrox::mail;
   if (version == nullptr || message == nullptr || text == nullptr || structureCode == nullptr) {

@@ -1,4 +1,4 @@
-#include "catalogue/services/conversion_dispatch.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -8,7 +8,6 @@
 
 #include "catalogue/lists/build_number.h"
 #include "catalogue/lists/module_binding.h"
-#include "common/converter_function.h"
 
 namespace tavrox {
 namespace {
@@ -17,8 +16,8 @@ namespace {
 constexpr std::size_t kErrorTextBytes = 256;
 
 // The converters are called through the function types the modules define them with.
-using FirmwareConverter = FirmwareConverterFunction*;
-using TargetConverter = TargetConverterFunction*;
+using FirmwareConverter = TavroxFirmwareConverter*;
+using TargetConverter = TavroxTargetConverter*;
 
 // A long target text makes a long file name; the message is cut rather than
 // let run past the caller's buffer.
@@ -49,7 +48,7 @@ void* findConverter(const std::string& moduleFileName, const std::string& export
 }  // namespace tavrox
 
 extern "C" int ConvertToFirmwareVersion(const char* inputPath, const char* outputPath, const char* version,
-                                        char* errorText) noexcept {
+                                        char* errorText) {
   if (inputPath == nullptr || outputPath == nullptr || version == nullptr || errorText == nullptr) {
     return 0;
   }
@@ -69,7 +68,7 @@ extern "C" int ConvertToFirmwareVersion(const char* inputPath, const char* outpu
 }
 
 extern "C" int ConvertToTargetVersion(const char* inputPath, const char* outputPath, const char* version,
-                                      const char* target, char* errorText) noexcept {
+                                      const char* target, char* errorText) {
   if (inputPath == nullptr || outputPath == nullptr || version == nullptr || target == nullptr ||
       errorText == nullptr) {
     return 0;

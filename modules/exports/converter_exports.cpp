@@ -6,15 +6,15 @@
 // those its own getters hand out. The conversion keeps module-wide state,
 // so conversions are taken one at a time (converter_entry.h), and nothing
 // is thrown across the module's boundary.
-#include "common/converter_function.h"
+#include "catalogue/tavrox_registers.h"
 #include "modules/exports/converter_entry.h"
 #include "modules/exports/register_module.h"
 
 // The module's own list getters (list_exports.cpp).
-TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ConfigList)();
-TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, RefList)();
-TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, CalibrList)();
-TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, CollectionList)();
+TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ConfigList);
+TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, RefList);
+TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, CalibrList);
+TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, CollectionList);
 
 namespace {
 
@@ -37,19 +37,20 @@ int convert(const char* in, const char* out, const char* version, const char* mo
 
 // Declared with the function type the catalogue library calls it through.
 #if TAVROX_MODULE_LEGACY_CONVERTER
-TAVROX_MODULE_EXPORT tavrox::FirmwareConverterFunction TAVROX_MODULE_CONVERTER;
+TAVROX_MODULE_EXPORT TavroxFirmwareConverter TAVROX_MODULE_CONVERTER;
 TAVROX_MODULE_EXPORT std::int32_t TAVROX_MODULE_CONVERTER(const char* in, const char* out, const char* version,
                                                           char* error) {
   return convert(in, out, version, "TavroAG1", error);
 }
 #else
-TAVROX_MODULE_EXPORT tavrox::TargetConverterFunction TAVROX_MODULE_CONVERTER;
+TAVROX_MODULE_EXPORT TavroxTargetConverter TAVROX_MODULE_CONVERTER;
 TAVROX_MODULE_EXPORT std::int32_t TAVROX_MODULE_CONVERTER(const char* in, const char* out, const char* version,
                                                           const char* model, char* error) {
   return convert(in, out, version, model, error);
 }
 #endif
 
+TAVROX_MODULE_EXPORT TavroxModuleBootLoaderCode TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, BootLoaderFlagsVersionCode);
 TAVROX_MODULE_EXPORT std::uint32_t TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, BootLoaderFlagsVersionCode)() {
   return TAVROX_MODULE_BOOT_CODE;
 }

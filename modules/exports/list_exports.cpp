@@ -5,14 +5,16 @@
 
 // One list kind: the table's labels and its two getters, named by the
 // module's getter head and the kind's list text.
-#define TAVROX_MODULE_LIST(Kind, ListText)                                                       \
-  extern "C" const unsigned char TAVROX_MODULE_TABLE(Kind)[] __attribute__((visibility("hidden")));     \
-  extern "C" const unsigned char TAVROX_MODULE_TABLE_END(Kind)[] __attribute__((visibility("hidden"))); \
-  TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ListText)() {       \
-    return TAVROX_MODULE_TABLE(Kind);                                                            \
-  }                                                                                              \
-  TAVROX_MODULE_EXPORT std::uint32_t TAVROX_MODULE_JOIN3(TAVROX_MODULE_GETTERS, ListText, Size)() { \
-    return tavrox::modules::countBefore(TAVROX_MODULE_TABLE_END(Kind));                         \
+#define TAVROX_MODULE_LIST(Kind, ListText)                                                                \
+  extern "C" const unsigned char TAVROX_MODULE_TABLE(Kind)[] __attribute__((visibility("hidden")));       \
+  extern "C" const unsigned char TAVROX_MODULE_TABLE_END(Kind)[] __attribute__((visibility("hidden")));   \
+  TAVROX_MODULE_EXPORT TavroxModuleListGetter TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ListText);        \
+  TAVROX_MODULE_EXPORT TavroxModuleSizeGetter TAVROX_MODULE_JOIN3(TAVROX_MODULE_GETTERS, ListText, Size); \
+  TAVROX_MODULE_EXPORT const void* TAVROX_MODULE_JOIN(TAVROX_MODULE_GETTERS, ListText)() {                \
+    return TAVROX_MODULE_TABLE(Kind);                                                                     \
+  }                                                                                                       \
+  TAVROX_MODULE_EXPORT std::uint32_t TAVROX_MODULE_JOIN3(TAVROX_MODULE_GETTERS, ListText, Size)() {       \
+    return tavrox::modules::countBefore(TAVROX_MODULE_TABLE_END(Kind));                                   \
   }
 
 // In the order of the kinds in the module's exports.

@@ -18,7 +18,11 @@
 #include <cstdint>
 #include <cstring>
 
-#define TAVROX_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#include "catalogue/tavrox_registers.h"
+
+// The exports are declared with the function types the catalogue library
+// calls them through (catalogue/tavrox_registers.h).
+#define TAVROX_MODULE_EXPORT extern "C" TAVROX_EXPORT
 
 #define TAVROX_MODULE_JOIN2(a, b) a##b
 #define TAVROX_MODULE_JOIN(a, b) TAVROX_MODULE_JOIN2(a, b)

@@ -149,12 +149,13 @@ TEST(TagIndexNote, LeadsFromATableToItsIndex) {
   static const unsigned char tableB[8] = {};
   static const unsigned char indexA[4] = {};
   static const unsigned char indexB[4] = {};
-  // Each offset counts from its own address, as the assembler writes them.
-  std::vector<unsigned char> descriptor(16);
+  // Each offset counts from its own address, as the assembler writes them;
+  // the note lies in the same image as its tables, within reach of 32 bits.
+  static unsigned char descriptor[16] = {};
   const auto put = [&](std::size_t at, const void* target) {
     const auto offset = static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(target) -
-                                                  reinterpret_cast<std::intptr_t>(descriptor.data() + at));
-    std::memcpy(descriptor.data() + at, &offset, sizeof offset);
+                                                  reinterpret_cast<std::intptr_t>(descriptor + at));
+    std::memcpy(descriptor + at, &offset, sizeof offset);
   };
   put(0, tableA);
   put(4, indexA);

@@ -2,8 +2,7 @@
 
 #include <cstdint>
 
-#include "catalogue/lists/getters.h"
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 #include "platform/loaded_notes.h"
 
 namespace tolvane {

@@ -450,7 +450,9 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
   };
   if (rowsBuilt_) {
     for (const CatalogueRow& row : registerRows()) {
-      if (wanted(row.tagId, row.registerId)) found.try_emplace(row.tagId, row.tagId, row.registerId, row.modbusFlags);
+      if (wanted(row.tagId, row.registerId)) {
+        found.try_emplace(row.tagId, CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags});
+      }
     }
     return found;
   }
@@ -464,7 +466,7 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
       const auto [record, role] = firstThroughIndexes(order, tag, accept);
       if (record == nullptr) continue;
       const std::string_view own = record->tagId();
-      found.try_emplace(own, own, record->registerId(), adjustedFlags(*record, role));
+      found.try_emplace(own, CatalogueRegisterFacts{own, record->registerId(), adjustedFlags(*record, role)});
     }
     return found;
   }
@@ -477,7 +479,7 @@ CatalogueTable::TagFacts CatalogueTable::firstRegistersWithTags(
       if (!admitted(*record, debugAccess_)) continue;
       const std::string_view tag = record->tagId();
       if (!sketch.mayHold(tag) || !wanted(tag, record->registerId())) continue;
-      found.try_emplace(tag, tag, record->registerId(), adjustedFlags(*record, list.role));
+      found.try_emplace(tag, CatalogueRegisterFacts{tag, record->registerId(), adjustedFlags(*record, list.role)});
       if (found.size() == tags.size()) return found;
     }
   }

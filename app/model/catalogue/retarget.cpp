@@ -6,7 +6,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 
 #include "app/model/catalogue/catalogue_library.h"
@@ -173,18 +172,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
       if (modelChanges) database.setSetting("Model", model);
       // Only what re-resolution decides is written; names, units and the
       // row's place stay exactly as stored.
-      SQLite::Statement update(database.connection(),
-                               "UPDATE Modbus SET RegisterID = ?, RegisterStr = ?, ModbusFlags = ?, RW = ? "
-                               "WHERE rowid = ?");
-      for (const RegisterRow* row : changedRows) {
-        update.bind(1, toStoredInt32(row->registerId));
-        update.bind(2, row->registerStr);
-        update.bind(3, toStoredInt32(row->modbusFlags));
-        update.bind(4, row->rw);
-        update.bind(5, static_cast<std::int64_t>(row->rowId));
-        update.exec();
-        update.reset();
-      }
+      for (const RegisterRow* row : changedRows) database.updateRegisterResolution(*row);
     });
   }
   outcome.rowsWritten = changedRows.size();

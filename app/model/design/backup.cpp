@@ -1,9 +1,5 @@
 #include "app/model/design/backup.h"
 
-#include <sqlite3.h>
-
-#include <SQLiteCpp/Backup.h>
-#include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 
 #include <stdexcept>
@@ -72,22 +68,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   };
   if (!replacement.ok()) throw failed(replacement.message());
   try {
-    {
-      SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
-      SQLite::Database to(sqliteFileName(replacement.temporary()), SQLITE_OPEN_READWRITE, 5000);
-      // A copy that only counts once it is renamed into place needs no
-      // journal of its own; a durable one is flushed once, below. The pages
-      // pass through once: neither side needs to keep them.
-      to.exec("PRAGMA journal_mode=OFF");
-      to.exec("PRAGMA synchronous=OFF");
-      from.exec("PRAGMA cache_size=-64");
-      to.exec("PRAGMA cache_size=-64");
-      SQLite::Backup backup(to, "main", from, "main");
-      // One step copies every page; anything short of DONE (busy, locked,
-      // not a database) is a failed copy.
-      const int result = backup.executeStep(-1);
-      if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
-    }
+    DesignDatabase::copyFile(source, replacement.temporary());
   } catch (const std::exception& failure) {
     throw failed(failure.what());
   }

@@ -2,8 +2,8 @@
 // The design database (.tvd): an SQLite file with the tables Blocks
 // (register groups), Modbus (registers of each group) and Settings
 // (key/value rows). This class is the one door to it: creation, opening
-// with migration, typed rows, and transactions. Every statement binds its
-// values.
+// with migration, typed rows, and transactions. Every statement on a design
+// runs here and binds its values; nothing else reaches the connection.
 //
 // Ids and flags (RegisterID, Attributes, ModbusFlags) are stored as signed
 // 32-bit integers, as files written by earlier versions hold them, and read
@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "app/model/design/design_transaction.h"
 
 namespace SQLite {
 class Database;
@@ -125,11 +127,13 @@ class DesignDatabase {
   void setBusyTimeout(int milliseconds);
   [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
 
-  // The connection, for services that run their own (bound) statements.
-  // Throws std::logic_error when no design is open.
-  [[nodiscard]] SQLite::Database& connection();
-
   [[nodiscard]] int userVersion();
+
+  // Copies the whole database in the file source, page by page, into the
+  // existing file target. The copy is meant to count only once its caller
+  // puts it into place: it has no journal and is not synced here. Throws
+  // std::exception (busy, locked, not a database) when it is not complete.
+  static void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
   // The whole database as it stands committed, read through SQLite: the
   // bytes of the file, or for a design in WAL mode what file and log hold
@@ -153,6 +157,8 @@ class DesignDatabase {
   void setGroupOverlapping(std::int64_t blockId, bool overlapping);
   // Removes the group and its registers.
   void deleteGroup(std::int64_t blockId);
+  // The number of registers of every group that has any.
+  [[nodiscard]] std::unordered_map<std::int64_t, std::size_t> registerCountsByGroup();
 
   // Registers of one group in ModbusID order (rowid breaks ties).
   [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);
@@ -163,8 +169,29 @@ class DesignDatabase {
   // Writes every column of the row identified by row.rowId.
   void updateRegister(const RegisterRow& row);
   void deleteRegister(std::int64_t rowId);
+
+  // A register's place within its group (ModbusID), and nothing else.
+  void setRegisterNumber(std::int64_t rowId, std::int32_t modbusId);
+  // Makes room for count registers after place `after` of a group: every
+  // register placed behind it moves count places on.
+  void shiftRegisterNumbers(std::int64_t blockId, std::int32_t after, std::int64_t count);
+  // Writes Attributes, UnitStr and UnitConfig of the row, nothing else.
+  void updateRegisterUnits(const RegisterRow& row);
+  // Writes what resolving a row against the catalogue decides (RegisterID,
+  // RegisterStr, ModbusFlags, RW), nothing else.
+  void updateRegisterResolution(const RegisterRow& row);
+  // Removes the register rowId when it belongs to the group blockId.
+  void deleteRegisterOfGroup(std::int64_t blockId, std::int64_t rowId);
   void deleteRegistersOfGroup(std::int64_t blockId);
   [[nodiscard]] std::uint32_t countRegisters();
+
+  // Runs fn inside one DesignTransaction: committed when fn returns, rolled
+  // back when it throws (the exception goes on to the caller). Inside a
+  // running transaction it nests: undone with the outer one.
+  template <typename Fn>
+  decltype(auto) inTransaction(Fn&& fn) {
+    return runInTransaction(DesignTransaction::Lock::Deferred, std::forward<Fn>(fn));
+  }
 
   // As inTransaction, but the design's write lock is taken before fn runs,
   // so that what fn reads no other connection can change until fn's
@@ -172,55 +199,41 @@ class DesignDatabase {
   // inTransaction does.
   template <typename Fn>
   decltype(auto) inWriteTransaction(Fn&& fn) {
-    if (!beginWriteLock()) return inTransaction(std::forward<Fn>(fn));
-    try {
-      if constexpr (std::is_void_v<decltype(inTransaction(std::forward<Fn>(fn)))>) {
-        inTransaction(std::forward<Fn>(fn));
-        endWriteLock();
-      } else {
-        decltype(auto) result = inTransaction(std::forward<Fn>(fn));
-        endWriteLock();
-        return result;
-      }
-    } catch (...) {
-      abandonWriteLock();
-      throw;
-    }
-  }
-
-  // Runs fn inside one transaction: committed when fn returns, rolled back
-  // when it throws (the exception goes on to the caller).
-  template <typename Fn>
-  decltype(auto) inTransaction(Fn&& fn) {
-    beginTransaction();
-    try {
-      if constexpr (std::is_void_v<decltype(std::forward<Fn>(fn)())>) {
-        std::forward<Fn>(fn)();
-        commitTransaction();
-      } else {
-        decltype(auto) result = std::forward<Fn>(fn)();
-        commitTransaction();
-        return result;
-      }
-    } catch (...) {
-      rollbackTransaction();
-      throw;
-    }
+    return runInTransaction(DesignTransaction::Lock::Write, std::forward<Fn>(fn));
   }
 
  private:
-  void beginTransaction();
-  void commitTransaction();
-  void rollbackTransaction() noexcept;
-  // BEGIN IMMEDIATE when no transaction runs (true), else nothing (false).
-  bool beginWriteLock();
-  void endWriteLock();
-  void abandonWriteLock() noexcept;
+  friend class DesignTransaction;
+  // Tests reach the connection through this peer of theirs, to bring about
+  // what the program never does itself (a refused write, a failing
+  // trigger, a counted commit).
+  friend class DesignDatabasePeer;
+
+  template <typename Fn>
+  decltype(auto) runInTransaction(DesignTransaction::Lock lock, Fn&& fn) {
+    DesignTransaction transaction(*this, lock);
+    if constexpr (std::is_void_v<std::invoke_result_t<Fn>>) {
+      std::forward<Fn>(fn)();
+      transaction.commit();
+    } else {
+      decltype(auto) result = std::forward<Fn>(fn)();
+      transaction.commit();
+      return result;
+    }
+  }
+
+  // The steps of a DesignTransaction. Outermost, it is a transaction of
+  // SQLite; inside one, a savepoint. beginTransaction tells which it began.
+  bool beginTransaction(DesignTransaction::Lock lock);
+  void commitTransaction(bool outermost);
+  void rollbackTransaction(bool outermost) noexcept;
   void requireOpen() const;
   // A statement prepared once and kept while the connection is open (the
   // SQL text must be a literal or live as long). Use it through a
   // StatementUse, which resets it when the caller is done.
   SQLite::Statement& prepared(const char* sql);
+  // Runs a kept statement that returns no rows.
+  void run(const char* sql);
 
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace tolvane {
 

@@ -1,3 +1,5 @@
+// The one transaction scheme of a design: DesignTransaction and the steps
+// DesignDatabase runs for it.
 #include "app/model/design/design_transaction.h"
 
 #include <stdexcept>
@@ -6,19 +8,20 @@
 
 #include <SQLiteCpp/SQLiteCpp.h>
 
+#include "app/model/design/design_database.h"
+
 namespace tolvane {
 
 namespace {
-// A savepoint of its own name, so that the services' savepoints nest inside.
-constexpr const char* kBegin = "SAVEPOINT design_edit";
-constexpr const char* kRelease = "RELEASE SAVEPOINT design_edit";
-constexpr const char* kUndo = "ROLLBACK TO SAVEPOINT design_edit";
+// Savepoints begun inside a transaction share one name: they always end
+// innermost first, and RELEASE and ROLLBACK TO act on the latest of a name.
+constexpr const char* kSavepoint = "SAVEPOINT design_work";
+constexpr const char* kRelease = "RELEASE SAVEPOINT design_work";
+constexpr const char* kUndo = "ROLLBACK TO SAVEPOINT design_work";
 }  // namespace
 
-DesignTransaction::DesignTransaction(DesignDatabase& database)
-    : database_(&database), outermost_(sqlite3_get_autocommit(database.connection().getHandle()) != 0) {
-  database.connection().exec(kBegin);
-}
+DesignTransaction::DesignTransaction(DesignDatabase& database, Lock lock)
+    : database_(&database), outermost_(database.beginTransaction(lock)) {}
 
 DesignTransaction::DesignTransaction(DesignTransaction&& other) noexcept
     : database_(other.database_), outermost_(other.outermost_) {
@@ -35,7 +38,7 @@ DesignDatabase& DesignTransaction::database() const {
 void DesignTransaction::commit() {
   DesignDatabase& database = this->database();
   try {
-    database.connection().exec(kRelease);
+    database.commitTransaction(outermost_);
   } catch (...) {
     rollback();
     throw;
@@ -47,15 +50,31 @@ void DesignTransaction::rollback() noexcept {
   if (database_ == nullptr) return;
   DesignDatabase* database = database_;
   database_ = nullptr;
-  if (!database->isOpen()) return;
+  database->rollbackTransaction(outermost_);
+}
+
+bool DesignDatabase::beginTransaction(DesignTransaction::Lock lock) {
+  requireOpen();
+  if (sqlite3_get_autocommit(db_->getHandle()) == 0) {
+    run(kSavepoint);
+    return false;
+  }
+  run(lock == DesignTransaction::Lock::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+  return true;
+}
+
+void DesignDatabase::commitTransaction(bool outermost) { run(outermost ? "COMMIT" : kRelease); }
+
+void DesignDatabase::rollbackTransaction(bool outermost) noexcept {
+  if (!db_) return;
   try {
-    if (outermost_) {
-      // Ends the whole transaction and gives up its locks, which releasing
-      // the savepoint could not do while another reader holds the file.
-      database->connection().exec("ROLLBACK");
+    if (outermost) {
+      // Ends the whole transaction and gives up its locks, which undoing
+      // to a savepoint could not do while another reader holds the file.
+      run("ROLLBACK");
     } else {
-      database->connection().exec(kUndo);
-      database->connection().exec(kRelease);
+      run(kUndo);
+      run(kRelease);
     }
   } catch (...) {
     // SQLite has already left the transaction by itself (after an I/O

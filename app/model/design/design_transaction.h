@@ -1,17 +1,30 @@
 #pragma once
-// A transaction on the open design that lives as long as an editing
-// session of the user: every change made through the database while it is
-// active is stored by commit(), or by none at all when it is left without
-// one (rolled back on destruction). Transactions of the design's own
-// services run inside it and are undone with it.
-#include "app/model/design/design_database.h"
-
+// A transaction on the open design, and the one way the design's work is
+// made atomic: an editing session of the user, a multi-step edit of the
+// design's own services and DesignDatabase::inTransaction all run in one.
+// Every change made through the database while it is active is stored by
+// commit(), or by none at all when it is left without one (rolled back on
+// destruction).
+//
+// The outermost one is a transaction of SQLite; one begun inside another
+// is a savepoint in it, so that work nests in work and is undone with it.
 namespace tolvane {
+
+class DesignDatabase;
 
 class DesignTransaction {
  public:
-  // Starts the transaction; throws when no design is open.
-  explicit DesignTransaction(DesignDatabase& database);
+  enum class Lock {
+    // The design is locked for writing at the first write.
+    Deferred,
+    // The design's write lock is taken at once, so that what is read inside
+    // no other connection can change until the changes are stored. Inside a
+    // running transaction this is the same as Deferred.
+    Write,
+  };
+
+  // Starts the transaction; throws std::logic_error when no design is open.
+  explicit DesignTransaction(DesignDatabase& database, Lock lock = Lock::Deferred);
   ~DesignTransaction();
   DesignTransaction(DesignTransaction&& other) noexcept;
   DesignTransaction& operator=(DesignTransaction&&) = delete;

@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include "app/model/registers/register_size.h"
 
 namespace tolvane {
@@ -16,15 +14,11 @@ void renumberRegisters(DesignDatabase& database, std::int64_t blockId) {
   const bool numbered = std::ranges::all_of(rows, [i = 0](const RegisterRow& r) mutable { return r.modbusId == i++; });
   if (numbered) return;
   database.inTransaction([&] {
-    SQLite::Statement update(database.connection(), "UPDATE Modbus SET ModbusID = ? WHERE rowid = ?");
     std::int32_t next = 0;
     for (RegisterRow& row : rows) {
       if (row.modbusId != next) {
         row.modbusId = next;
-        update.bind(1, next);
-        update.bind(2, static_cast<std::int64_t>(row.rowId));
-        update.exec();
-        update.reset();
+        database.setRegisterNumber(row.rowId, next);
       }
       ++next;
     }
@@ -38,14 +32,7 @@ std::optional<std::int64_t> groupEndAddress(std::int64_t startingAddress, std::i
 }
 
 void updateOverlapFlags(DesignDatabase& database) {
-  std::unordered_map<std::int64_t, std::size_t> counts;
-  {
-    SQLite::Statement query(database.connection(), "SELECT BlockID, COUNT(*) FROM Modbus GROUP BY BlockID");
-    while (query.executeStep()) {
-      if (query.getColumn(0).isNull()) continue;
-      counts[query.getColumn(0).getInt64()] = static_cast<std::size_t>(query.getColumn(1).getInt64());
-    }
-  }
+  const std::unordered_map<std::int64_t, std::size_t> counts = database.registerCountsByGroup();
   std::vector<std::pair<std::int64_t, bool>> changes;
   std::optional<std::int64_t> highestEnd;
   for (const GroupRow& group : database.groups()) {

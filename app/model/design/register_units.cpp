@@ -1,7 +1,5 @@
 #include "app/model/design/register_units.h"
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
@@ -67,21 +65,6 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
   return word.withCategory(static_cast<std::uint32_t>(category)).bits();
 }
 
-namespace {
-
-// Writes the unit columns of a row and nothing else.
-void storeUnits(DesignDatabase& database, const RegisterRow& row) {
-  SQLite::Statement update(database.connection(),
-                           "UPDATE Modbus SET Attributes = ?, UnitStr = ?, UnitConfig = ? WHERE rowid = ?");
-  update.bind(1, toStoredInt32(row.attributes));
-  update.bind(2, row.unitStr);
-  update.bind(3, row.unitConfig);
-  update.bind(4, static_cast<std::int64_t>(row.rowId));
-  update.exec();
-}
-
-}  // namespace
-
 std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
   const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
   return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
@@ -90,7 +73,7 @@ std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& sett
 void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
   row.unitStr = GetUnitsText(RegisterAttributes(row.attributes).word(), unitConfig);
   row.unitConfig = unitConfig;
-  storeUnits(database, row);
+  database.updateRegisterUnits(row);
 }
 
 void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,

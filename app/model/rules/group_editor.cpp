@@ -4,8 +4,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <SQLiteCpp/SQLiteCpp.h>
-
 #include "app/model/catalogue/register_insertion.h"
 #include "app/model/design/group_layout.h"
 #include "app/model/design/register_fields.h"
@@ -67,12 +65,7 @@ std::vector<std::int64_t> GroupEditor::addRegisters(std::span<const CatalogueRow
       // After the focused register; with none focused, after the last.
       const auto at = focused ? std::ranges::find(present, *focused, &RegisterRow::rowId) : present.end();
       const std::int32_t after = at != present.end() ? at->modbusId : present.back().modbusId;
-      SQLite::Statement room(database_.connection(),
-                             "UPDATE Modbus SET ModbusID = ModbusID + ? WHERE BlockID = ? AND ModbusID > ?");
-      room.bind(1, static_cast<std::int64_t>(plan.size()));
-      room.bind(2, static_cast<std::int64_t>(blockId_));
-      room.bind(3, static_cast<std::int64_t>(after));
-      room.exec();
+      database_.shiftRegisterNumbers(blockId_, after, static_cast<std::int64_t>(plan.size()));
       next = after + 1;
     }
     std::vector<std::int64_t> added;
@@ -95,26 +88,15 @@ bool GroupEditor::moveRegister(std::int64_t rowId, MoveDirection direction) {
   const std::int32_t moved = up ? neighbour.modbusId : own->modbusId + 1;
   const std::int32_t displaced = up ? neighbour.modbusId + 1 : own->modbusId;
   database_.inTransaction([&] {
-    SQLite::Statement update(database_.connection(), "UPDATE Modbus SET ModbusID = ? WHERE rowid = ?");
-    for (const auto& [row, number] : {std::pair{neighbour.rowId, displaced}, std::pair{own->rowId, moved}}) {
-      update.bind(1, number);
-      update.bind(2, static_cast<std::int64_t>(row));
-      update.exec();
-      update.reset();
-    }
+    database_.setRegisterNumber(neighbour.rowId, displaced);
+    database_.setRegisterNumber(own->rowId, moved);
   });
   return true;
 }
 
 void GroupEditor::deleteRegisters(std::span<const std::int64_t> rowIds) {
   database_.inTransaction([&] {
-    SQLite::Statement remove(database_.connection(), "DELETE FROM Modbus WHERE rowid = ? AND BlockID = ?");
-    for (const std::int64_t rowId : rowIds) {
-      remove.bind(1, static_cast<std::int64_t>(rowId));
-      remove.bind(2, static_cast<std::int64_t>(blockId_));
-      remove.exec();
-      remove.reset();
-    }
+    for (const std::int64_t rowId : rowIds) database_.deleteRegisterOfGroup(blockId_, rowId);
     renumberRegisters(database_, blockId_);
   });
 }

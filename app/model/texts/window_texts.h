@@ -66,6 +66,8 @@ inline constexpr std::string_view kSaveManualTitle = "Save Manual As";
 // --- help ---
 // The brand word and the product name.
 inline constexpr std::string_view kAboutTitle = "Quarlen Tolvane";
+// Help, Manual with no manual where the settings put it; the path follows.
+inline constexpr std::string_view kManualNotFound = "The user manual was not found:\n";
 
 // --- progress ---
 inline constexpr std::string_view kProgressCaption = "Please Wait";

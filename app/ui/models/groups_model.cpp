@@ -58,7 +58,7 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const {
         case StartingAddress:
           return QString::number(group->startingAddress);
         case BlockName:
-          return qtText(group->blockName);
+          return shownText(group->blockName);
         case DataType:
           return qtText(registerSizeText(group->dataType));
         default:

@@ -66,15 +66,15 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
         case Address:
           return QString::number(row.shown.trueModbusId);
         case TagId:
-          return qtText(row.stored.tagIdStr);
+          return shownText(row.stored.tagIdStr);
         case RegisterName:
-          return qtText(row.shown.realRegisterName);
+          return shownText(row.shown.realRegisterName);
         case DataType:
           return qtText(row.shown.dataTypeStr);
         case Category:
           return qtText(row.shown.categoryStr);
         case Units:
-          return qtText(row.stored.unitStr);
+          return shownText(row.stored.unitStr);
         case Access:
           return qtText(row.shown.rwStr);
         default:
@@ -82,7 +82,7 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
       }
     case Qt::ToolTipRole:
       // Tags are often wider than their column.
-      return index.column() == TagId ? qtText(row.stored.tagIdStr) : QVariant();
+      return index.column() == TagId ? shownText(row.stored.tagIdStr) : QVariant();
     case RowKeyRole:
       return QVariant::fromValue<qint64>(row.stored.rowId);
     case InvalidRowRole:

@@ -1,6 +1,6 @@
 // The catalogue lists of a conversion, from the catalogue library that the
 // converter modules link.
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 #include "modules/conversion/catalogue_source.h"
 
 namespace tavrox::conversion {

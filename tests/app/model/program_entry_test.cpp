@@ -101,7 +101,9 @@ TEST(ProgramEntry, TheProgramNeedsNoGuiLibraryAndItsWindowModuleLoads) {
   const auto module = tolvane::platform::loadModule(TOLVANE_WINDOW_MODULE);
   ASSERT_NE(module, nullptr);
   EXPECT_NE(tolvane::platform::findExport(module, "TolvaneRunWindow"), nullptr);
-  tolvane::platform::releaseModule(module);
+  // Like the program, the test keeps the window module to its end: unloading
+  // it would unload Qt and the libraries under it, one of which (the OpenMP
+  // runtime) leaves a small allocation behind that then counts as a leak.
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include "app/ui/editor_base_form.h"
 #include "app/ui/open_map_form.h"
 #include "app/ui/prompts.h"
+#include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -30,6 +32,13 @@ QStringList items(const QComboBox& combo) {
   QStringList texts;
   for (int i = 0; i < combo.count(); ++i) texts << combo.itemText(i);
   return texts;
+}
+
+// Where the dialog sends what the user types: its focus widget.
+QWidget* typingTarget(QWidget& dialog) {
+  QWidget* target = dialog.focusWidget();
+  if (target == nullptr) ADD_FAILURE() << "no focus in " << dialog.objectName().toStdString();
+  return target != nullptr ? target : &dialog;
 }
 
 // Runs the dialog and, once it shows, lets answer() close it.
@@ -52,8 +61,8 @@ TEST(EditorBaseForm, OkGivesOneAndEveryWayOfCancellingGivesTwo) {
   EXPECT_EQ(dialog.okButton()->text(), "&OK");
   EXPECT_EQ(dialog.cancelButton()->text(), "&Cancel");
 
-  EXPECT_EQ(runAnswered(dialog, [&] { dialog.okButton()->click(); }), 1);
-  EXPECT_EQ(runAnswered(dialog, [&] { dialog.cancelButton()->click(); }), 2);
+  EXPECT_EQ(runAnswered(dialog, [&] { QTest::mouseClick(dialog.okButton(), Qt::LeftButton); }), 1);
+  EXPECT_EQ(runAnswered(dialog, [&] { QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton); }), 2);
   EXPECT_EQ(runAnswered(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); }), 2);
   EXPECT_EQ(runAnswered(dialog, [&] { dialog.close(); }), 2);
   // A disabled OK accepts nothing.
@@ -61,8 +70,9 @@ TEST(EditorBaseForm, OkGivesOneAndEveryWayOfCancellingGivesTwo) {
   EXPECT_FALSE(dialog.okButton()->isEnabled());
   EXPECT_EQ(runAnswered(dialog,
                         [&] {
-                          dialog.okAction()->trigger();
-                          dialog.cancelButton()->click();
+                          QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+                          QTest::keyClick(typingTarget(dialog), Qt::Key_Return);
+                          QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
                         }),
             2);
 }
@@ -84,7 +94,8 @@ TYPED_TEST(TargetDialogs, OfferTheChosenTargetsVersionsAndPreselectTheDesignsTar
   EXPECT_EQ(items(firmware), QStringList{"3.538"});
   EXPECT_TRUE(dialog.okAction()->isEnabled());
 
-  targets.setCurrentIndex(2);
+  dialog.show();
+  testing::chooseItem(targets, 2);
   EXPECT_EQ(items(firmware), (QStringList{"3.041", "3.025", "3.005", "3.000", "2.004", "2.002"}));
   EXPECT_EQ(dialog.firmwareText(), "3.041");
 
@@ -99,14 +110,16 @@ TYPED_TEST(TargetDialogs, ATargetWithoutVersionsCannotBeAccepted) {
   list.choices = {{"TavroC-G2", "3.538"}, {"TavroZ-G9", ""}};
   dialog.setTargets(list);
   EXPECT_TRUE(dialog.okAction()->isEnabled());
-  dialog.template findChild<QComboBox*>("cbxTarget")->setCurrentIndex(1);
+  dialog.show();
+  testing::chooseItem(*dialog.template findChild<QComboBox*>("cbxTarget"), 1);
   EXPECT_EQ(dialog.template findChild<QComboBox*>("cbxFirmwareVersion")->count(), 0);
   EXPECT_FALSE(dialog.okAction()->isEnabled());
   EXPECT_FALSE(dialog.okButton()->isEnabled());
   EXPECT_EQ(runAnswered(dialog,
                         [&] {
-                          dialog.okAction()->trigger();
-                          dialog.cancelButton()->click();
+                          QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
+                          QTest::keyClick(typingTarget(dialog), Qt::Key_Return);
+                          QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
                         }),
             2);
 }
@@ -144,18 +157,16 @@ TEST(SmallDialogs, CarryTheirNamesCaptionsAndDefaults) {
 TEST(OpenMap, EnterInTheMapNameMovesOnInsteadOfAccepting) {
   TdlgOpenMap dialog;
   dialog.setTargets(targetList(tavroxRegistersLibrary(), "TavroCG2"));
-  auto& name = *dialog.findChild<QLineEdit*>("edtMapName");
   QWidget* focusAfterEnter = nullptr;
   bool stillShown = false;
   const int result = runAnswered(dialog, [&] {
-    name.setFocus();
-    name.selectAll();
-    QTest::keyClicks(&name, "North Field Map Of The Eastern Wells");  // 36 characters
-    QTest::keyClick(&name, Qt::Key_Return);
+    // Typing goes where the dialog put the focus: the whole name is replaced.
+    QTest::keyClicks(typingTarget(dialog), "North Field Map Of The Eastern Wells");  // 36 characters
+    QTest::keyClick(typingTarget(dialog), Qt::Key_Return);
     focusAfterEnter = dialog.focusWidget();
     stillShown = dialog.isVisible();
     if (focusAfterEnter != nullptr) QTest::keyClick(focusAfterEnter, Qt::Key_Return);
-    if (dialog.isVisible()) dialog.cancelButton()->click();
+    if (dialog.isVisible()) QTest::mouseClick(dialog.cancelButton(), Qt::LeftButton);
   });
   EXPECT_TRUE(stillShown);
   EXPECT_EQ(focusAfterEnter, dialog.findChild<QComboBox*>("cbxTarget"));
@@ -170,13 +181,59 @@ TEST(EditMapName, ShowsTheNameItIsGivenAndAcceptsWithEnter) {
   auto& name = *dialog.findChild<QLineEdit*>("edtMapName");
   EXPECT_EQ(name.text(), "Plant");
   const int result = runAnswered(dialog, [&] {
-    name.setFocus();
-    QTest::keyClicks(&name, "North Field");
-    QTest::keyClick(&name, Qt::Key_Return);
+    QTest::keyClicks(typingTarget(dialog), "North Field");
+    QTest::keyClick(typingTarget(dialog), Qt::Key_Return);
   });
   EXPECT_EQ(result, 1);
   EXPECT_EQ(dialog.mapName(), "North Field");
   EXPECT_EQ(runAnswered(dialog, [&] { QTest::keyClick(&dialog, Qt::Key_Escape); }), 2);
+}
+
+// Each of the small dialogs, shown twice: typing starts in its first field
+// every time (the map name selected, so that typing replaces it), and Tab
+// goes through the fields, then OK, then Cancel, as a user meets them.
+TEST(SmallDialogs, StartInTheirFirstFieldAtEveryShowingAndTabToOkThenCancel) {
+  TdlgEditFirmwareVersion target;
+  TdlgOpenMap newDatabase;
+  TdlgEditMapName mapName;
+  target.setTargets(targetList(tavroxRegistersLibrary(), "TavroCG2"));
+  newDatabase.setTargets(targetList(tavroxRegistersLibrary(), "TavroCG2"));
+  mapName.setMapName("Plant");
+  const struct {
+    TDlgEditorBaseForm* dialog;
+    QStringList fields;
+  } cases[] = {
+      {&target, {"cbxTarget", "cbxFirmwareVersion"}},
+      {&newDatabase, {"edtMapName", "cbxTarget", "cbxFirmwareVersion"}},
+      {&mapName, {"edtMapName"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dialog->objectName().toStdString());
+    QStringList expectedOrder = c.fields;
+    expectedOrder << "btnOK"
+                  << "btnCancel" << c.fields.first();
+    for (int showing = 0; showing < 2; ++showing) {
+      QStringList order;
+      QString selected;
+      runAnswered(*c.dialog, [&] {
+        QWidget* first = c.dialog->focusWidget();
+        order << (first != nullptr ? first->objectName() : QString());
+        if (auto* edit = qobject_cast<QLineEdit*>(first)) selected = edit->selectedText();
+        for (int step = 0; step < expectedOrder.size() - 1; ++step) {
+          QTest::keyClick(typingTarget(*c.dialog), Qt::Key_Tab);
+          QWidget* now = c.dialog->focusWidget();
+          order << (now != nullptr ? now->objectName() : QString());
+        }
+        // Left with the focus elsewhere than where the next showing starts.
+        QTest::keyClick(typingTarget(*c.dialog), Qt::Key_Tab);
+        QTest::keyClick(typingTarget(*c.dialog), Qt::Key_Escape);
+      });
+      EXPECT_EQ(order, expectedOrder) << "showing " << showing;
+      if (c.fields.first() == "edtMapName") {
+        EXPECT_EQ(selected, c.dialog->findChild<QLineEdit*>()->text());
+      }
+    }
+  }
 }
 
 // What a file dialog showed, and the answer given to it.
@@ -199,8 +256,12 @@ void answerFileDialog(FileDialogSeen& seen, const QString& name) {
       dialog->reject();
       return;
     }
-    dialog->selectFile(name);
-    QMetaObject::invokeMethod(dialog, "accept");
+    // The name typed into the dialog's name field, and Enter.
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(field, nullptr);
+    field->selectAll();
+    QTest::keyClicks(field, name);
+    QTest::keyClick(field, Qt::Key_Return);
   });
 }
 

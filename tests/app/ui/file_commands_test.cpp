@@ -25,6 +25,7 @@
 #include "app/ui/open_map_form.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -77,7 +78,7 @@ class FileCommandsTest : public WindowTest {
 TEST_F(FileCommandsTest, OpenDatabaseOpensTheChosenDesignAndRemembersItsFolder) {
   const fs::path file = makeDesign("Plant.tvd");
   prompts.files = {qtPath(file)};
-  form().actOpenFile->trigger();
+  choose(form().actOpenFile);
 
   ASSERT_EQ(prompts.fileChoices.size(), 1u);
   const ui::FileChoice& choice = prompts.fileChoices[0];
@@ -95,7 +96,7 @@ TEST_F(FileCommandsTest, OpenDatabaseOpensTheChosenDesignAndRemembersItsFolder) 
   EXPECT_EQ(storedFolder("ConfigurationsDirectory"), folder.path().string() + "/");
 
   // The next choice starts in the remembered folder.
-  form().actOpenFile->trigger();
+  choose(form().actOpenFile);
   EXPECT_EQ(prompts.fileChoices.back().folder, QString::fromStdString(folder.path().string() + "/"));
 }
 
@@ -112,7 +113,7 @@ TEST_F(FileCommandsTest, OpenDatabaseRefusalsLeaveNoDesignAndKeepTheFolder) {
     SCOPED_TRACE(c.file);
     prompts.errors.clear();
     prompts.files = {qtPath(folder / c.file)};
-    form().actOpenFile->trigger();
+    choose(form().actOpenFile);
     ASSERT_EQ(prompts.errors.size(), 1u);
     EXPECT_EQ(prompts.errors[0], c.message);
     EXPECT_FALSE(session->state().databaseOpen);
@@ -120,7 +121,7 @@ TEST_F(FileCommandsTest, OpenDatabaseRefusalsLeaveNoDesignAndKeepTheFolder) {
   }
   // Cancelled: nothing happens at all.
   prompts.errors.clear();
-  form().actOpenFile->trigger();
+  choose(form().actOpenFile);
   EXPECT_TRUE(prompts.silent());
 }
 
@@ -137,18 +138,18 @@ TEST_F(FileCommandsTest, ARecentFileOpensInPlaceAndAMissingOneIsDropped) {
   EXPECT_EQ(menu.at(menu.size() - 3)->text(), qtPath(second));
   EXPECT_EQ(menu.at(menu.size() - 2)->text(), qtPath(first));
 
-  recentEntry(first)->trigger();
+  choose(recentEntry(first));
   EXPECT_TRUE(prompts.silent());
   EXPECT_EQ(openFile(), qtPath(first));
   EXPECT_EQ(form().pnlMainTop->text(), "First");
   // Opened from the list, it keeps its place; Open Database moves it up.
   EXPECT_EQ(recentEntries(), (QStringList{qtPath(second), qtPath(first)}));
   prompts.files = {qtPath(first)};
-  form().actOpenFile->trigger();
+  choose(form().actOpenFile);
   EXPECT_EQ(recentEntries(), (QStringList{qtPath(first), qtPath(second)}));
 
   fs::remove(second);
-  recentEntry(second)->trigger();
+  choose(recentEntry(second));
   ASSERT_EQ(prompts.errors.size(), 1u);
   EXPECT_EQ(prompts.errors[0], "File does not exist.");
   EXPECT_EQ(recentEntries(), QStringList{qtPath(first)});
@@ -209,8 +210,10 @@ class NewDatabaseTest : public FileCommandsTest {
   // Answers the New Database dialog with a map name and a target.
   void answerNewDatabase(const QString& mapName, int targetIndex = 0) {
     prompts.dialogAnswers.push_back(answerDialog<ui::TdlgOpenMap>([=](ui::TdlgOpenMap& dialog) {
-      dialog.findChild<QLineEdit*>("edtMapName")->setText(mapName);
-      dialog.findChild<QComboBox*>("cbxTarget")->setCurrentIndex(targetIndex);
+      // The name field has the focus, its text selected: typing replaces it.
+      ASSERT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("edtMapName"));
+      QTest::keyClicks(dialog.focusWidget(), mapName);
+      testing::chooseItem(*dialog.findChild<QComboBox*>("cbxTarget"), targetIndex);
     }));
   }
 };
@@ -218,7 +221,7 @@ class NewDatabaseTest : public FileCommandsTest {
 TEST_F(NewDatabaseTest, CreatesTheDesignOfTheChosenTargetUnderTheMapsName) {
   answerNewDatabase("North Field", 0);
   prompts.files = {qtPath(folder / "North Field.tvd")};
-  form().actCreateFile->trigger();
+  choose(form().actCreateFile);
 
   ASSERT_EQ(prompts.dialogs, std::vector<QString>{"dlgOpenMap"});
   ASSERT_EQ(prompts.fileChoices.size(), 1u);
@@ -271,7 +274,7 @@ TEST_F(NewDatabaseTest, StoppingOnTheWayKeepsTheOpenDesignAndItsAddresses) {
     }
     if (!c.file.isEmpty()) prompts.files = {c.file};
     prompts.answers = c.answers;
-    form().actCreateFile->trigger();
+    choose(form().actCreateFile);
 
     EXPECT_EQ(prompts.errors.empty(), c.error == nullptr);
     if (c.error != nullptr && !prompts.errors.empty()) {
@@ -296,7 +299,7 @@ TEST_F(NewDatabaseTest, ReplacesAnotherFileOnlyWhenItCanBeRemoved) {
   answerNewDatabase("Busy");
   prompts.files = {qtPath(folder / "Busy.tvd")};
   prompts.answers = {true};
-  form().actCreateFile->trigger();
+  choose(form().actCreateFile);
   ASSERT_EQ(prompts.errors.size(), 1u);
   EXPECT_EQ(prompts.errors[0], "File may be in use. Close other\napplications and try again");
   EXPECT_EQ(openFile(), qtPath(open));
@@ -307,7 +310,7 @@ TEST_F(NewDatabaseTest, ReplacesAnotherFileOnlyWhenItCanBeRemoved) {
   answerNewDatabase("Fresh");
   prompts.files = {qtPath(old)};
   prompts.answers = {true};
-  form().actCreateFile->trigger();
+  choose(form().actCreateFile);
   EXPECT_TRUE(prompts.errors.empty());
   EXPECT_EQ(openFile(), qtPath(old));
   EXPECT_EQ(form().pnlMainTop->text(), "Fresh");
@@ -321,7 +324,7 @@ TEST_F(FileCommandsTest, NewFromExistingCopiesTheDesignAndOpensTheCopy) {
   const std::string sourceBytes = testing::readBytes(source);
   fs::create_directories(folder / "copies");
   prompts.files = {qtPath(source), qtPath(folder / "copies/Copy.tvd")};
-  form().actOpenCopy->trigger();
+  choose(form().actOpenCopy);
 
   ASSERT_EQ(prompts.fileChoices.size(), 2u);
   EXPECT_EQ(prompts.fileChoices[0].title, "Select Existing Database to Copy");
@@ -358,7 +361,7 @@ TEST_F(FileCommandsTest, NewFromExistingChecksBeforeItCopies) {
     prompts = {};
     prompts.files = {qtPath(c.source), qtPath(c.target)};
     prompts.answers = {false};
-    form().actOpenCopy->trigger();
+    choose(form().actOpenCopy);
     if (c.error != nullptr) {
       ASSERT_EQ(prompts.errors.size(), 1u);
       EXPECT_EQ(prompts.errors[0], c.error);
@@ -381,20 +384,46 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditMapName>(
       [&](ui::TdlgEditMapName& dialog) {
         shown = dialog.mapName();
-        dialog.findChild<QLineEdit*>("edtMapName")->setText("Ignored");
+        QTest::keyClicks(dialog.focusWidget(), "Ignored");
       },
       2)};
-  form().actEditMapName->trigger();
+  choose(form().actEditMapName);
   EXPECT_EQ(shown, "Plant");
   EXPECT_EQ(form().pnlMainTop->text(), "Plant");
 
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditMapName>(
-      [](ui::TdlgEditMapName& dialog) { dialog.findChild<QLineEdit*>("edtMapName")->setText("North Field"); })};
-  form().actEditMapName->trigger();
+      [](ui::TdlgEditMapName& dialog) {
+        // The name field has the focus, its text selected: typing replaces it.
+        ASSERT_EQ(dialog.focusWidget(), dialog.findChild<QLineEdit*>("edtMapName"));
+        QTest::keyClicks(dialog.focusWidget(), "North Field");
+      })};
+  choose(form().actEditMapName);
   EXPECT_EQ(prompts.dialogs, (std::vector<QString>{"dlgEditMapName", "dlgEditMapName"}));
   EXPECT_EQ(form().pnlMainTop->text(), "North Field");
   EXPECT_EQ(session->database().setting("MapName"), "North Field");
   EXPECT_TRUE(prompts.silent());
+}
+
+// Every change of the design refreshes the recent files in the File menu:
+// the entries are kept, so that changes without end leave nothing behind.
+TEST_F(FileCommandsTest, ChangesOfTheDesignKeepTheRecentFileEntries) {
+  ASSERT_TRUE(window->openDesignFile(qtPath(makeDesign("Plant.tvd"))));
+  const QList<QAction*> entries = form().MRUListFiles->actions();
+  ASSERT_EQ(entries.size(), 1);
+  qsizetype actions = -1;
+  for (const char* target : {"TavroA-G1", "TavroC-G2", "TavroB-G2", "TavroC-G2"}) {
+    prompts.dialogAnswers.push_back(answerDialog<ui::TdlgEditFirmwareVersion>(
+        [=](ui::TdlgEditFirmwareVersion& dialog) {
+          testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), target);
+        }));
+    choose(form().actEditFirmwareVersion);
+    // Counted once the menus have been shown (showing adds actions of their own).
+    if (actions < 0) actions = window->findChildren<QAction*>().size();
+  }
+  EXPECT_TRUE(prompts.silent());
+  EXPECT_EQ(session->database().setting("Model"), "TavroCG2");
+  EXPECT_EQ(form().MRUListFiles->actions(), entries);
+  EXPECT_EQ(window->findChildren<QAction*>().size(), actions);
 }
 
 TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware) {
@@ -402,11 +431,10 @@ TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware)
   QString preselected;
   prompts.dialogAnswers = {answerDialog<ui::TdlgEditFirmwareVersion>([&](ui::TdlgEditFirmwareVersion& dialog) {
     preselected = dialog.targetText();
-    QComboBox& targets = *dialog.findChild<QComboBox*>("cbxTarget");
-    targets.setCurrentIndex(targets.findText("TavroA-G1"));
-    dialog.findChild<QComboBox*>("cbxFirmwareVersion")->setCurrentText("3.025");
+    testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroA-G1");
+    testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.025");
   })};
-  form().actEditFirmwareVersion->trigger();
+  choose(form().actEditFirmwareVersion);
 
   EXPECT_EQ(preselected, "TavroC-G2");
   EXPECT_TRUE(prompts.silent());
@@ -416,7 +444,7 @@ TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware)
   EXPECT_EQ(session->database().setting("Firmware"), "3.025");
 
   // Cancelled: nothing moves.
-  form().actEditFirmwareVersion->trigger();
+  choose(form().actEditFirmwareVersion);
   EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
 }
 
@@ -443,7 +471,7 @@ TEST_F(FileCommandsTest, DefaultUnitsAsksFirstAndThenSetsTheGroupsUnits) {
     }
   }
   ASSERT_GE(group, 0);
-  window->focusGroup(group);
+  clickGroup(group);
   session->applyDefaultUnits(group);
   const std::vector<std::int32_t> defaults = unitsOf(group);
   {
@@ -474,17 +502,20 @@ TEST_F(FileCommandsTest, DefaultUnitsAsksFirstAndThenSetsTheGroupsUnits) {
 TEST_F(FileCommandsTest, HelpOpensTheUserManualOnlyWhenItIsThere) {
   SettingsFile settings(folder / "Tolvane.INI");
   settings.writeString("Common", "ManualFile", (folder / "Guide.pdf").string());
-  form().actHelpManual->trigger();
+  choose(form().actHelpManual);
   EXPECT_TRUE(prompts.documents.empty());
-  EXPECT_TRUE(prompts.silent());
+  // The user learns which file is missing.
+  EXPECT_EQ(prompts.errors, std::vector<QString>{"The user manual was not found:\n" + qtPath(folder / "Guide.pdf")});
+  prompts.errors.clear();
 
   testing::writeBytes(folder / "Guide.pdf", "%PDF");
-  form().actHelpManual->trigger();
+  choose(form().actHelpManual);
   EXPECT_EQ(prompts.documents, std::vector<QString>{qtPath(folder / "Guide.pdf")});
+  EXPECT_TRUE(prompts.silent());
 }
 
 TEST_F(FileCommandsTest, AboutNamesTheProgram) {
-  form().actHelpAbout->trigger();
+  choose(form().actHelpAbout);
   ASSERT_EQ(prompts.abouts.size(), 1u);
   EXPECT_EQ(prompts.abouts[0].first, "Quarlen Tolvane");
   EXPECT_TRUE(prompts.abouts[0].second.startsWith("Tolvane 1.0.0\n"));

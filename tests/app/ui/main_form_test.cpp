@@ -16,6 +16,7 @@
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -97,6 +98,14 @@ TEST_F(MainFormTest, CarriesTheComponentsAndCaptionsOfTheWindow) {
   }
   EXPECT_EQ(child<QAction>(*window, "actAddBlock")->toolTip(), "Add Group");
   EXPECT_EQ(child<QAction>(*window, "actDeleteBlock")->toolTip(), "Delete Group");
+  // Hints show no mnemonics: a doubled "&" of a caption is one "&" there.
+  EXPECT_EQ(child<QAction>(*window, "actGenerate")->toolTip(), "Create Map & Manual");
+  for (const QAction* action : window->findChildren<QAction*>()) {
+    EXPECT_FALSE(action->toolTip().contains(QLatin1String("&&"))) << action->objectName().toStdString();
+  }
+  for (const QWidget* widget : window->findChildren<QWidget*>()) {
+    EXPECT_FALSE(widget->toolTip().contains(QLatin1String("&&"))) << widget->objectName().toStdString();
+  }
   EXPECT_NE(window->findChild<QActionGroup*>(QStringLiteral("MRUListFiles")), nullptr);
 
   EXPECT_EQ(menuTexts(*child<QMenu>(*window, "dxbrsbtmFile")),
@@ -186,7 +195,7 @@ TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
   EXPECT_EQ(file_menu.at(file_menu.size() - 2), QString::fromStdString(file.string()));
 
   // Another group focused shows its registers.
-  grid.setCurrentIndex(grid.model()->index(1, 0));
+  testing::clickRow(grid, 1);
   EXPECT_EQ(registersGrid().model()->rowCount(), static_cast<int>(session->registers(groups[1].blockId).size()));
 }
 
@@ -195,7 +204,7 @@ TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {
   EXPECT_EQ(child<QLabel>(*window, "pnlMainTop")->text(), "User Modbus Map");
   EXPECT_FALSE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
 
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
 
   QTableView& grid = groupsGrid();
   ASSERT_EQ(grid.model()->rowCount(), 1);
@@ -207,15 +216,15 @@ TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {
   EXPECT_TRUE(child<QAction>(*window, "actDeleteBlock")->isEnabled());
   EXPECT_FALSE(child<QAction>(*window, "actGenerate")->isEnabled());
 
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
   EXPECT_EQ(cell(grid, grid.currentIndex().row(), 0), "7100");
   EXPECT_TRUE(prompts.errors.empty());
 }
 
 TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
-  child<QAction>(*window, "actAddBlock")->trigger();  // 7100, focused
+  choose(child<QAction>(*window, "actAddBlock"));
+  choose(child<QAction>(*window, "actAddBlock"));  // 7100, focused
 
   typeAddress("07000");
 
@@ -236,7 +245,7 @@ TEST_F(MainFormTest, ARefusedStartingAddressIsShownAndChangesNothing) {
 
 TEST_F(MainFormTest, NameAndRegisterSizeGoToTheDesignAtOnce) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
   window->show();
   const std::int64_t group = *window->focusedGroup();
 
@@ -260,16 +269,16 @@ TEST_F(MainFormTest, NameAndRegisterSizeGoToTheDesignAtOnce) {
 
 TEST_F(MainFormTest, DeleteGroupAsksFirst) {
   session->create(folder / "New.tvd", {"3.538", "TavroCG2", "User Modbus Map"});
-  child<QAction>(*window, "actAddBlock")->trigger();
+  choose(child<QAction>(*window, "actAddBlock"));
 
   prompts.answers = {false};
-  child<QAction>(*window, "actDeleteBlock")->trigger();
+  choose(child<QAction>(*window, "actDeleteBlock"));
   ASSERT_EQ(prompts.questions.size(), 1u);
   EXPECT_EQ(prompts.questions[0], "Are you sure you wish to delete this group\nand all the associated registers?");
   EXPECT_EQ(groupsGrid().model()->rowCount(), 1);
 
   prompts.answers = {true};
-  child<QAction>(*window, "actDeleteBlock")->trigger();
+  choose(child<QAction>(*window, "actDeleteBlock"));
   EXPECT_EQ(groupsGrid().model()->rowCount(), 0);
   EXPECT_EQ(child<QLabel>(*window, "lblRecordsUsed")->text(), "0 of 128 groups defined");
   EXPECT_FALSE(child<QWidget>(*window, "medtStartingAddress")->isEnabled());

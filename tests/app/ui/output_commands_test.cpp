@@ -70,7 +70,7 @@ class OutputCommandsTest : public WindowTest {
   }
   void createMap(const fs::path& map) {
     prompts.files = {qtPath(map)};
-    form().actGenerate->trigger();
+    choose(form().actGenerate);
   }
 };
 
@@ -142,7 +142,7 @@ TEST_F(OutputCommandsTest, CreateManualOnlyWritesTheManualAndOpensIt) {
   openExample("design");
   fs::create_directories(folder / "manuals");
   prompts.files = {qtPath(folder / "manuals/Plant.html")};
-  form().actCreateManual->trigger();
+  choose(form().actCreateManual);
 
   ASSERT_EQ(prompts.fileChoices.size(), 1u);
   EXPECT_EQ(prompts.fileChoices[0].title, "Save Manual As");
@@ -157,7 +157,7 @@ TEST_F(OutputCommandsTest, CreateManualOnlyWritesTheManualAndOpensIt) {
   EXPECT_TRUE(session->state().pageContent.empty());
 
   // Cancelled: nothing written, nothing opened.
-  form().actCreateManual->trigger();
+  choose(form().actCreateManual);
   EXPECT_EQ(prompts.documents.size(), 1u);
 }
 
@@ -169,7 +169,7 @@ TEST_F(OutputCommandsTest, CreateManualOnlyShowsAFailureAndOpensNothing) {
   // its name.
   fs::create_directories(folder / "manuals/Plant.csv");
   prompts.files = {qtPath(folder / "manuals/Plant.html")};
-  form().actCreateManual->trigger();
+  choose(form().actCreateManual);
 
   EXPECT_EQ(prompts.errors.size(), 1u);
   EXPECT_TRUE(prompts.documents.empty());
@@ -188,7 +188,7 @@ TEST_F(OutputCommandsTest, ExtractingAMapsDesignGivesTheDesignBack) {
   fs::create_directories(folder / "extracted");
   prompts = {};
   prompts.files = {qtPath(folder / "design/NorthField.pmap"), qtPath(folder / "extracted/Back.tvd")};
-  form().actExtractDB->trigger();
+  choose(form().actExtractDB);
 
   ASSERT_EQ(prompts.fileChoices.size(), 2u);
   EXPECT_EQ(prompts.fileChoices[0].title, "Select Generated Map");
@@ -239,7 +239,7 @@ TEST_F(OutputCommandsTest, ExtractionRefusesWhatItCannotUseAndChangesNothing) {
     prompts = {};
     prompts.files = {qtPath(c.map), qtPath(c.destination)};
     prompts.answers = {false};
-    form().actExtractDB->trigger();
+    choose(form().actExtractDB);
     EXPECT_EQ(prompts.fileChoices.size(), c.destination.empty() ? 1u : 2u);
     if (c.error != nullptr) {
       ASSERT_EQ(prompts.errors.size(), 1u);

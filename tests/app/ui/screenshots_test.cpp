@@ -44,6 +44,7 @@
 #include "app/ui/prompts.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
 #include "ui_main_form.h"
@@ -274,6 +275,9 @@ TEST_F(Screenshots, SmallDialogs) {
 
   ui::TdlgOpenMap& newDatabase = window->openMapDialog();
   newDatabase.setTargets(targets);
+  // The target with the longest list of versions.
+  newDatabase.show();
+  testing::chooseItem(*newDatabase.findChild<QComboBox*>("cbxTarget"), 2);
   EXPECT_FALSE(saveScreenshot(newDatabase, "new-database-dialog").isEmpty());
   expectDialogFrame(newDatabase);
   newDatabase.hide();

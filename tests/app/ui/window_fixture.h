@@ -16,8 +16,11 @@
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/session/design_session.h"
 #include "app/ui/main_form.h"
+#include "app/ui/models/groups_model.h"
+#include "ui_main_form.h"
 #include "app/ui/prompts.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane::testing {
@@ -46,6 +49,7 @@ class ScriptedPrompts final : public ui::Prompts {
   void showWarning(const QString& text) override { warnings.push_back(text); }
   bool confirm(const QString& question) override { return answer(question); }
   bool confirmOkCancel(const QString& notice) override { return answer(notice); }
+  bool askOkCancel(const QString& question) override { return answer(question); }
   QString chooseFileToOpen(const ui::FileChoice& choice) override { return file(choice); }
   QString chooseFileToSave(const ui::FileChoice& choice) override { return file(choice); }
   int runDialog(QDialog& dialog) override {
@@ -80,12 +84,16 @@ class ScriptedPrompts final : public ui::Prompts {
 
 // A dialog answer that fills the dialog of type T and then accepts (1) or
 // cancels (2) it.
+// The dialog is shown while it is filled, so that the filling can work it
+// with the mouse and keyboard.
 template <typename T>
 ScriptedPrompts::DialogAnswer answerDialog(std::function<void(T&)> fill, int result = 1) {
   return [fill = std::move(fill), result](QDialog& dialog) {
     auto* typed = dynamic_cast<T*>(&dialog);
     EXPECT_NE(typed, nullptr) << dialog.objectName().toStdString();
+    dialog.show();
     if (typed != nullptr && fill) fill(*typed);
+    dialog.hide();
     return result;
   };
 }
@@ -107,6 +115,21 @@ class WindowTest : public ::testing::Test {
   }
 
   Ui::TMainForm& form() { return window->form(); }
+  // Runs a command of the window through its menu entry or button, the
+  // window shown first as a user has it.
+  void choose(QAction* command) {
+    ASSERT_NE(command, nullptr);
+    if (!window->isVisible()) window->show();
+    chooseCommand(*window, *command);
+  }
+  // Focuses a group with a click on its row in the groups grid.
+  void clickGroup(std::int64_t blockId) {
+    if (!window->isVisible()) window->show();
+    const int row = window->groupsModel().rowOf(blockId);
+    ASSERT_GE(row, 0);
+    clickRow(*form().grdTVBlocks, row);
+    ASSERT_EQ(window->focusedGroup(), blockId);
+  }
 
   TempFolder folder;
   std::unique_ptr<DesignSession> session;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 #include "common/catalog_list.h"
 #include "common/catalog_record.h"
 

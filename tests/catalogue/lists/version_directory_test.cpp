@@ -1,4 +1,4 @@
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogue/services/boot_loader_flags.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogue/services/command_string.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "catalogue/services/conversion_dispatch.h"
+#include "catalogue/tavrox_registers.h"
 
 #include <gtest/gtest.h>
 

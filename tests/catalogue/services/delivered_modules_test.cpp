@@ -9,9 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/services/boot_loader_flags.h"
-#include "catalogue/services/command_string.h"
-#include "catalogue/services/conversion_dispatch.h"
+#include "catalogue/tavrox_registers.h"
 #include "services_fixture.h"
 #include "tests/modules/exports/module_files.h"
 #include "tests/modules/sdf/support/sdf_builder.h"

@@ -267,7 +267,8 @@ class Tavrox_FR1013Converter : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(Tavrox_FR1013Converter, RefusesAndTouchesNoFile) {
   const ModuleFile& m = moduleNamed("Tavrox_FR1013");
   const LoadedModule module(m);
-  const auto convert = module.function<std::int32_t, char*, char*, char*, char*>(m.converter);
+  // Called through the type the catalogue library calls it through.
+  const auto convert = module.function<std::int32_t, const char*, const char*, const char*, char*>(m.converter);
   ASSERT_NE(convert, nullptr);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() /
                                     ("tavrox_fr1013_" + std::to_string(::getpid()) + "_" + GetParam().name);

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 #include "common/catalog_record.h"
 #include "tests/modules/exports/module_files.h"
 

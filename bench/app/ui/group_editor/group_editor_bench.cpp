@@ -56,6 +56,7 @@ class Yes final : public ui::Prompts {
   void showWarning(const QString&) override {}
   bool confirm(const QString&) override { return true; }
   bool confirmOkCancel(const QString&) override { return true; }
+  bool askOkCancel(const QString&) override { return true; }
   QString chooseFileToOpen(const ui::FileChoice&) override { return {}; }
   QString chooseFileToSave(const ui::FileChoice&) override { return {}; }
   int runDialog(QDialog& dialog) override { return dialog.exec(); }

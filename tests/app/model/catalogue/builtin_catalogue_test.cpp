@@ -83,7 +83,7 @@ TEST_P(BuiltinCatalogueTest, TagsFoundInTheListsAreThoseOfTheRows) {
     for (const CatalogueRow& row : withRows.registerRows()) {
       tags.insert(row.tagId);
       if (!row.tagId.empty() && row.registerId != 0) {
-        expected.try_emplace(row.tagId, row.tagId, row.registerId, row.modbusFlags);
+        expected.try_emplace(row.tagId, CatalogueRegisterFacts{row.tagId, row.registerId, row.modbusFlags});
       }
     }
     const CatalogueTable fromLists =

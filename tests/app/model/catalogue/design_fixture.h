@@ -11,6 +11,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane::testing {
@@ -21,7 +22,7 @@ class DesignFixture : public ::testing::Test {
     path_ = folder_ / "design.tvd";
     database.create(path_, NewDesignSettings{"3.538", "TavroCG2", "Map"});
     // Fixtures insert row by row; a crash-safe disk write per row only slows them.
-    database.connection().exec("PRAGMA synchronous=OFF");
+    connectionOf(database).exec("PRAGMA synchronous=OFF");
   }
   void TearDown() override {
     database.close();

@@ -200,7 +200,7 @@ TEST_F(RetargetTest, ADesignThatNeedsNoChangeIsNotWritten) {
   database.open(path());
   const std::string before = fileBytes();
   // As a write-protected file would: any write fails.
-  database.connection().exec("PRAGMA query_only = ON");
+  connectionOf(database).exec("PRAGMA query_only = ON");
 
   RetargetOutcome outcome;
   ASSERT_NO_THROW(outcome = retarget("3.538", "TavroCG2", true));
@@ -211,7 +211,7 @@ TEST_F(RetargetTest, ADesignThatNeedsNoChangeIsNotWritten) {
 }
 
 TEST_F(RetargetTest, MovesSettingsStateAndCatalogueToTheNewPair) {
-  database.connection().exec("DELETE FROM Settings WHERE Field = 'Model'");
+  connectionOf(database).exec("DELETE FROM Settings WHERE Field = 'Model'");
   const auto group = addGroup(7000);
   addRegister(group, 0, 0, "", "m32_A");
 
@@ -235,7 +235,7 @@ TEST_F(RetargetTest, AFailureLeavesDesignStateAndCatalogueAsTheyWere) {
   const auto group = addGroup(7000);
   const auto row = addRegister(group, 0, 0x11111111u, "0x11111111", "m32_A");
   // Every write fails from here on.
-  database.connection().exec("PRAGMA query_only = 1");
+  connectionOf(database).exec("PRAGMA query_only = 1");
   const CatalogueRow* catalogueRowBefore = catalogue.findByTagId("m32_A");
 
   EXPECT_THROW(retarget("3.041", "TavroAG1", false), SQLite::Exception);

@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -214,7 +215,7 @@ TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
 
 TEST_F(DesignDatabaseTest, StatementsCannotReachTheFilesOwnStructures) {
   createDesign();
-  auto& db = database.connection();
+  auto& db = connectionOf(database);
   db.exec("PRAGMA writable_schema = ON");
   EXPECT_THROW(db.exec("UPDATE sqlite_master SET sql = 'CREATE TABLE x (y)' WHERE name = 'Blocks'"),
                SQLite::Exception);
@@ -298,7 +299,7 @@ TEST_F(DesignDatabaseTest, IdsAndFlagsRoundTripAsLow32Bits) {
   row.attributes = 0xFFFFFFFFu;
   const auto rowId = database.insertRegister(row);
 
-  auto& db = database.connection();
+  auto& db = connectionOf(database);
   SQLite::Statement raw(db, "SELECT RegisterID, ModbusFlags, Attributes FROM Modbus WHERE rowid = ?");
   raw.bind(1, rowId);
   ASSERT_TRUE(raw.executeStep());
@@ -355,7 +356,7 @@ TEST_F(DesignDatabaseTest, RegisterRowsRoundTripEveryColumn) {
 
 TEST_F(DesignDatabaseTest, GroupsComeInAddressOrderAndReadEveryOverlapForm) {
   createDesign();
-  auto& db = database.connection();
+  auto& db = connectionOf(database);
   db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType) VALUES ('B', 7100, 1)");  // default 'false'
   db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('A', 7000, 0, 1)");
   db.exec("INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('C', 7000, 0, NULL)");
@@ -375,7 +376,7 @@ TEST_F(DesignDatabaseTest, GroupsComeInAddressOrderAndReadEveryOverlapForm) {
 
 TEST_F(DesignDatabaseTest, SettingsAreLocatedExactlyAndTheFirstRowWins) {
   createDesign();
-  auto& db = database.connection();
+  auto& db = connectionOf(database);
   db.exec("INSERT INTO Settings VALUES ('firmware', '9.999')");
   db.exec("INSERT INTO Settings VALUES ('Firmware', '1.000')");
 
@@ -413,9 +414,29 @@ TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
   EXPECT_EQ(database.setting("Model"), std::optional<std::string>("TavroBG2"));
 }
 
+TEST_F(DesignDatabaseTest, ATransactionWhoseCommitFailsLeavesTheDesignOutOfAnyTransaction) {
+  createDesign();
+  database.setBusyTimeout(0);
+  {
+    // Another program reading the design keeps the change from being stored.
+    SQLite::Database reader(design.string(), SQLite::OPEN_READONLY);
+    reader.exec("BEGIN");
+    SQLite::Statement read(reader, "SELECT COUNT(*) FROM Blocks");
+    ASSERT_TRUE(read.executeStep());
+    EXPECT_THROW(database.inTransaction([&] { database.insertGroup({0, "Lost", 1, 0, false}); }),
+                 SQLite::Exception);
+  }
+  EXPECT_TRUE(database.groups().empty());
+
+  // The next change is stored on its own, not held in what the failed one left.
+  database.inTransaction([&] { database.insertGroup({0, "Kept", 1, 0, false}); });
+  SQLite::Database check(design.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Blocks").getInt(), 1);
+}
+
 TEST_F(DesignDatabaseTest, EightBitTextFromOlderFilesReadsAsWindows1252) {
   createDesign();
-  auto& db = database.connection();
+  auto& db = connectionOf(database);
   SQLite::Statement insert(db, "UPDATE Settings SET Value = ? WHERE Field = 'MapName'");
   insert.bind(1, std::string("Z\xE4hler \xB0" "C"));
   insert.exec();

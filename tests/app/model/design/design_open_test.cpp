@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/lists/version_directory.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/support/capturing_console.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,9 +41,9 @@ class OpenDesignTest : public ::testing::Test {
                    const std::vector<int>& addresses) {
     DesignDatabase writer;
     writer.create(design, {"x", "x", "x"});
-    writer.connection().exec("DELETE FROM Settings");
+    connectionOf(writer).exec("DELETE FROM Settings");
     for (const auto& [field, value] : settings) {
-      SQLite::Statement insert(writer.connection(), "INSERT INTO Settings VALUES (?, ?)");
+      SQLite::Statement insert(connectionOf(writer), "INSERT INTO Settings VALUES (?, ?)");
       insert.bind(1, field);
       insert.bind(2, value);
       insert.exec();

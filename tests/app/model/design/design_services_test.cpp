@@ -306,8 +306,8 @@ TEST_F(DefaultUnitsTest, UnitsFromSettingsOrDefaultsAndTextsLeftAlone) {
   const auto temperature = addRegister(group, 1, 0x10101002u, "0x10101002", "temp", 0x0008);
   const auto text = addRegister(group, 2, 0x10101003u, "0x10101003", "text", 0x0427);  // 39 characters
   const auto input = addRegister(group, 3, 0x10201004u, "0x10201004", "input", 0x0180);
-  database.connection().exec("UPDATE Modbus SET UnitConfig = 5, UnitStr = 'kept' WHERE rowid = " +
-                             std::to_string(text));
+  connectionOf(database).exec("UPDATE Modbus SET UnitConfig = 5, UnitStr = 'kept' WHERE rowid = " +
+                              std::to_string(text));
 
   RegisterClasses classes{{0x10201004u, "Input Block"}};
   applyDefaultUnits(database, group, classes, settings, false);

@@ -290,7 +290,7 @@ TEST_F(GroupEditorTest, DefaultAllUnitsResetsEveryRegisterOfTheGroup) {
 TEST_F(GroupEditorTest, AFailedAdditionLeavesTheGroupAsItWas) {
   fill({"r0", "r1"});
   // A trigger refuses the third new row: the rows moved to make room move back.
-  database.connection().exec(
+  connectionOf(database).exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON Modbus WHEN NEW.TagIDStr = 'C' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const auto rows = database.registers(group);

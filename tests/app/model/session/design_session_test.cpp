@@ -2,6 +2,7 @@
 #include "app/model/session/design_session.h"
 
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/support/capturing_console.h"
 #include "tests/support/temp_folder.h"
 
@@ -119,7 +121,7 @@ class SessionTest : public ::testing::Test {
     const SessionOpenResult result = session->open(file, false, true);
     EXPECT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
     // Tests add rows one by one; a synced write per row only slows them.
-    session->database().connection().exec("PRAGMA synchronous=OFF");
+    connectionOf(session->database()).exec("PRAGMA synchronous=OFF");
     log.events.clear();
     return file;
   }
@@ -333,14 +335,28 @@ TEST_F(SessionTest, RoomForANewDesignClosesTheOpenOneAndRemovesTheOldFileWithIts
 }
 
 TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
-  if (geteuid() == 0) GTEST_SKIP() << "the superuser may remove files from any folder";
   fs::create_directory(folder / "locked");
   const fs::path old = folder / "locked" / "Old.tvd";
   testing::writeBytes(old, "design");
-  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(folder.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(folder / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   openDesign({});
 
-  EXPECT_FALSE(session->removeFileForNewDesign(old));
+  // Root removes files from any folder: the removal is tried as another user.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    const bool reported = !session->removeFileForNewDesign(old) && session->state().databaseOpen;
+    ::_exit(reported ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(testing::readBytes(old), "design");
   EXPECT_TRUE(session->state().databaseOpen);
   fs::permissions(folder / "locked", fs::perms::owner_all);
@@ -414,7 +430,7 @@ TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
 TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t first = blockAt(7000);
-  SQLite::Database& db = session->database().connection();
+  SQLite::Database& db = connectionOf(session->database());
   db.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Blocks BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
   EXPECT_THROW(session->deleteGroup(first), std::exception);
@@ -463,7 +479,7 @@ TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
 TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  session->database().connection().setBusyTimeout(0);
+  session->database().setBusyTimeout(0);
   auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
   for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
   {
@@ -619,7 +635,7 @@ TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
 // Counts the transactions a connection commits.
 class CommitCounter {
  public:
-  explicit CommitCounter(DesignDatabase& database) : handle_(database.connection().getHandle()) {
+  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
     sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
   }
   ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -28,6 +29,7 @@
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -83,11 +85,7 @@ class EditGroupTest : public ::testing::Test {
   int run(const std::function<void()>& work, bool accept) {
     QTimer::singleShot(0, dialog.get(), [&] {
       work();
-      if (accept) {
-        dialog->okButton()->click();
-      } else {
-        dialog->cancelButton()->click();
-      }
+      QTest::mouseClick(accept ? dialog->okButton() : dialog->cancelButton(), Qt::LeftButton);
     });
     return dialog->editGroup(group);
   }
@@ -113,11 +111,9 @@ class EditGroupTest : public ::testing::Test {
     ADD_FAILURE() << "no node " << tag;
     return {};
   }
-  // Picks nodes one after the other, as clicks with Ctrl held would.
+  // Picks nodes one after the other with Ctrl held.
   void pick(const std::vector<QModelIndex>& nodes) {
-    for (const QModelIndex& node : nodes) {
-      form().dbtlRegisters->selectionModel()->select(node, QItemSelectionModel::Select);
-    }
+    for (const QModelIndex& node : nodes) testing::clickIndex(*form().dbtlRegisters, node, Qt::ControlModifier);
   }
   void pickTags(const std::vector<const char*>& picked) {
     std::vector<QModelIndex> nodes;
@@ -125,15 +121,17 @@ class EditGroupTest : public ::testing::Test {
     pick(nodes);
   }
   void addTags(const std::vector<const char*>& picked) {
-    form().dbtlRegisters->clearSelection();
-    pickTags(picked);
-    form().actAddRegister->trigger();
+    // A plain click on the first, Ctrl held for the others.
+    std::vector<QModelIndex> nodes;
+    for (const char* tag : picked) nodes.push_back(nodeWithTag(tag));
+    testing::clickIndex(*form().dbtlRegisters, nodes.front());
+    pick({nodes.begin() + 1, nodes.end()});
+    click(form().btnAddRegister);
   }
+  static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-  void focusRow(int row, QItemSelectionModel::SelectionFlags how = QItemSelectionModel::ClearAndSelect) {
-    QTableView& grid = *form().grdTVRegisters;
-    grid.selectionModel()->setCurrentIndex(grid.model()->index(row, 0), how | QItemSelectionModel::Rows);
-  }
+  // A click on the row; with Ctrl held it is added to the selection.
+  void focusRow(int row, Qt::KeyboardModifiers modifiers = {}) { testing::clickRow(*form().grdTVRegisters, row, modifiers); }
   int focusedRow() { return form().grdTVRegisters->currentIndex().row(); }
   QString gridText(int row, int column) { return form().grdTVRegisters->model()->index(row, column).data().toString(); }
 
@@ -213,7 +211,7 @@ TEST_F(EditGroupTest, AddsThePickedRegistersInTheOrderPickedAndOkStoresThem) {
         // A category row picked among them adds nothing.
         pick({nodeWithTag(kHighRange), nodeWithTag(kCutoff).parent(), nodeWithTag(kSlaveRegister),
               nodeWithTag(kLowRange)});
-        form().actAddRegister->trigger();
+        click(form().btnAddRegister);
         inDialog = tags();
         focused = focusedRow();
         EXPECT_EQ(form().grdTVRegisters->selectionModel()->selectedRows().size(), 1);
@@ -246,11 +244,11 @@ TEST_F(EditGroupTest, CancelStoresNothing) {
       [&] {
         addTags({kSlaveRegister});
         focusRow(0);
-        form().actMoveRegisterDown->trigger();
+        click(form().btnMoveRegisterDown);
         focusRow(3);
-        form().actDeleteRegister->trigger();
-        form().dbedtFWFirmwareRegisterName->setText("Renamed");
-        emit form().dbedtFWFirmwareRegisterName->editingFinished();
+        click(form().btnDeleteRegister);
+        QTest::keyClicks(form().dbedtFWFirmwareRegisterName, "Renamed");
+        QTest::keyClick(form().dbedtFWFirmwareRegisterName, Qt::Key_Return);
         EXPECT_NE(describe(session->registers(group)), before);
       },
       false);
@@ -267,24 +265,26 @@ TEST_F(EditGroupTest, DeleteAsksForTheFocusedRegisterOrForAllSelected) {
         EXPECT_EQ(focusedRow(), 3);
         prompts.answers = {true};
         focusRow(1);
-        form().actDeleteRegister->trigger();
+        click(form().btnDeleteRegister);
         EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegisterQuestion));
         EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
 
         // Two rows selected; the answer is Cancel.
         prompts.answers = {false};
         focusRow(0);
-        focusRow(2, QItemSelectionModel::Select);
-        form().actDeleteRegister->trigger();
+        focusRow(2, Qt::ControlModifier);
+        click(form().btnDeleteRegister);
         EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegistersQuestion));
         EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
 
         // One row selected that is not the focused one.
         prompts.answers = {true};
         focusRow(2);
-        form().grdTVRegisters->selectionModel()->setCurrentIndex(form().grdTVRegisters->model()->index(0, 0),
-                                                                 QItemSelectionModel::NoUpdate);
-        form().actDeleteRegister->trigger();
+        // Ctrl with the arrows moves the focus and leaves the selection.
+        QTest::keyClick(form().grdTVRegisters, Qt::Key_Up, Qt::ControlModifier);
+        QTest::keyClick(form().grdTVRegisters, Qt::Key_Up, Qt::ControlModifier);
+        ASSERT_EQ(focusedRow(), 0);
+        click(form().btnDeleteRegister);
         EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegistersQuestion));
       },
       true);
@@ -295,6 +295,46 @@ TEST_F(EditGroupTest, DeleteAsksForTheFocusedRegisterOrForAllSelected) {
   EXPECT_EQ(numbers, (std::vector<std::int32_t>{0, 1}));
 }
 
+// The delete questions are shown as questions (not notices), over the
+// editor, with OK and Cancel; Cancel keeps the register.
+TEST_F(EditGroupTest, DeleteQuestionsAreShownWithTheQuestionIcon) {
+  ASSERT_EQ(run([&] { addTags({kCutoff, kLowRange}); }, true), 1);
+  dialog->setPrompts(nullptr);  // the real message boxes
+  struct Seen {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString text;
+    bool offersOkAndCancel = false;
+  };
+  std::vector<Seen> seen;
+  const auto answerCancel = [&] {
+    QTimer::singleShot(0, dialog.get(), [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      seen.push_back({box->icon(), box->text(),
+                      box->button(QMessageBox::Ok) != nullptr && box->button(QMessageBox::Cancel) != nullptr});
+      QTest::mouseClick(box->button(QMessageBox::Cancel), Qt::LeftButton);
+    });
+  };
+  run(
+      [&] {
+        focusRow(0);
+        answerCancel();
+        click(form().btnDeleteRegister);
+        focusRow(1, Qt::ControlModifier);
+        answerCancel();
+        click(form().btnDeleteRegister);
+      },
+      false);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, qtText(texts::kDeleteRegisterQuestion));
+  EXPECT_EQ(seen[1].text, qtText(texts::kDeleteRegistersQuestion));
+  for (const Seen& box : seen) {
+    EXPECT_EQ(box.icon, QMessageBox::Question);
+    EXPECT_TRUE(box.offersOkAndCancel);
+  }
+  EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kLowRange}));
+}
+
 TEST_F(EditGroupTest, AMovedRegisterStaysFocusedAndTheEndsCannotMoveOut) {
   run(
       [&] {
@@ -302,13 +342,13 @@ TEST_F(EditGroupTest, AMovedRegisterStaysFocusedAndTheEndsCannotMoveOut) {
         focusRow(0);
         EXPECT_FALSE(form().actMoveRegisterUp->isEnabled());
         EXPECT_TRUE(form().actMoveRegisterDown->isEnabled());
-        form().actMoveRegisterDown->trigger();
-        form().actMoveRegisterDown->trigger();
+        click(form().btnMoveRegisterDown);
+        click(form().btnMoveRegisterDown);
         EXPECT_EQ(focusedRow(), 2);
         EXPECT_FALSE(form().actMoveRegisterDown->isEnabled());
         EXPECT_TRUE(form().actMoveRegisterUp->isEnabled());
         EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kHighRange, kCutoff}));
-        form().actMoveRegisterUp->trigger();
+        click(form().btnMoveRegisterUp);
         EXPECT_EQ(focusedRow(), 1);
         EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
       },
@@ -336,13 +376,15 @@ TEST_F(EditGroupTest, FindGoesToTheNextMatchInsideCollapsedBranchesAndSaysWhenTh
         EXPECT_TRUE(second.data().toString().contains("Low Input Cutoff", Qt::CaseInsensitive));
         EXPECT_TRUE(prompts.errors.empty());
 
-        form().edtSearch->setText("No register is called this");
-        form().btnFind->click();
+        QTest::keyClick(form().edtSearch, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form().edtSearch, "No register is called this");
+        click(form().btnFind);
         EXPECT_EQ(prompts.errors, std::vector<QString>{qtText(texts::kRegisterNotFound)});
         EXPECT_EQ(tree.currentIndex(), second);
 
-        form().edtSearch->clear();
-        form().btnFind->click();
+        QTest::keyClick(form().edtSearch, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form().edtSearch, Qt::Key_Delete);
+        click(form().btnFind);
         EXPECT_EQ(prompts.errors.size(), 2u);
       },
       false);
@@ -389,14 +431,14 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
         EXPECT_EQ(form().cbxKtavCatNum->currentText(), "kg");
         EXPECT_EQ(form().cbxKtavCatDen->currentText(), "m³");
 
-        form().cbxKtavCatDen->setCurrentIndex(5);
+        testing::chooseItem(*form().cbxKtavCatDen, 5);
         const RegisterRow density = session->registers(group)[3];
         EXPECT_EQ(density.unitConfig & 0x3E0, 5 << 5);
         EXPECT_EQ(gridText(3, ui::RegistersModel::Units), "kg/ft³");
         EXPECT_EQ(focusedRow(), 3);
 
         // Another category keeps the units word and offers its own units.
-        form().cbxCategory->setCurrentIndex(form().cbxCategory->findText("Temperature"));
+        testing::chooseText(*form().cbxCategory, "Temperature");
         const RegisterRow temperature = session->registers(group)[3];
         EXPECT_EQ(temperature.attributes & 0x3F, 8u);
         EXPECT_EQ(temperature.unitConfig, density.unitConfig);
@@ -419,7 +461,7 @@ TEST_F(EditGroupTest, ATypedNameStaysWithItsRegister) {
         EXPECT_EQ(name.text(), "");
         QTest::keyClicks(&name, "Meter B");
         // The arrow buttons take no focus: the name goes with the moved row.
-        form().actMoveRegisterUp->trigger();
+        click(form().btnMoveRegisterUp);
         EXPECT_EQ(gridText(0, ui::RegistersModel::RegisterName), "Meter B");
         EXPECT_EQ(gridText(1, ui::RegistersModel::RegisterName), "Meter A");
         // Enter stores the name and leaves the dialog open.
@@ -441,13 +483,13 @@ TEST_F(EditGroupTest, DefaultAllUnitsAsksFirst) {
   run(
       [&] {
         addTags({kRtdLowRange});
-        form().cbxKtavCatNum->setCurrentIndex(2);
+        testing::chooseItem(*form().cbxKtavCatNum, 2);
         EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°F");
         prompts.answers = {false};
-        form().actDefaultUnits->trigger();
+        click(form().btnDefaultUnits);
         EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°F");
         prompts.answers = {true};
-        form().actDefaultUnits->trigger();
+        click(form().btnDefaultUnits);
         EXPECT_EQ(gridText(0, ui::RegistersModel::Units), "°C");
         EXPECT_EQ(form().cbxKtavCatNum->currentText(), "°C");
         EXPECT_EQ(prompts.questions,
@@ -465,12 +507,12 @@ TEST_F(EditGroupTest, TheCommandKeepsOneEditorAndItsTreeAcrossShowings) {
     EXPECT_TRUE(shown->treeModel().isBuilt());
     resets = 0;
     QObject::connect(&shown->treeModel(), &QAbstractItemModel::modelReset, &parent, [&] { ++resets; });
-    shown->cancelButton()->click();
+    QTest::mouseClick(shown->cancelButton(), Qt::LeftButton);
   });
   EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 2);
   QTimer::singleShot(0, &parent, [&] {
     EXPECT_EQ(parent.findChildren<TdlgEditGroup*>().size(), 1);
-    parent.findChild<TdlgEditGroup*>()->okButton()->click();
+    QTest::mouseClick(parent.findChild<TdlgEditGroup*>()->okButton(), Qt::LeftButton);
   });
   EXPECT_EQ(ui::editGroupRegisters(&parent, *session, group, &prompts), 1);
   // Shown again on the same catalogue: the tree was not built again.
@@ -489,21 +531,20 @@ TEST_F(EditRegistersCommand, OpensTheEditorOnTheFocusedGroupAndShowsWhatOkStored
   session->addGroup();
   const std::int64_t second = session->addGroup();
   window->show();
-  window->focusGroup(second);
+  clickGroup(second);
   QString shown;
-  QTimer::singleShot(0, window.get(), [&] {
-    auto* editor = qobject_cast<TdlgEditGroup*>(QApplication::activeModalWidget());
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<TdlgEditGroup*>(&modal);
     ASSERT_NE(editor, nullptr);
     shown = editor->objectName();
     const CatalogueTree& tree = editor->treeModel().tree();
     const auto node = tree.find(std::nullopt, "Low Input Cutoff");
     ASSERT_TRUE(node.has_value());
-    editor->form().dbtlRegisters->selectionModel()->select(editor->treeModel().indexOf(*node),
-                                                          QItemSelectionModel::Select);
-    editor->form().actAddRegister->trigger();
-    editor->okButton()->click();
+    testing::clickIndex(*editor->form().dbtlRegisters, editor->treeModel().indexOf(*node));
+    QTest::mouseClick(editor->form().btnAddRegister, Qt::LeftButton);
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
   });
-  window->form().actEditGroup->trigger();
+  choose(window->form().actEditGroup);
   EXPECT_EQ(shown, "dlgEditGroup");
   EXPECT_TRUE(prompts.errors.empty());
   ASSERT_EQ(session->registers(second).size(), 1u);
@@ -525,8 +566,8 @@ TEST_F(EditGroupTest, Screenshots) {
   run(
       [&] {
         addTags({kSlaveRegister, kCutoff, kLowRange, kHighRange, kRtdLowRange, kRateRangeLow, kAnalogLowRange});
-        form().edtSearch->setText("Low Range");
-        form().btnFind->click();
+        QTest::keyClicks(form().edtSearch, "Low Range");
+        click(form().btnFind);
         focusRow(1);
         EXPECT_FALSE(saveScreenshot(*dialog, "group-editor" + suffix).isEmpty());
         focusRow(6);

@@ -1,5 +1,6 @@
 #include "app/ui/options_form.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "app/model/settings/general_options.h"
@@ -22,6 +24,7 @@
 #include "examples/example_design.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
+#include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "tests/support/temp_folder.h"
 
@@ -40,21 +43,32 @@ T& child(QWidget& parent, const char* name) {
   return *found;
 }
 
-// Opens the cell's editor and returns its combo of that name.
+// Opens the cell's editor as a user does and returns its combo of that name.
 QComboBox& openCombo(QTableView& grid, int row, int column, const char* name) {
-  grid.setCurrentIndex(grid.model()->index(row, column));
-  settle();
-  // The editor of the cell before goes only when deferred deletes run.
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return child<QComboBox>(grid, name);
+  return tolvane::testing::cellCombo(grid, row, column, QString::fromLatin1(name));
 }
 
 QTableView& unitsGrid(QWidget& form) { return child<QTableView>(form, "grdKtavCategories"); }
 QTableView& inputsGrid(QWidget& form) { return child<QTableView>(form, "grdInputCategories"); }
 
-void choose(QComboBox& combo, int item) {
-  combo.setCurrentIndex(item);
-  emit combo.activated(item);
+void pickItem(QComboBox& combo, int item) { tolvane::testing::chooseItem(combo, item); }
+
+// A click on a button, a check box or a radio button where its box is.
+void click(QAbstractButton& button) {
+  const bool box = qobject_cast<QCheckBox*>(&button) != nullptr || qobject_cast<QRadioButton*>(&button) != nullptr;
+  const QPoint where = box ? QPoint(std::min(8, button.width() / 2), button.height() / 2) : button.rect().center();
+  QTest::mouseClick(&button, Qt::LeftButton, {}, where);
+}
+
+// A click on the button a line edit shows for one of its actions.
+void clickActionButton(QLineEdit& edit, const char* actionName) {
+  for (QToolButton* button : edit.findChildren<QToolButton*>()) {
+    if (button->defaultAction() != nullptr && button->defaultAction()->objectName() == QLatin1String(actionName)) {
+      QTest::mouseClick(button, Qt::LeftButton);
+      return;
+    }
+  }
+  ADD_FAILURE() << "no button for " << actionName;
 }
 
 // The dialog over the window's session, shown modelessly so that a test
@@ -135,7 +149,7 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
   const Case cases[] = {
       {"nothing", [](TdlgOptionsForm&) {}, false},
       {"the same rate again",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 3); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 3); },
        false},
       {"a calibration type of an analog input",
        [](TdlgOptionsForm& f) {
@@ -146,36 +160,35 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
       {"typing a folder",
        [](TdlgOptionsForm& f) { QTest::keyClicks(&child<QLineEdit>(f, "bedtDataDir"), "x"); }, true},
       {"choosing a folder",
-       [](TdlgOptionsForm& f) { child<QAction>(f, "bedtMapDirButton").trigger(); }, true},
-      {"the manual box", [](TdlgOptionsForm& f) { child<QCheckBox>(f, "ckbxSaveManual").click(); }, true},
-      {"SI units", [](TdlgOptionsForm& f) { child<QPushButton>(f, "btnKtavDefaultMetric").click(); }, true},
-      {"US customary", [](TdlgOptionsForm& f) { child<QPushButton>(f, "btnKtavDefaultImperial").click(); }, true},
+       [](TdlgOptionsForm& f) { clickActionButton(child<QLineEdit>(f, "bedtMapDir"), "bedtMapDirButton"); }, true},
+      {"the manual box", [](TdlgOptionsForm& f) { click(child<QCheckBox>(f, "ckbxSaveManual")); }, true},
+      {"SI units", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultMetric")); }, true},
+      {"US customary", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultImperial")); }, true},
       {"another rate",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 0); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 1, 2, "cbxKtavRates"), 0); },
        true},
       {"other units",
-       [](TdlgOptionsForm& f) { choose(openCombo(unitsGrid(f), 22, 1, "cbxKtavCatDen"), 5); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(unitsGrid(f), 22, 1, "cbxKtavCatDen"), 5); },
        true},
       {"an input category",
-       [](TdlgOptionsForm& f) { choose(openCombo(inputsGrid(f), 4, 2, "cbxCategories"), 3); },
+       [](TdlgOptionsForm& f) { pickItem(openCombo(inputsGrid(f), 4, 2, "cbxCategories"), 3); },
        true},
       {"a calibration type",
        [](TdlgOptionsForm& f) {
-         choose(openCombo(inputsGrid(f), 8, 3, "cbxCalibrationType"), 1);
+         pickItem(openCombo(inputsGrid(f), 8, 3, "cbxCalibrationType"), 1);
        },
        true},
       {"an input name",
        [](TdlgOptionsForm& f) {
          QTableView& grid = inputsGrid(f);
-         grid.setCurrentIndex(grid.model()->index(2, 1));
-         settle();
+         tolvane::testing::openCellEditor(grid, grid.model()->index(2, 1));
          QLineEdit* editor = grid.findChild<QLineEdit*>();
          ASSERT_NE(editor, nullptr);
          QTest::keyClicks(editor, " meter run");
          QTest::keyClick(editor, Qt::Key_Return);
        },
        true},
-      {"the unit changes", [](TdlgOptionsForm& f) { child<QRadioButton>(f, "rbtnApplyToAll").click(); }, true},
+      {"the unit changes", [](TdlgOptionsForm& f) { click(child<QRadioButton>(f, "rbtnApplyToAll")); }, true},
   };
   for (const auto& c : cases) {
     TdlgOptionsForm& form = showDialog();
@@ -188,19 +201,118 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
   }
 }
 
+// Every row of both grids takes a change made through its cell editors:
+// the change shows in the cell once the cell is left, reaches the options
+// and offers OK. Each row is changed in a showing of its own.
+TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
+  using tolvane::testing::clickIndex;
+  const auto other = [](const QComboBox& combo) { return (combo.currentIndex() + 1) % combo.count(); };
+  std::vector<int> fixedRows;
+
+  for (int row = 0; row < static_cast<int>(kUnitCategoryCount); ++row) {
+    SCOPED_TRACE("units row " + std::to_string(row));
+    const auto category = static_cast<std::size_t>(row);
+    TdlgOptionsForm& form = showDialog();
+    QTableView& grid = unitsGrid(form);
+    const UnitDefaultsRow before = form.options().unitDefaults(category);
+    int changes = 0;
+
+    QComboBox& numerator = openCombo(grid, row, 1, "cbxKtavCatNum");
+    QComboBox* denominator = tolvane::testing::openCombo(grid, QStringLiteral("cbxKtavCatDen"));
+    ASSERT_TRUE(numerator.isEnabled());
+    if (numerator.count() > 1) {
+      const int chosen = other(numerator);
+      pickItem(numerator, chosen);
+      EXPECT_EQ(form.options().numeratorIndex(category), chosen);
+      ++changes;
+    }
+    if (denominator != nullptr && denominator->isVisible() && denominator->count() > 1) {
+      const int chosen = other(*denominator);
+      pickItem(*denominator, chosen);
+      EXPECT_EQ(form.options().denominatorIndex(category), chosen);
+      ++changes;
+    }
+    QComboBox& rates = openCombo(grid, row, 2, "cbxKtavRates");
+    if (rates.count() > 1) {
+      const int chosen = other(rates);
+      pickItem(rates, chosen);
+      EXPECT_EQ(form.options().rateIndex(category), chosen);
+      ++changes;
+    }
+    // The category cell takes no editor: the editors close there.
+    clickIndex(grid, grid.model()->index(row, 0));
+    settle();
+    if (changes == 0) {
+      // A category of one unit and no rate offers no other choice.
+      fixedRows.push_back(row);
+      EXPECT_FALSE(okOffered());
+      click(*form.cancelButton());
+      continue;
+    }
+    EXPECT_NE(form.options().unitDefaults(category), before);
+    EXPECT_EQ(grid.model()->index(row, 1).data().toString().toStdString(), form.options().unitsText(category));
+    EXPECT_EQ(grid.model()->index(row, 2).data().toString().toStdString(), form.options().rateText(category));
+    EXPECT_TRUE(okOffered());
+    click(*form.cancelButton());
+  }
+  // Real Date, Real Time, Factor, Relative Density: one unit, no rate.
+  EXPECT_EQ(fixedRows, (std::vector<int>{19, 20, 33, 38}));
+
+  for (int row = 0; row < static_cast<int>(kInputCount); ++row) {
+    SCOPED_TRACE("inputs row " + std::to_string(row));
+    const int input = row + 1;
+    TdlgOptionsForm& form = showDialog();
+    QTableView& grid = inputsGrid(form);
+
+    tolvane::testing::openCellEditor(grid, grid.model()->index(row, 1));
+    QLineEdit* name = grid.findChild<QLineEdit*>();
+    ASSERT_NE(name, nullptr);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, " new");
+    QTest::keyClick(name, Qt::Key_Return);
+    settle();  // the cell takes the text on the next turn of the event loop
+    EXPECT_EQ(form.options().inputName(input), GeneralOptions().inputName(input) + " new");
+
+    QComboBox& categories = openCombo(grid, row, 2, "cbxCategories");
+    EXPECT_EQ(categories.isEnabled(), GeneralOptions::categoryEditable(input));
+    if (categories.isEnabled()) {
+      ASSERT_GT(categories.count(), 1);
+      const int chosen = other(categories);
+      const QString text = categories.itemText(chosen);
+      pickItem(categories, chosen);
+      clickIndex(grid, grid.model()->index(row, 0));
+      settle();
+      EXPECT_EQ(grid.model()->index(row, 2).data().toString(), text);
+    }
+    QComboBox& calibration = openCombo(grid, row, 3, "cbxCalibrationType");
+    EXPECT_EQ(calibration.isEnabled(), GeneralOptions::calibrationEditable(input));
+    if (calibration.isEnabled()) {
+      const int chosen = other(calibration);
+      const QString text = calibration.itemText(chosen);
+      pickItem(calibration, chosen);
+      clickIndex(grid, grid.model()->index(row, 0));
+      settle();
+      EXPECT_EQ(grid.model()->index(row, 3).data().toString(), text);
+      EXPECT_EQ(form.options().calibrationIndex(input), chosen);
+    }
+    EXPECT_TRUE(okOffered());
+    click(*form.cancelButton());
+  }
+}
+
 TEST_F(OptionsFormTest, CancelLeavesTheSettingsFileByteIdentical) {
   const std::string bytes = "; kept\r\n[TavroK UNITS]\r\n1 = $5C00\r\n[Common]\r\nMapsDirectory=/maps\r\n";
   writeBytes(settingsFile(), bytes);
   for (const bool byEscape : {false, true}) {
     TdlgOptionsForm& form = showDialog();
-    child<QPushButton>(form, "btnKtavDefaultImperial").click();
-    child<QAction>(form, "bedtDataDirButton").trigger();
-    child<QCheckBox>(form, "ckbxSaveManual").click();
+    click(child<QPushButton>(form, "btnKtavDefaultImperial"));
+    clickActionButton(child<QLineEdit>(form, "bedtDataDir"), "bedtDataDirButton");
+    click(child<QCheckBox>(form, "ckbxSaveManual"));
     ASSERT_TRUE(okOffered());
     if (byEscape) {
       QTest::keyClick(&form, Qt::Key_Escape);
     } else {
-      form.cancelButton()->click();
+      click(*form.cancelButton());
     }
     EXPECT_EQ(form.result(), TDlgEditorBaseForm::Cancel);
     EXPECT_FALSE(form.isVisible());
@@ -210,12 +322,12 @@ TEST_F(OptionsFormTest, CancelLeavesTheSettingsFileByteIdentical) {
 
 TEST_F(OptionsFormTest, OkWritesEveryOptionOnceAndCloses) {
   TdlgOptionsForm& form = showDialog();
-  child<QAction>(form, "bedtMapDirButton").trigger();
+  clickActionButton(child<QLineEdit>(form, "bedtMapDir"), "bedtMapDirButton");
   // The chooser opened on the folder shown, and its folder is stored with
   // its trailing separator, as the defaults are.
   EXPECT_EQ(chooserStarts, QStringList{QString::fromStdString(defaultMapsFolder())});
   EXPECT_EQ(child<QLineEdit>(form, "bedtMapDir").text(), "/srv/tolvane/maps/");
-  form.okButton()->click();
+  click(*form.okButton());
   EXPECT_EQ(form.result(), TDlgEditorBaseForm::Ok);
   EXPECT_FALSE(form.isVisible());
 
@@ -233,9 +345,9 @@ TEST_F(OptionsFormTest, OkWritesEveryOptionOnceAndCloses) {
 
 TEST_F(OptionsFormTest, EveryShowingReadsTheFileAfresh) {
   TdlgOptionsForm& form = showDialog();
-  child<QPushButton>(form, "btnKtavDefaultImperial").click();
+  click(child<QPushButton>(form, "btnKtavDefaultImperial"));
   QTest::keyClicks(&child<QLineEdit>(form, "bedtMapDir"), "elsewhere");
-  form.cancelButton()->click();
+  click(*form.cancelButton());
   // Another writer changed the file meanwhile.
   session->settings().writeString("Common", "MapsDirectory", "/other/");
 
@@ -253,7 +365,7 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
   // Without a design: no choice, and Cancel.
   QTimer::singleShot(0, &form, [&] {
     EXPECT_TRUE(child<QGroupBox>(form, "rgrpbxApplyToAll").isHidden());
-    form.cancelButton()->click();
+    click(*form.cancelButton());
   });
   EXPECT_EQ(runGeneralOptions(form, *session), TDlgEditorBaseForm::Cancel);
 
@@ -281,8 +393,8 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
   QTimer::singleShot(0, &form, [&] {
     EXPECT_FALSE(child<QGroupBox>(form, "rgrpbxApplyToAll").isHidden());
     EXPECT_TRUE(child<QRadioButton>(form, "rbtnApplyToNew").isChecked());
-    child<QCheckBox>(form, "ckbxSaveManual").click();
-    form.okButton()->click();
+    click(child<QCheckBox>(form, "ckbxSaveManual"));
+    click(*form.okButton());
   });
   EXPECT_EQ(runGeneralOptions(form, *session), TDlgEditorBaseForm::Ok);
   const std::size_t before = unitsMatchSettings();
@@ -291,8 +403,8 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
   // All registers: every group takes the defaults just stored.
   QTimer::singleShot(0, &form, [&] {
     EXPECT_TRUE(child<QRadioButton>(form, "rbtnApplyToNew").isChecked());
-    child<QRadioButton>(form, "rbtnApplyToAll").click();
-    form.okButton()->click();
+    click(child<QRadioButton>(form, "rbtnApplyToAll"));
+    click(*form.okButton());
   });
   EXPECT_EQ(runGeneralOptions(form, *session), TDlgEditorBaseForm::Ok);
   EXPECT_EQ(unitsMatchSettings(), 0u);
@@ -301,13 +413,13 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
 TEST_F(OptionsFormTest, TheMainWindowsCommandShowsTheDialog) {
   window->show();
   QString shown;
-  QTimer::singleShot(0, window.get(), [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    ASSERT_NE(modal, nullptr);
-    shown = modal->objectName();
-    qobject_cast<TdlgOptionsForm*>(modal)->cancelButton()->click();
+  tolvane::testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    shown = modal.objectName();
+    auto* options = qobject_cast<TdlgOptionsForm*>(&modal);
+    ASSERT_NE(options, nullptr);
+    click(*options->cancelButton());
   });
-  child<QAction>(*window, "actGeneralOptions").trigger();
+  choose(&child<QAction>(*window, "actGeneralOptions"));
   EXPECT_EQ(shown, "dlgOptionsForm");
   EXPECT_TRUE(prompts.errors.empty());
 }
@@ -326,7 +438,7 @@ TEST_F(OptionsFormTest, Screenshots) {
 
   TdlgOptionsForm& form = showDialog();
   form.setUnitChangesVisible(true);
-  choose(openCombo(child<QTableView>(form, "grdKtavCategories"), 22, 1, "cbxKtavCatNum"), 1);
+  pickItem(openCombo(child<QTableView>(form, "grdKtavCategories"), 22, 1, "cbxKtavCatNum"), 1);
   EXPECT_FALSE(saveScreenshot(form, "options-dialog" + suffix).isEmpty());
   QTableView& inputs = child<QTableView>(form, "grdInputCategories");
   openCombo(inputs, 8, 3, "cbxCalibrationType");

@@ -10,6 +10,7 @@
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
 #include "tests/app/ui/qstring_printer.h"
+#include "tests/app/ui/user_input.h"
 
 namespace tolvane::ui {
 namespace {
@@ -35,19 +36,12 @@ class OptionsGridsTest : public ::testing::Test {
     inputsView.show();
   }
 
-  // Opens the cell's editor and returns its combo of that name.
+  // Opens the cell's editor with the mouse (or F2) and returns its combo of that name.
   static QComboBox* openCombo(QTableView& view, int row, int column, const char* name) {
-    const QModelIndex index = view.model()->index(row, column);
-    view.setCurrentIndex(index);
-    view.edit(index);
-    // The editor of the cell before goes only when deferred deletes run.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return view.findChild<QComboBox*>(name);
+    testing::openCellEditor(view, view.model()->index(row, column));
+    return testing::openCombo(view, QString::fromLatin1(name));
   }
-  static void choose(QComboBox& combo, int item) {
-    combo.setCurrentIndex(item);
-    emit combo.activated(item);
-  }
+  static void choose(QComboBox& combo, int item) { testing::chooseItem(combo, item); }
   static QStringList items(const QComboBox& combo) {
     QStringList list;
     for (int i = 0; i < combo.count(); ++i) list.push_back(combo.itemText(i));

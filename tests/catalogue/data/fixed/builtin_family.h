@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catalogue/list_kind.h"
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace tavrox::testing {
 

@@ -96,16 +96,19 @@ TEST_F(BuiltinAnswerTest, AnswerDoesNotDependOnVersionOrTargetText) {
   }
 }
 
-TEST(BuiltinAnswerWithoutRegistersFolder, AnswersFromTheBuiltInSets) {
-  const fs::path saved = fs::current_path();
-  fs::current_path(fs::temp_directory_path());
-  if (fs::exists("Registers")) {
-    fs::current_path(saved);
-    GTEST_SKIP() << "the temporary folder has a Registers folder of its own";
+// A fresh current directory with no Registers folder at all.
+class BuiltinAnswerWithoutRegistersFolder : public RegistersFolderTest {
+ protected:
+  void SetUp() override {
+    RegistersFolderTest::SetUp();
+    fs::remove(root() / "Registers");
   }
+};
+
+TEST_F(BuiltinAnswerWithoutRegistersFolder, AnswersFromTheBuiltInSets) {
+  ASSERT_FALSE(fs::exists("Registers"));
   const std::uint32_t count = GetTargetConfigListSize("3.541", "TavroCG2");
   const std::uint32_t firmwareCount = GetFirmwareRefListSize("3.106");
-  fs::current_path(saved);
   EXPECT_EQ(count, 17778u);
   EXPECT_EQ(firmwareCount, 19042u);
 }

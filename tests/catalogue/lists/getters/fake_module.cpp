@@ -25,15 +25,15 @@
 #define FAKE_SIZE(value) (value)
 #endif
 
-#define FAKE_KIND(index, ListText)                                                   \
-  namespace {                                                                        \
-  const std::uint32_t FAKE_JOIN(kEntry, index)[1] = {FAKE_MARK * 100u + (index)};    \
-  }                                                                                  \
-  FAKE_API const void* FAKE_JOIN(FAKE_EXPORT_PREFIX, ListText)() {                   \
-    return FAKE_LIST(FAKE_JOIN(kEntry, index));                                      \
-  }                                                                                  \
-  FAKE_API std::uint32_t FAKE_JOIN(FAKE_EXPORT_PREFIX, FAKE_JOIN(ListText, Size))() { \
-    return FAKE_SIZE(FAKE_MARK * 100u + (index));                                    \
+#define FAKE_KIND(index, ListText)                                                                 \
+  namespace {                                                                                      \
+  [[maybe_unused]] const std::uint32_t FAKE_JOIN(kEntry, index)[1] = {FAKE_MARK * 100u + (index)}; \
+  }                                                                                                \
+  FAKE_API const void* FAKE_JOIN(FAKE_EXPORT_PREFIX, ListText)() {                                 \
+    return FAKE_LIST(FAKE_JOIN(kEntry, index));                                                    \
+  }                                                                                                \
+  FAKE_API std::uint32_t FAKE_JOIN(FAKE_EXPORT_PREFIX, FAKE_JOIN(ListText, Size))() {              \
+    return FAKE_SIZE(FAKE_MARK * 100u + (index));                                                  \
   }
 
 FAKE_KIND(0, CommandList)

@@ -4,16 +4,16 @@
 #include <cstdint>
 
 #include "catalogue/list_kind.h"
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace tavrox::testing {
 
 struct KindGetters {
   ListKind kind;
-  const void* (*targetList)(const char*, const char*) noexcept;
-  std::uint32_t (*targetSize)(const char*, const char*) noexcept;
-  const void* (*firmwareList)(const char*) noexcept;
-  std::uint32_t (*firmwareSize)(const char*) noexcept;
+  const void* (*targetList)(const char*, const char*);
+  std::uint32_t (*targetSize)(const char*, const char*);
+  const void* (*firmwareList)(const char*);
+  std::uint32_t (*firmwareSize)(const char*);
 };
 
 inline constexpr std::array<KindGetters, kListKindCount> kGetters{{

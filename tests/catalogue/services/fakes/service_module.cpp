@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "common/converter_function.h"
+#include "catalogue/tavrox_registers.h"
 #include "tests/catalogue/fake_module_trace.h"
 
 #define FAKE_TEXT2(x) #x
@@ -22,14 +22,14 @@
 
 namespace {
 
-constexpr std::size_t kErrorTextBytes = 256;
+[[maybe_unused]] constexpr std::size_t kErrorTextBytes = 256;
 
 [[maybe_unused]] int answerFor(const char* inputPath) { return std::strcmp(inputPath, "refuse") == 0 ? 0 : 1; }
 
 }  // namespace
 
 #ifdef FAKE_FIRMWARE_CONVERTER
-FAKE_API tavrox::FirmwareConverterFunction FAKE_FIRMWARE_CONVERTER;
+FAKE_API TavroxFirmwareConverter FAKE_FIRMWARE_CONVERTER;
 FAKE_API std::int32_t FAKE_FIRMWARE_CONVERTER(const char* inputPath, const char* outputPath, const char* version,
                                               char* errorText) {
   std::snprintf(errorText, kErrorTextBytes, "%s(%s,%s,%s)", FAKE_TEXT(FAKE_FIRMWARE_CONVERTER), inputPath,
@@ -39,7 +39,7 @@ FAKE_API std::int32_t FAKE_FIRMWARE_CONVERTER(const char* inputPath, const char*
 #endif
 
 #ifdef FAKE_TARGET_CONVERTER
-FAKE_API tavrox::TargetConverterFunction FAKE_TARGET_CONVERTER;
+FAKE_API TavroxTargetConverter FAKE_TARGET_CONVERTER;
 FAKE_API std::int32_t FAKE_TARGET_CONVERTER(const char* inputPath, const char* outputPath, const char* version,
                                             const char* sourceModel, char* errorText) {
   std::snprintf(errorText, kErrorTextBytes, "%s(%s,%s,%s,%s)", FAKE_TEXT(FAKE_TARGET_CONVERTER), inputPath,

@@ -23,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/lists/getters.h"
 #include "catalogue/services/mail_message.h"
+#include "catalogue/tavrox_registers.h"
 
 namespace {
 

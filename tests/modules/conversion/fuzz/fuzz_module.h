@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <vector>
 
-#include "common/converter_function.h"
+#include "catalogue/tavrox_registers.h"
 #include "tests/modules/conversion/fuzz/fuzz_setup.h"
 
-extern "C" tavrox::FirmwareConverterFunction ConvertToFuzzAFM3106;
-extern "C" tavrox::TargetConverterFunction ConvertToFuzzCG2_FM3106;
+extern "C" TavroxFirmwareConverter ConvertToFuzzAFM3106;
+extern "C" TavroxTargetConverter ConvertToFuzzCG2_FM3106;
 
 namespace tavrox::fuzz {
 

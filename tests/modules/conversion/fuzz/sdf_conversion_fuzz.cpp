@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/converter_function.h"
+#include "catalogue/tavrox_registers.h"
 #include "modules/conversion/converter_messages.h"
 #include "tests/modules/conversion/fuzz/fuzz_module.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
@@ -86,9 +86,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* model = size > 0 && (data[0] & 1) ? "TavroBG2" : "TavroAG1";
   const bool legacy = size > 0 && (data[0] & 2);
   const bool converted =
-      legacy ? reinterpret_cast<FirmwareConverterFunction*>(legacyExport)(h.in.c_str(), h.out.c_str(), "3.106",
+      legacy ? reinterpret_cast<TavroxFirmwareConverter*>(legacyExport)(h.in.c_str(), h.out.c_str(), "3.106",
                                                                           error) == 1
-             : reinterpret_cast<TargetConverterFunction*>(targetExport)(h.in.c_str(), h.out.c_str(), "3.106", model,
+             : reinterpret_cast<TavroxTargetConverter*>(targetExport)(h.in.c_str(), h.out.c_str(), "3.106", model,
                                                                         error) == 1;
 
   if (converted) {

@@ -21,9 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "catalogue/lists/getters.h"
+#include "catalogue/tavrox_registers.h"
 #include "common/catalog_list.h"
-#include "common/converter_function.h"
 #include "modules/conversion/converter_messages.h"
 #include "modules/conversion/converter_profile.h"
 #include "tests/modules/exports/module_files.h"
@@ -64,8 +63,8 @@ const ModuleCase kModules[] = {
 };
 
 // The converters are called through the function types they are defined with.
-using Legacy = FirmwareConverterFunction*;
-using TargetScheme = TargetConverterFunction*;
+using Legacy = TavroxFirmwareConverter*;
+using TargetScheme = TavroxTargetConverter*;
 
 const CatalogRecord* listOf(ListKind kind, const char* version, const char* target) {
   const auto firmware = kind == ListKind::Config ? GetFirmwareConfigList

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "modules/image/defaults/check/layout_figures.h"
+#include "tools/defaults_checks/layout_figures.h"
 
 TAVROX_DECLARE_GENERATED_DEFAULTS(fr3106)
 TAVROX_DECLARE_GENERATED_DEFAULTS(cg2_fr3541)

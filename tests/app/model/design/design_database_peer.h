@@ -1,0 +1,22 @@
+#pragma once
+// The open design's own connection, for tests that must reach beneath the
+// typed rows: a refused write, a failing trigger, a counted commit, rows in
+// forms the program never writes, a faster disk write for fixtures.
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "app/model/design/design_database.h"
+
+namespace tolvane {
+
+class DesignDatabasePeer {
+ public:
+  // Throws std::logic_error when no design is open.
+  static SQLite::Database& connection(DesignDatabase& database) {
+    database.requireOpen();
+    return *database.db_;
+  }
+};
+
+inline SQLite::Database& connectionOf(DesignDatabase& database) { return DesignDatabasePeer::connection(database); }
+
+}  // namespace tolvane

@@ -1,0 +1,169 @@
+// Designs whose texts are far longer than any field: a group name, a
+// register name, a tag, a unit text, the map name and the firmware text of
+// 10 MB each. The window shows and edits at most what its fields can show,
+// never the whole text, and the design keeps what it holds until the user
+// changes it.
+#include <map>
+#include <string>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_table.h"
+#include "app/model/design/design_database.h"
+#include "app/model/catalogue/retarget.h"
+#include "app/ui/edit_group_form.h"
+#include "app/ui/models/qt_text.h"
+#include "tests/app/ui/qstring_printer.h"
+#include "tests/app/ui/user_input.h"
+#include "tests/app/ui/window_fixture.h"
+#include "ui_edit_group_form.h"
+#include "ui_main_form.h"
+
+namespace tolvane {
+namespace {
+
+using testing::qtPath;
+
+const std::string& hugeText(char letter) {
+  static std::map<char, std::string> texts;
+  std::string& text = texts[letter];
+  if (text.empty()) text.assign(10u << 20, letter);
+  return text;
+}
+
+// No text a window shows comes near the size of the design's texts.
+constexpr qsizetype kFarBelowTheTexts = 4096;
+
+class HostileDesignTest : public testing::WindowTest {
+ protected:
+  std::filesystem::path makeDesign(bool hugeFirmware) {
+    const std::filesystem::path file = folder / "hostile.tvd";
+    DesignDatabase design;
+    design.create(file, {"3.538", "TavroCG2", "Hostile"});
+    const CatalogueTable catalogue = CatalogueTable::load(tavroxRegistersLibrary(), "3.538", "TavroCG2");
+    const CatalogueRow& source = catalogue.registerRows().front();
+    design.inTransaction([&] {
+      const std::int64_t group = design.insertGroup({0, hugeText('g'), 7000, 1, false});
+      design.insertGroup({0, "Plain", 8000, 1, false});
+      RegisterRow row;
+      row.blockId = group;
+      row.registerId = source.registerId;
+      row.registerStr = formatRegisterStr(source.registerId);
+      row.tagIdStr = hugeText('t');
+      row.registerName = hugeText('r');
+      row.fwRegisterName = hugeText('f');
+      row.attributes = source.attributes;
+      row.modbusFlags = source.modbusFlags;
+      row.unitStr = hugeText('u');
+      row.rw = 1;
+      design.insertRegister(row);
+      design.setSetting("MapName", hugeText('m'));
+      if (hugeFirmware) design.setSetting("Firmware", hugeText('9'));
+    });
+    return file;
+  }
+
+  // The longest text any widget of the window shows or holds.
+  static qsizetype longestShownText(QWidget& window) {
+    qsizetype longest = 0;
+    const auto note = [&](const QString& text) { longest = std::max(longest, text.size()); };
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+      note(widget->toolTip());
+      if (auto* label = qobject_cast<QLabel*>(widget)) note(label->text());
+      if (auto* edit = qobject_cast<QLineEdit*>(widget)) note(edit->text());
+      if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        for (int i = 0; i < combo->count(); ++i) note(combo->itemText(i));
+      }
+      if (auto* view = qobject_cast<QAbstractItemView*>(widget); view != nullptr && view->model() != nullptr) {
+        const QAbstractItemModel& model = *view->model();
+        for (int row = 0; row < model.rowCount(); ++row) {
+          for (int column = 0; column < model.columnCount(); ++column) {
+            for (const int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole)}) {
+              note(model.index(row, column).data(role).toString());
+            }
+          }
+        }
+      }
+    }
+    return longest;
+  }
+};
+
+TEST_F(HostileDesignTest, TheWindowShowsNoMoreOfTheTextsThanItsFieldsHold) {
+  const std::filesystem::path file = makeDesign(false);
+  window->show();
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  testing::settle();
+  // The group of the long name is focused: its registers and editors show.
+  EXPECT_EQ(form().grdTVRegisters->model()->rowCount(), 1);
+  EXPECT_LT(longestShownText(*window), kFarBelowTheTexts);
+  const QString groupName = form().grdTVBlocks->model()->index(0, 1).data().toString();
+  EXPECT_TRUE(groupName.startsWith("ggggg"));
+  EXPECT_EQ(form().dbedtRegisterName->text(), QString(32, 'g'));
+
+  // Another group and back: nothing was written.
+  testing::clickRow(*form().grdTVBlocks, 1);
+  testing::clickRow(*form().grdTVBlocks, 0);
+  EXPECT_TRUE(prompts.silent());
+  session->closeDesign();
+  DesignDatabase stored;
+  stored.open(file);
+  EXPECT_EQ(stored.groups().front().blockName, hugeText('g'));
+  EXPECT_EQ(stored.setting("MapName"), hugeText('m'));
+  const RegisterRow row = stored.allRegisters().front();
+  EXPECT_EQ(row.tagIdStr, hugeText('t'));
+  EXPECT_EQ(row.fwRegisterName, hugeText('f'));
+}
+
+TEST_F(HostileDesignTest, TheGroupEditorShowsNoMoreOfTheTextsThanItsFieldsHold) {
+  const std::filesystem::path file = makeDesign(false);
+  window->show();
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  qsizetype longest = -1;
+  QString userName;
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+    ASSERT_NE(editor, nullptr);
+    longest = longestShownText(*editor);
+    userName = editor->form().dbedtFWFirmwareRegisterName->text();
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+  });
+  choose(form().actEditGroup);
+  EXPECT_GE(longest, 0);
+  EXPECT_LT(longest, kFarBelowTheTexts);
+  EXPECT_EQ(userName, QString(32, 'f'));
+  // OK without an edit keeps the texts.
+  EXPECT_EQ(session->registers(session->groups().front().blockId).front().fwRegisterName, hugeText('f'));
+  EXPECT_EQ(session->registers(session->groups().front().blockId).front().tagIdStr, hugeText('t'));
+}
+
+TEST_F(HostileDesignTest, AFirmwareTextOfTenMegabytesIsNoTenMegabyteMessage) {
+  const std::filesystem::path file = makeDesign(true);
+  window->show();
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  EXPECT_LT(longestShownText(*window), kFarBelowTheTexts);
+  EXPECT_TRUE(form().pnlFirmwareVersion->text().startsWith("Target: TavroC-G2 (Firmware 99999"));
+  // The map records a firmware text that is no number as 0, and says so.
+  prompts.files = {qtPath(folder / "hostile.pmap")};
+  choose(form().actGenerate);
+  ASSERT_FALSE(prompts.warnings.empty() && prompts.errors.empty());
+  for (const std::vector<QString>* said : {&prompts.errors, &prompts.warnings}) {
+    for (const QString& text : *said) {
+      EXPECT_LT(text.size(), kFarBelowTheTexts);
+      for (const QString& line : text.split('\n')) EXPECT_LE(line.size(), ui::kShownTextLimit + 1);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
