@@ -3,7 +3,7 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
-#include "catalogue/lists/version_directory.h"
+#include "catalogue/tavrox_registers.h"
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/support/capturing_console.h"
 #include "tests/support/temp_folder.h"
