@@ -144,34 +144,27 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   std::optional<DesignSession> own;
   if (environment.session == nullptr) own.emplace(library, environment.settingsFile, SessionUse::Batch);
   DesignSession& session = environment.session != nullptr ? *environment.session : *own;
-  DesignState& state = session.writableState();
-  state.commandLineMode = true;
   session.setConsole(&console);
   console.write("\n");
   if (!isExistingFile(jobFile)) return JobEnd::failure("Error: IniFile not found");
 
   const SettingsFile jobSettings{fs::path(jobFile)};
-  const Job job = readJob(jobSettings, state.deviceModelId);
-  state.deviceModelId = job.deviceModelId;
-  state.maxFileSize = job.maxFileSize;
+  const Job job = readJob(jobSettings, session.state().deviceModelId);
+  session.beginBatchJob(BatchJobRequest{job.inputFile, job.assetXmlCode, job.firmware,
+                                        modelCodeFromDisplayName(job.deviceModelName), job.deviceModelId,
+                                        job.maxFileSize});
   if (JobEnd refused = checkJob(job); refused.failed) return refused;
 
   const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
-  SettingsFile& programSettings = session.settings();
+  const SettingsFile& programSettings = session.settings();
 
-  // The design as stored: the move below re-resolves it.
-  console.write("Info: Open Database File: " + job.inputFile + "\n");
-  // A failed open has written its own line.
-  if (!session.open(job.inputFile, false, false).succeeded()) return JobEnd::failure("");
-
-  session.database().setSetting("AssetXmlCode", job.assetXmlCode);
-
-  // Forced: the move runs in full even onto the design's own firmware and
-  // target.
-  const std::string model = modelCodeFromDisplayName(job.deviceModelName);
-  console.write("Info: Upgrade Target to: " + model + " (" + job.firmware + ")\n");
-  const RetargetOutcome moved = session.retarget(job.firmware, model, true);
-  DesignDatabase& database = session.database();
+  // The design as stored, then moved in full to the job's firmware and
+  // target, even when they are the design's own.
+  const std::optional<RetargetOutcome> opened = session.openJobDesign();
+  if (!opened) return JobEnd::failure("");
+  const RetargetOutcome& moved = *opened;
+  const DesignState& state = session.state();
+  const DesignReader database = session.design();
   const CatalogueTable& catalogue = session.catalogue();
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
@@ -210,7 +203,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   generation.manualMember = manualMember;
   generation.registers = &moved.rows;
   const MapGenerationResult map =
-      WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase}, generation);
+      WriteMapFile(MapGenerationRequest{job.outputFile, includeManual, includeDatabase, {}}, generation);
   // A map the writer refused is a failed job, and so is a log or a backup
   // that could not be written; the writer has reported why.
   if (!map.written || !map.problems.empty()) return JobEnd::failure("");

@@ -28,7 +28,7 @@ RowKind KindOf(const tolvane::RegisterRow& row) {
 
 }  // namespace
 
-Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings, ProgressSink* progress,
+Design ReadDesign(DesignReader database, const SettingsFile& programSettings, ProgressSink* progress,
                   const std::vector<tolvane::RegisterRow>* known) {
   Design design;
   design.mapName = database.setting("MapName").value_or("");
@@ -82,22 +82,19 @@ Options ReadOptions(const SettingsFile& programSettings, Style style, const std:
   return options;
 }
 
-PreparedManual PrepareManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                              const SettingsFile& programSettings, int catalogueFirmwareNumber,
                              const std::tm& localTime, ProgressSink* progress) {
-  state.pageContent.clear();
   PreparedManual prepared;
   prepared.style = ChooseStyle(state.deviceModelName, catalogueFirmwareNumber);
   Options options = ReadOptions(programSettings, prepared.style, localTime);
   options.pageString = request.keepPageString;
   prepared.texts =
       BuildManual(ReadDesign(database, programSettings, progress, request.registers), options, request.job);
-  state.pageContent = std::move(prepared.texts.pageContent);
-  prepared.texts.pageContent.clear();
   return prepared;
 }
 
-ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
                         ProgressSink* progress) {
   PreparedManual prepared =

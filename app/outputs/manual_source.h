@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/model/design/design_reader.h"
 #include "app/outputs/manual_design.h"
 #include "app/outputs/manual_writer.h"
 
 namespace tolvane {
-class DesignDatabase;
 class SettingsFile;
 class ProgressSink;
 struct DesignState;
@@ -29,7 +29,7 @@ inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
 // category in [TavroK UNITS], default the category's SI default). The
 // register rows are read from the design unless `registers` holds them
 // already (all of them, as DesignDatabase::allRegisters gives them).
-[[nodiscard]] Design ReadDesign(DesignDatabase& database, const SettingsFile& programSettings,
+[[nodiscard]] Design ReadDesign(DesignReader database, const SettingsFile& programSettings,
                                 ProgressSink* progress = nullptr,
                                 const std::vector<tolvane::RegisterRow>* registers = nullptr);
 
@@ -38,7 +38,7 @@ inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
 
 struct ManualRequest {
   std::filesystem::path manualPath;
-  bool keepPageString = false;          // leave the page string in state.pageContent
+  bool keepPageString = false;          // make the page string for the map (ManualTexts::pageContent)
   const ValidationJob* job = nullptr;   // batch runs: also write the build-check header
   // The design's register rows when the caller has read them already.
   const std::vector<tolvane::RegisterRow>* registers = nullptr;
@@ -51,21 +51,20 @@ struct PreparedManual {
   ManualTexts texts;
 };
 
-// The first half of WriteManual: reads the design, builds the texts and
-// leaves the page string in state.pageContent when it is asked for (no page
-// string is made otherwise). A caller that needs the texts while the files
+// The first half of WriteManual: reads the design and builds the texts,
+// the page string among them when it is asked for (no page string is made
+// otherwise). A caller that needs the texts while the files
 // are written goes on with SaveManual.
-PreparedManual PrepareManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+PreparedManual PrepareManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                              const SettingsFile& programSettings, int catalogueFirmwareNumber,
                              const std::tm& localTime, ProgressSink* progress = nullptr);
 
 // Writes the manual of the open design (and its CSV twin and build-check
 // header when asked for). The style follows the target in state and the
-// firmware number of the catalogue in use. state.pageContent is emptied
-// first and holds the new page string afterwards when it was asked for
-// (the returned texts hold none).
+// firmware number of the catalogue in use. The returned texts hold the page
+// string when it was asked for.
 // File errors propagate as std::runtime_error.
-ManualTexts WriteManual(const ManualRequest& request, DesignState& state, DesignDatabase& database,
+ManualTexts WriteManual(const ManualRequest& request, const DesignState& state, DesignReader database,
                         const SettingsFile& programSettings, int catalogueFirmwareNumber, const std::tm& localTime,
                         ProgressSink* progress = nullptr);
 

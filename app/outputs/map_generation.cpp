@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 // The design as the connection sees it committed, not the bytes of its
 // file: in WAL mode the newest pages are still in the log.
-map::DatabaseImage readDatabaseImage(DesignDatabase& database) {
+map::DatabaseImage readDatabaseImage(const DesignReader& database) {
   map::DatabaseImage image;
   try {
     image.bytes = database.image();
@@ -46,7 +46,7 @@ bool anyRefusal(const map::MapFindings& f, bool writeFailed) {
 map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationContext& context, const std::tm& now,
                           bool allowInvalid, ExceptionsLog& log, std::size_t& rowCount) {
   const DesignState& state = context.state;
-  DesignDatabase& database = context.database;
+  const DesignReader& database = context.database;
   map::MapInput input;
   input.modelId = state.deviceModelId;
   input.olderFirmware = isOlderFirmware(state.deviceModelName, firmwareNumber(state.firmwareVersion));
@@ -114,7 +114,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   }
 
   if (request.includeManual) {
-    input.manualPage = state.pageContent;
+    input.manualPage = request.manualPage;
     input.manualMember = context.manualMember;
   }
   if (request.includeDatabase && !map::isGeneration1(state.deviceModelId)) input.database = readDatabaseImage(database);

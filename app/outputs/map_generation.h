@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/model/design/design_reader.h"
 #include "app/outputs/exceptions_log.h"
 #include "app/outputs/map_gzip.h"
 #include "app/outputs/map_writer.h"
@@ -21,7 +22,6 @@ namespace tolvane {
 
 struct DesignState;
 struct RegisterRow;
-class DesignDatabase;
 class SettingsFile;
 class Reporter;
 class ProgressSink;
@@ -69,28 +69,30 @@ inline constexpr std::string_view kAllowInvalidRegisterKey = "AllowInvalidRegist
 
 struct MapGenerationRequest {
   std::filesystem::path mapPath;
-  bool includeManual = true;    // embed state.pageContent as the manual member
+  bool includeManual = true;    // embed manualPage as the manual member
   bool includeDatabase = false; // embed the design (never for a generation-1 model)
+  // The manual as a script string (UTF-8), as the manual writer made it;
+  // unused when the context holds the manual member made already.
+  std::string manualPage;
 };
 
 // What a run works with. The design must be open in `database`; `state`
-// supplies its path, firmware, model id, size cap, page string and the
-// batch-mode flag.
+// supplies its path, firmware, model id, size cap and the batch-mode flag.
 struct MapGenerationContext {
-  MapGenerationContext(DesignState& designState, DesignDatabase& designDatabase, const SettingsFile& programSettings,
+  MapGenerationContext(const DesignState& designState, DesignReader designDatabase, const SettingsFile& programSettings,
                        Reporter& messages)
       : state(designState), database(designDatabase), settings(programSettings), reporter(messages) {}
 
-  DesignState& state;
-  DesignDatabase& database;
+  const DesignState& state;
+  DesignReader database;
   const SettingsFile& settings;  // [Debug] AllowInvalidRegister, [TavroK UNITS]
   Reporter& reporter;            // message boxes, or console lines in batch mode
   ProgressSink* progress = nullptr;
   std::function<std::tm()> clock;  // local time; empty: the system clock
   ProductInfo product = thisProduct();
   map::GzipCompressor compress;    // empty: zlib
-  // The manual member when the caller started making it from
-  // state.pageContent already (map::startGzip at the manual level).
+  // The manual member when the caller started making it from the manual's
+  // page already (map::startGzip at the manual level).
   std::shared_future<map::GzipResult> manualMember;
   // The design's register rows when the caller has read them already (all
   // of them, as DesignDatabase::allRegisters gives them).

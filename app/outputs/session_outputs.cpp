@@ -1,6 +1,8 @@
 #include "app/outputs/session_outputs.h"
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "app/model/session/design_session.h"
 #include "app/model/settings/general_options.h"
@@ -21,10 +23,11 @@ constexpr std::string_view kIncludeDatabaseZipKey = "IncludeDatabaseZip";
 
 std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
 
-void writeManual(DesignSession& session, const fs::path& manualPath, bool keepPageString, const std::tm& now) {
+// The manual's page string when it was asked for, else empty.
+std::string writeManual(DesignSession& session, const fs::path& manualPath, bool keepPageString, const std::tm& now) {
   const manual::ManualRequest request{manualPath, keepPageString, nullptr};
-  manual::WriteManual(request, session.writableState(), session.database(), session.settings(),
-                      session.catalogue().firmwareNumber(), now, &session.progress());
+  return manual::WriteManual(request, session.state(), session.design(), session.settings(),
+                      session.catalogue().firmwareNumber(), now, &session.progress()).pageContent;
 }
 
 }  // namespace
@@ -43,25 +46,26 @@ CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapP
   if (!session.state().databaseOpen) throw std::logic_error("no design is open");
   session.rememberMapsFolder(mapPath);
   const GenerationOptions options = readGenerationOptions(session.settings());
-  DesignState& state = session.writableState();
-  state.maxFileSize = map::defaultSizeCap(state.deviceModelId);
+  session.setMapSizeCap(map::defaultSizeCap(session.state().deviceModelId));
+  const DesignState& state = session.state();
 
   CreateMapOutcome outcome;
   outcome.manualPath = manualPathForMap(mapPath);
   const std::tm now = timeOf(clock);
-  writeManual(session, outcome.manualPath, options.includeManual, now);
+  std::string manualPage = writeManual(session, outcome.manualPath, options.includeManual, now);
 
-  MapGenerationContext context(state, session.database(), session.settings(), reporter);
+  MapGenerationContext context(state, session.design(), session.settings(), reporter);
   context.progress = &session.progress();
   context.clock = [now] { return now; };
-  outcome.map = WriteMapFile(MapGenerationRequest{mapPath, options.includeManual, options.includeDatabase}, context);
+  outcome.map = WriteMapFile(
+      MapGenerationRequest{mapPath, options.includeManual, options.includeDatabase, std::move(manualPage)}, context);
   return outcome;
 }
 
 void createManualOnly(DesignSession& session, const fs::path& manualPath, const LocalClock& clock) {
   if (!session.state().databaseOpen) throw std::logic_error("no design is open");
   session.rememberMapsFolder(manualPath);
-  writeManual(session, manualPath, false, timeOf(clock));
+  (void)writeManual(session, manualPath, false, timeOf(clock));
 }
 
 }  // namespace tolvane

@@ -140,9 +140,9 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
 
 }  // namespace
 
-TdlgOptionsForm::TdlgOptionsForm(SettingsFile& settings, QWidget* parent)
+TdlgOptionsForm::TdlgOptionsForm(DesignSession& session, QWidget* parent)
     : TDlgEditorBaseForm(parent),
-      settings_(settings),
+      session_(session),
       prompts_(this),
       chooseFolder_(classicFolderDialog) {
   setObjectName(QStringLiteral("dlgOptionsForm"));
@@ -247,8 +247,7 @@ void TdlgOptionsForm::FormShow() {
   okAction()->setEnabled(false);
   okButton()->setDefault(false);
   cancelButton()->setDefault(true);
-  settings_.reload();
-  options_.load(settings_);
+  session_.loadGeneralOptions(options_);
   showOptions();
   bTrackChanges = true;
 }
@@ -309,7 +308,7 @@ void TdlgOptionsForm::actOKExecute() {
   content_.grdInputCategories->setCurrentIndex({});
   try {
     const WaitCursor wait;
-    options_.save(settings_);
+    session_.saveGeneralOptions(options_);
   } catch (const std::exception& error) {
     prompts_->showError(qtText(error.what()));
     return;
@@ -328,7 +327,7 @@ int runGeneralOptions(TdlgOptionsForm& dialog, DesignSession& session) {
 }
 
 int showGeneralOptions(DesignSession& session, QWidget* parent) {
-  TdlgOptionsForm dialog(session.settings(), parent);
+  TdlgOptionsForm dialog(session, parent);
   return runGeneralOptions(dialog, session);
 }
 

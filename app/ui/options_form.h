@@ -17,7 +17,6 @@
 
 namespace tolvane {
 class DesignSession;
-class SettingsFile;
 }  // namespace tolvane
 
 namespace tolvane::ui {
@@ -29,7 +28,7 @@ class TdlgOptionsForm final : public TDlgEditorBaseForm {
   Q_OBJECT
 
  public:
-  explicit TdlgOptionsForm(SettingsFile& settings, QWidget* parent = nullptr);
+  explicit TdlgOptionsForm(DesignSession& session, QWidget* parent = nullptr);
   ~TdlgOptionsForm() override;
 
   // The "Unit Changes" choice shows only while a design is open.
@@ -61,7 +60,7 @@ class TdlgOptionsForm final : public TDlgEditorBaseForm {
   void FillDefaultUnits(UnitSystem system);
   void chooseFolder(QLineEdit& edit);
 
-  SettingsFile& settings_;
+  DesignSession& session_;
   GeneralOptions options_;
   Ui::TdlgOptionsForm content_;
   OptionsUnitsModel* unitsModel_ = nullptr;

@@ -32,8 +32,12 @@ OpenOutcome outcomeOf(const DesignFileError& error, bool create) {
 
 }  // namespace
 
-OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
-                       bool create, const CatalogueReload& reloadCatalogue, ConsoleSink* console) {
+namespace {
+
+OpenOutcome openOrCreate(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
+                         const NewDesignSettings* newDesign, const CatalogueReload& reloadCatalogue,
+                         ConsoleSink* console) {
+  const bool create = newDesign != nullptr;
   state.databasePath = file.string();
   state.databaseOpen = false;
   state.recordsUsed = 0;
@@ -45,7 +49,7 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
 
   try {
     if (create) {
-      database.create(file, NewDesignSettings{state.firmwareVersion, state.deviceModelName, state.mapName});
+      database.create(file, *newDesign);
     } else {
       database.open(file);
     }
@@ -61,18 +65,18 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
   state.usedStartingAddresses.clear();
   try {
     if (!create) {
-      // The design's own firmware and model win over the ones in use.
-      bool reload = false;
-      if (const auto firmware = database.setting("Firmware"); firmware && *firmware != state.firmwareVersion) {
-        state.firmwareVersion = *firmware;
-        reload = true;
+      // The design's own firmware and model win over the ones in use, once
+      // their catalogue has loaded: until then the ones in use stay.
+      const std::string firmware = database.setting("Firmware").value_or(state.firmwareVersion);
+      const std::string model = database.setting("Model").value_or(state.deviceModelName);
+      if (firmware != state.firmwareVersion || model != state.deviceModelName) {
+        if (reloadCatalogue) reloadCatalogue(firmware, model);
+        state.firmwareVersion = firmware;
+        if (model != state.deviceModelName) {
+          state.deviceModelName = model;
+          state.updateModelId();
+        }
       }
-      if (const auto model = database.setting("Model"); model && *model != state.deviceModelName) {
-        state.deviceModelName = *model;
-        state.updateModelId();
-        reload = true;
-      }
-      if (reload && reloadCatalogue) reloadCatalogue(state.firmwareVersion, state.deviceModelName);
       if (const auto mapName = database.setting("MapName")) state.mapName = *mapName;
     }
     for (const auto& group : database.groups()) {
@@ -84,10 +88,30 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
     return report(failure(OpenOutcome::Status::Invalid, create ? kUnableToCreateMessage : kNotValidMessage,
                           error.what()));
   }
+  if (create) {
+    state.firmwareVersion = newDesign->firmware;
+    state.deviceModelName = newDesign->model;
+    state.updateModelId();
+    state.mapName = newDesign->mapName;
+  }
   state.databaseOpen = true;
   OpenOutcome opened;
   opened.status = OpenOutcome::Status::Opened;
   return opened;
+}
+
+}  // namespace
+
+OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
+                       bool create, const CatalogueReload& reloadCatalogue, ConsoleSink* console) {
+  if (!create) return openOrCreate(state, database, file, nullptr, reloadCatalogue, console);
+  const NewDesignSettings newDesign{state.firmwareVersion, state.deviceModelName, state.mapName};
+  return openOrCreate(state, database, file, &newDesign, reloadCatalogue, console);
+}
+
+OpenOutcome createDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
+                         const NewDesignSettings& newDesign, ConsoleSink* console) {
+  return openOrCreate(state, database, file, &newDesign, {}, console);
 }
 
 }  // namespace tolvane

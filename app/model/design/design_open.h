@@ -38,12 +38,20 @@ using CatalogueReload = std::function<void(const std::string& firmware, const st
 // Opens the design at file into database and updates state:
 // databasePath, databaseOpen, recordsUsed, firmwareVersion, deviceModelName
 // (and deviceModelId), mapName and usedStartingAddresses. With create the
-// file is made new with the firmware, model and map name of state.
+// file is made new with the firmware, model and map name of state. The
+// design's own firmware and model replace the ones of state only once
+// reloadCatalogue has returned: when it throws, the ones in use stay.
 //
 // The outcome's message tells the user why an open failed. In batch mode
 // (state.commandLineMode) the message of a failed open is also written to
 // console, followed by "\n"; the window shows outcomes itself.
 OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
                        bool create, const CatalogueReload& reloadCatalogue, ConsoleSink* console = nullptr);
+
+// Creates a new design at file with the given firmware, target and map
+// name, which become the ones of state only once the design exists.
+// Otherwise as openDesign with create.
+OpenOutcome createDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
+                         const NewDesignSettings& newDesign, ConsoleSink* console = nullptr);
 
 }  // namespace tolvane

@@ -40,7 +40,6 @@ struct DesignState {
   std::uint32_t overrideListSize = 0;    // entries of the Override list in use
   UsedStartingAddresses usedStartingAddresses;
   bool commandLineMode = false;          // batch mode: console instead of boxes
-  std::string pageContent;               // the manual as a script string (UTF-8)
   std::string mapName;                   // title of the design (Settings row MapName)
   std::vector<std::string> recentFiles;  // newest first, at most kMaxRecentFiles
 

@@ -143,43 +143,34 @@ SessionOpenResult DesignSession::create(const fs::path& file, const NewDesignSet
     previous.emplace(std::move(catalogue_));
     replaceCatalogue(std::move(fresh));
   }
-  const DesignState before = state_;
-  state_.firmwareVersion = design.firmware;
-  state_.deviceModelName = design.model;
-  state_.updateModelId();
-  state_.mapName = design.mapName;
-  SessionOpenResult result = open(file, true, refresh, RecentFileEntry::MoveToTop);
-  if (!result.outcome.opened()) {
-    // Nothing was created: the firmware, target and map name in use stay.
-    state_.firmwareVersion = before.firmwareVersion;
-    state_.deviceModelName = before.deviceModelName;
-    state_.deviceModelId = before.deviceModelId;
-    state_.mapName = before.mapName;
-    if (previous) replaceCatalogue(std::move(*previous));
+  SessionOpenResult result = openFile(file, &design, refresh, RecentFileEntry::MoveToTop);
+  if (!result.outcome.opened() && previous) {
+    // Nothing was created: the catalogue of the firmware and target in use
+    // comes back.
+    replaceCatalogue(std::move(*previous));
     notify(&SessionObserver::designSettingsChanged);
   }
   return result;
 }
 
 SessionOpenResult DesignSession::open(const fs::path& file, bool create, bool refresh, RecentFileEntry recent) {
-  const DesignState before = state_;
+  if (!create) return openFile(file, nullptr, refresh, recent);
+  const NewDesignSettings design{state_.firmwareVersion, state_.deviceModelName, state_.mapName};
+  return openFile(file, &design, refresh, recent);
+}
+
+SessionOpenResult DesignSession::openFile(const fs::path& file, const NewDesignSettings* newDesign, bool refresh,
+                                          RecentFileEntry recent) {
   std::optional<CatalogueTable> loaded;
   const CatalogueReload reload = [&](const std::string& firmware, const std::string& model) {
     loaded = CatalogueTable::load(library_, firmware, model, debugAccess());
   };
 
   SessionOpenResult result;
-  result.outcome = openDesign(state_, database_, file, create, reload, console_);
+  result.outcome = newDesign != nullptr ? createDesign(state_, database_, file, *newDesign, console_)
+                                        : openDesign(state_, database_, file, false, reload, console_);
   registerClasses_.reset();
-  if (loaded) {
-    replaceCatalogue(std::move(*loaded));
-  } else {
-    // The design's firmware and target were taken over but their catalogue
-    // never loaded: the ones in use stay.
-    state_.firmwareVersion = before.firmwareVersion;
-    state_.deviceModelName = before.deviceModelName;
-    state_.deviceModelId = before.deviceModelId;
-  }
+  if (loaded) replaceCatalogue(std::move(*loaded));
   refreshCounts();
   if (!result.outcome.opened()) {
     database_.close();
@@ -231,6 +222,36 @@ bool DesignSession::removeFileForNewDesign(const fs::path& file) {
   closeDesign();
   return true;
 }
+
+// --- batch jobs ---
+
+void DesignSession::beginBatchJob(BatchJobRequest job) {
+  state_.commandLineMode = true;
+  state_.deviceModelId = job.deviceModelId;
+  state_.maxFileSize = job.maxFileSize;
+  job_ = std::move(job);
+}
+
+std::optional<RetargetOutcome> DesignSession::openJobDesign() {
+  if (!job_) throw std::logic_error("no batch job was begun");
+  const BatchJobRequest& job = *job_;
+  const auto announce = [this](const std::string& line) {
+    if (console_ != nullptr) console_->write(line);
+  };
+  announce("Info: Open Database File: " + job.design + "\n");
+  // A failed open has written its own line.
+  if (!open(job.design, false, false).succeeded()) return std::nullopt;
+  database_.setSetting("AssetXmlCode", job.assetXmlCode);
+  announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
+  return retarget(job.firmware, job.model, true);
+}
+
+void DesignSession::loadGeneralOptions(GeneralOptions& options) {
+  settings_.reload();
+  options.load(settings_);
+}
+
+void DesignSession::saveGeneralOptions(const GeneralOptions& options) { options.save(settings_); }
 
 // --- recent files and folders ---
 

@@ -22,6 +22,7 @@
 #include "app/model/catalogue/retarget.h"
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_open.h"
+#include "app/model/design/design_reader.h"
 #include "app/model/design/design_state.h"
 #include "app/model/design/design_transaction.h"
 #include "app/model/design/register_units.h"
@@ -35,6 +36,7 @@
 namespace tolvane {
 
 class CatalogueLibrary;
+class GeneralOptions;
 
 // Whether an open puts its file at the top of the recent files.
 enum class RecentFileEntry {
@@ -66,6 +68,17 @@ struct TargetView {
   bool newerFirmwareNote = false;
 };
 
+// What a batch job hands to the session: its design, moved to its firmware
+// and target, and the values the map is made with.
+struct BatchJobRequest {
+  std::string design;            // the job's input design
+  std::string assetXmlCode;      // stored in the design's Settings as AssetXmlCode
+  std::string firmware;          // the firmware and target the design moves to
+  std::string model;             // (target code, e.g. "TavroCG2")
+  std::uint32_t deviceModelId = 0;  // the job's model id until the move sets it
+  std::uint32_t maxFileSize = 0;    // size cap of the map, bytes
+};
+
 // What a session serves.
 enum class SessionUse {
   Window,  // the catalogue of the start-up firmware and target is loaded at once
@@ -84,18 +97,18 @@ class DesignSession {
   DesignSession(const DesignSession&) = delete;
   DesignSession& operator=(const DesignSession&) = delete;
 
+  // The state changes only through the session's own operations.
   [[nodiscard]] const DesignState& state() const noexcept { return state_; }
-  // The state for the writers and the batch mode, which keep the manual's
-  // page string, the map's size cap, the model id of a job and the batch
-  // flag in it. The open design, its firmware and target change only
-  // through the session's own operations.
-  [[nodiscard]] DesignState& writableState() noexcept { return state_; }
-  // The open design. Writers and services read it freely; whoever changes
-  // rows directly must do so inside an EditTransaction so that the views
-  // hear of it.
-  [[nodiscard]] DesignDatabase& database() noexcept { return database_; }
+  // The open design, to read. Rows change through the session's operations
+  // and its EditTransaction, so that the views hear of it.
+  [[nodiscard]] DesignReader design() noexcept { return DesignReader(database_); }
   [[nodiscard]] const CatalogueTable& catalogue() const noexcept { return catalogue_; }
-  [[nodiscard]] SettingsFile& settings() noexcept { return settings_; }
+  // The program's settings, to read; the session writes them itself.
+  [[nodiscard]] const SettingsFile& settings() const noexcept { return settings_; }
+  // The General Options dialog: reads the options from the settings file as
+  // it stands on disk now, and stores them back.
+  void loadGeneralOptions(GeneralOptions& options);
+  void saveGeneralOptions(const GeneralOptions& options);
   [[nodiscard]] const CatalogueLibrary& library() const noexcept { return library_; }
   // Class text of each catalogue register, built on first use after every
   // open and every catalogue change.
@@ -152,6 +165,21 @@ class DesignSession {
   // [Common] ManualFile: the user manual that Help opens; by default
   // Manual/Tolvane User Manual.pdf in the program's folder.
   [[nodiscard]] std::filesystem::path helpManualFile() const;
+
+  // --- batch jobs ---
+
+  // Takes a job over, in batch mode: its model id and size cap hold from
+  // now on, also when the job's checks then fail.
+  void beginBatchJob(BatchJobRequest job);
+  // The job's run up to its outputs: opens its design as stored (the open's
+  // failure written to the console), stores the asset code in it and moves
+  // it to the job's firmware and target, even when they are the design's
+  // own. Each step is announced on the console. No value when the open
+  // failed. Throws std::logic_error when no job was begun.
+  std::optional<RetargetOutcome> openJobDesign();
+
+  // The size cap of the next map, bytes.
+  void setMapSizeCap(std::uint32_t bytes) noexcept { state_.maxFileSize = bytes; }
 
   // --- the design's settings ---
 
@@ -231,10 +259,17 @@ class DesignSession {
   [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
 
  private:
+  // Tests reach the design's connection and the settings file through it.
+  friend struct SessionTestAccess;
+
   // Tells every observer, also when one of them fails; the first failure
   // then goes on to the caller.
   void notify(void (SessionObserver::*event)());
   void requireOpenDesign() const;
+  // open and create: with newDesign the file is made new with its
+  // firmware, target and map name.
+  SessionOpenResult openFile(const std::filesystem::path& file, const NewDesignSettings* newDesign, bool refresh,
+                             RecentFileEntry recent);
   void replaceCatalogue(CatalogueTable&& catalogue);
   // Re-reads the counts and the used addresses from the design; when they
   // cannot be read, the ones held stay.
@@ -265,6 +300,7 @@ class DesignSession {
   NullProgress noProgress_;
   std::size_t groupCount_ = 0;
   std::vector<SessionObserver*> observers_;
+  std::optional<BatchJobRequest> job_;
 };
 
 }  // namespace tolvane

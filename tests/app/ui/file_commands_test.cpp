@@ -400,7 +400,7 @@ TEST_F(FileCommandsTest, ChangeMapNameStoresTheNameInTheDesign) {
   choose(form().actEditMapName);
   EXPECT_EQ(prompts.dialogs, (std::vector<QString>{"dlgEditMapName", "dlgEditMapName"}));
   EXPECT_EQ(form().pnlMainTop->text(), "North Field");
-  EXPECT_EQ(session->database().setting("MapName"), "North Field");
+  EXPECT_EQ(session->design().setting("MapName"), "North Field");
   EXPECT_TRUE(prompts.silent());
 }
 
@@ -421,7 +421,7 @@ TEST_F(FileCommandsTest, ChangesOfTheDesignKeepTheRecentFileEntries) {
     if (actions < 0) actions = window->findChildren<QAction*>().size();
   }
   EXPECT_TRUE(prompts.silent());
-  EXPECT_EQ(session->database().setting("Model"), "TavroCG2");
+  EXPECT_EQ(session->design().setting("Model"), "TavroCG2");
   EXPECT_EQ(form().MRUListFiles->actions(), entries);
   EXPECT_EQ(window->findChildren<QAction*>().size(), actions);
 }
@@ -440,8 +440,8 @@ TEST_F(FileCommandsTest, ChangeTargetMovesTheDesignToTheChosenTargetAndFirmware)
   EXPECT_TRUE(prompts.silent());
   EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
   EXPECT_FALSE(form().pnlFirmwareWarning->isHidden());
-  EXPECT_EQ(session->database().setting("Model"), "TavroAG1");
-  EXPECT_EQ(session->database().setting("Firmware"), "3.025");
+  EXPECT_EQ(session->design().setting("Model"), "TavroAG1");
+  EXPECT_EQ(session->design().setting("Firmware"), "3.025");
 
   // Cancelled: nothing moves.
   choose(form().actEditFirmwareVersion);

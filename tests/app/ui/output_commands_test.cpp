@@ -152,9 +152,8 @@ TEST_F(OutputCommandsTest, CreateManualOnlyWritesTheManualAndOpensIt) {
   EXPECT_EQ(readBytes(folder / "manuals/Plant.html").rfind("<!DOCTYPE", 0), 0u);
   EXPECT_EQ(prompts.documents, std::vector<QString>{qtPath(folder / "manuals/Plant.html")});
   EXPECT_EQ(settings().readString("Common", "MapsDirectory", ""), (folder / "manuals").string() + "/");
-  // Nothing but the manual: no map, no backup, no page string kept.
+  // Nothing but the manual: no map, no backup.
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "manuals"), fs::directory_iterator()), 1);
-  EXPECT_TRUE(session->state().pageContent.empty());
 
   // Cancelled: nothing written, nothing opened.
   choose(form().actCreateManual);

@@ -291,7 +291,7 @@ TEST_F(Screenshots, SmallDialogs) {
 
 TEST_F(Screenshots, GeneralOptions) {
   openExample();
-  ui::TdlgOptionsForm dialog(session->settings(), window.get());
+  ui::TdlgOptionsForm dialog(*session, window.get());
   dialog.setUnitChangesVisible(true);
   EXPECT_FALSE(saveScreenshot(dialog, "options-dialog").isEmpty());
   // A units cell with a numerator and a denominator (Density (Absolute)),

@@ -30,6 +30,7 @@
 #include "examples/example_design.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
+#include "tests/app/model/session/session_test_access.h"
 
 namespace tolvane {
 namespace {
@@ -52,7 +53,7 @@ class WindowFailuresTest : public WindowTest {
     const fs::path file = folder / "NorthField.tvd";
     example::createExampleDesign(file, "3.538", "TavroCG2");
     EXPECT_TRUE(window->openDesignFile(qtPath(file)));
-    session->database().setBusyTimeout(0);
+    SessionTestAccess::database(*session).setBusyTimeout(0);
     return file;
   }
 

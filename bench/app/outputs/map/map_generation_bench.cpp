@@ -244,7 +244,8 @@ void BM_GenerateFullMapFromDesign(benchmark::State& state) {
   design.deviceModelId = 0x33000002;
   design.maxFileSize = kCap;
   design.commandLineMode = true;
-  design.pageContent = *full.input.manualPage;
+  const tolvane::MapGenerationRequest request{onDisk.folder() / "Bench.pmap", true, false,
+                                              std::string(*full.input.manualPage)};
   const tolvane::SettingsFile settings(onDisk.folder() / "Tolvane.INI");
   tolvane::RecordingReporter reporter;
   tolvane::MapGenerationContext context(design, onDisk.database(), settings, reporter);
@@ -253,7 +254,7 @@ void BM_GenerateFullMapFromDesign(benchmark::State& state) {
     state.PauseTiming();
     onDisk.clearOutputs();
     state.ResumeTiming();
-    written = written && tolvane::WriteMapFile({onDisk.folder() / "Bench.pmap", true, false}, context).written;
+    written = written && tolvane::WriteMapFile(request, context).written;
   }
   if (!written) state.SkipWithError("the map was refused");
 }

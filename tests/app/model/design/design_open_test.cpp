@@ -1,5 +1,7 @@
 #include "app/model/design/design_open.h"
 
+#include <stdexcept>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,38 @@ TEST_F(OpenDesignTest, TheDesignsFirmwareAndModelAreAdoptedWithOneCatalogueReloa
   EXPECT_EQ(state.recordsUsed, 3u);
   EXPECT_EQ(state.usedStartingAddresses, (UsedStartingAddresses{"7000", "7100"}));
   EXPECT_EQ(reloads, (std::vector<std::pair<std::string, std::string>>{{"3.538", "TavroCG2"}}));
+}
+
+TEST_F(OpenDesignTest, ACatalogueThatFailsToLoadLeavesTheFirmwareAndModelInUse) {
+  writeDesign({{"Firmware", "3.538"}, {"Model", "TavroCG2"}}, {7000});
+  const DesignState before = state;
+  const CatalogueReload failing = [](const std::string&, const std::string&) {
+    throw std::runtime_error("no catalogue for this firmware");
+  };
+
+  const auto outcome = openDesign(state, database, design, false, failing);
+
+  EXPECT_EQ(outcome.status, OpenOutcome::Status::Invalid);
+  EXPECT_FALSE(state.databaseOpen);
+  EXPECT_EQ(state.firmwareVersion, before.firmwareVersion);
+  EXPECT_EQ(state.deviceModelName, before.deviceModelName);
+  EXPECT_EQ(state.deviceModelId, before.deviceModelId);
+}
+
+TEST_F(OpenDesignTest, ANewDesignsFirmwareModelAndNameAreAdoptedOnceItExists) {
+  const NewDesignSettings fresh{"3.538", "TavroCG2", "South"};
+
+  auto outcome = createDesign(state, database, folder / "missing" / "New.tvd", fresh);
+  EXPECT_FALSE(outcome.opened());
+  EXPECT_EQ(state.deviceModelName, "TavroAG1") << "nothing was created";
+
+  outcome = createDesign(state, database, design, fresh);
+  ASSERT_TRUE(outcome.opened()) << outcome.detail;
+  EXPECT_EQ(state.firmwareVersion, "3.538");
+  EXPECT_EQ(state.deviceModelName, "TavroCG2");
+  EXPECT_EQ(state.deviceModelId, 0x33000002u);
+  EXPECT_EQ(state.mapName, "South");
+  EXPECT_EQ(database.setting("Model"), std::optional<std::string>("TavroCG2"));
 }
 
 TEST_F(OpenDesignTest, MissingOrDifferentlyCasedRowsLeaveTheStateAlone) {

@@ -16,6 +16,7 @@
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/design/design_database_peer.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/app/model/support/capturing_console.h"
 #include "tests/support/temp_folder.h"
 
@@ -121,7 +122,7 @@ class SessionTest : public ::testing::Test {
     const SessionOpenResult result = session->open(file, false, true);
     EXPECT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
     // Tests add rows one by one; a synced write per row only slows them.
-    connectionOf(session->database()).exec("PRAGMA synchronous=OFF");
+    connectionOf(SessionTestAccess::database(*session)).exec("PRAGMA synchronous=OFF");
     log.events.clear();
     return file;
   }
@@ -274,7 +275,7 @@ TEST_F(SessionTest, AFailedOpenLeavesNoDesignOpen) {
   EXPECT_EQ(result.outcome.status, OpenOutcome::Status::Unavailable);
   EXPECT_EQ(result.message(), "File may be in use. Close other\napplications and try again");
   EXPECT_FALSE(session->state().databaseOpen);
-  EXPECT_FALSE(session->database().isOpen());
+  EXPECT_FALSE(session->design().isOpen());
   EXPECT_TRUE(session->state().usedStartingAddresses.empty());
   EXPECT_EQ(session->groupCount(), 0u);
   EXPECT_TRUE(session->groups().empty());
@@ -290,10 +291,10 @@ TEST_F(SessionTest, NewDatabaseMakesADesignOfItsOwnTarget) {
 
   ASSERT_TRUE(result.succeeded()) << result.outcome.detail << result.refreshError;
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const SettingRow& row : session->database().settings()) rows.emplace_back(row.field, row.value);
+  for (const SettingRow& row : session->design().settings()) rows.emplace_back(row.field, row.value);
   EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                       {"Firmware", "3.538"}, {"Model", "TavroBG2"}, {"MapName", "User Modbus Map"}}));
-  EXPECT_EQ(session->database().userVersion(), 3);
+  EXPECT_EQ(session->design().userVersion(), 3);
   EXPECT_EQ(session->state().deviceModelId, 0x32000002u);
   EXPECT_EQ(session->catalogue().deviceModelName(), "TavroBG2");
   EXPECT_EQ(session->mapTitle(), "User Modbus Map");
@@ -430,7 +431,7 @@ TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
 TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t first = blockAt(7000);
-  SQLite::Database& db = connectionOf(session->database());
+  SQLite::Database& db = connectionOf(SessionTestAccess::database(*session));
   db.exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON Blocks BEGIN SELECT RAISE(ABORT, 'refused'); END");
 
   EXPECT_THROW(session->deleteGroup(first), std::exception);
@@ -479,7 +480,7 @@ TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
 TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  session->database().setBusyTimeout(0);
+  SessionTestAccess::database(*session).setBusyTimeout(0);
   auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
   for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
   {
@@ -536,7 +537,7 @@ TEST_F(SessionTest, ChangeTargetReplacesTheCatalogueOnlyWhenSomethingDiffers) {
   EXPECT_TRUE(session->retarget("3.025", "TavroAG1").ran);
   EXPECT_EQ(session->state().deviceModelId, 0x31000001u);
   EXPECT_EQ(session->catalogue().firmwareVersion(), "3.025");
-  EXPECT_EQ(session->database().setting("Firmware"), std::optional<std::string>("3.025"));
+  EXPECT_EQ(session->design().setting("Firmware"), std::optional<std::string>("3.025"));
   EXPECT_EQ(session->targetView().caption, "Target: TavroA-G1 (Firmware 3.025)");
   EXPECT_TRUE(session->targetView().newerFirmwareNote);
   EXPECT_TRUE(log.heard("catalogue"));
@@ -558,18 +559,23 @@ TEST_F(SessionTest, AForcedRetargetRunsOnTheTargetInUse) {
 
 TEST_F(SessionTest, InBatchModeAFailedOpenIsWrittenToTheConsole) {
   CapturingConsole console;
-  session->setConsole(&console);
-  session->writableState().commandLineMode = true;
+  DesignSession job(library, folder / "Tolvane.INI", SessionUse::Batch);
+  job.setConsole(&console);
   testing::writeBytes(folder / "Notes.tvd", "not a design\n");
 
-  EXPECT_FALSE(session->open(folder / "Notes.tvd", false, false).succeeded());
+  EXPECT_FALSE(job.open(folder / "Notes.tvd", false, false).succeeded());
   EXPECT_EQ(console.text(), "Not a valid Configuration File\n");
+}
+
+TEST_F(SessionTest, AJobsDesignOpensOnlyOnceTheJobIsHandedOver) {
+  EXPECT_THROW((void)session->openJobDesign(), std::logic_error);
+  EXPECT_FALSE(session->state().databaseOpen);
 }
 
 TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
   openDesign({});
   session->setMapName("South Field");
-  EXPECT_EQ(session->database().setting("MapName"), std::optional<std::string>("South Field"));
+  EXPECT_EQ(session->design().setting("MapName"), std::optional<std::string>("South Field"));
   EXPECT_EQ(session->mapTitle(), "South Field");
   EXPECT_EQ(log.events, (std::vector<std::string>{"settings"}));
 }
@@ -707,7 +713,7 @@ TEST_F(SessionTest, EveryGroupChangeStoresItsOverlapMarksInTheSameTransaction) {
     SCOPED_TRACE(c.name);
     const fs::path file = writeDesign("Plant" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2", c.design);
     ASSERT_TRUE(session->open(file, false, true).succeeded());
-    const CommitCounter commits(session->database());
+    const CommitCounter commits(SessionTestAccess::database(*session));
     c.change(*session);
     EXPECT_EQ(commits.count, 1);
     EXPECT_EQ(session->group(blockAt(c.markedGroup))->isOverlapping, std::optional<bool>(c.overlapping));
@@ -743,7 +749,7 @@ class LockedDesignTest : public SessionTest {
 
 TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  session->database().setBusyTimeout(0);
+  SessionTestAccess::database(*session).setBusyTimeout(0);
   const std::int64_t block = blockAt(7000);
   lock(file);
   EXPECT_THROW(session->addGroup(), SQLite::Exception);
@@ -760,7 +766,7 @@ TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
 
 TEST_F(LockedDesignTest, AnEditLeftWhileTheDesignCannotBeReadThrowsNothing) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  session->database().setBusyTimeout(0);
+  SessionTestAccess::database(*session).setBusyTimeout(0);
   {
     DesignSession::EditTransaction edit = session->beginEdit();
     lock(file);

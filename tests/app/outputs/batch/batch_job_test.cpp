@@ -301,7 +301,7 @@ TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
   EXPECT_EQ(session.state().deviceModelName, "TavroCG2");
   EXPECT_EQ(session.recentFiles().front(), design_);
   EXPECT_TRUE(session.catalogue().describes("3.538", "TavroCG2", 0));
-  EXPECT_EQ(session.database().setting("AssetXmlCode"), "0x0000A51C");
+  EXPECT_EQ(session.design().setting("AssetXmlCode"), "0x0000A51C");
   EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 

@@ -100,7 +100,6 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   const SettingsFile settings(dir_ / "p.ini");
   DesignState state;
   state.deviceModelName = "TavroCG2";
-  state.pageContent = "older";
   std::tm now{};
   now.tm_year = 124;
   now.tm_mon = 2;
@@ -109,7 +108,6 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   ManualRequest request;
   request.manualPath = dir_ / "m_Manual.html";
   const ManualTexts texts = WriteManual(request, state, database_, settings, 3538, now);
-  EXPECT_TRUE(state.pageContent.empty());
   EXPECT_THAT(SplitLines(texts.body), ::testing::Contains("Created: March 5, 2024"));
   EXPECT_THAT(SplitLines(texts.body),
               ::testing::Contains("FR1: Holding: Temperature\n(m32_FR_FR1_Holding_Temperature)"));
@@ -118,8 +116,8 @@ TEST_F(ManualSource, PageStringIsKeptOnlyWhenAskedFor) {
   EXPECT_TRUE(texts.pageContent.empty()) << "no page string is made when none is kept";
 
   request.keepPageString = true;
-  WriteManual(request, state, database_, settings, 3538, now);
-  EXPECT_EQ(state.pageContent, PageContentFromCp1252(texts.body));
+  const ManualTexts kept = WriteManual(request, state, database_, settings, 3538, now);
+  EXPECT_EQ(kept.pageContent, PageContentFromCp1252(texts.body));
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ class MapGenerationTest : public ::testing::Test {
     state_.deviceModelId = 0x33000002;
     state_.maxFileSize = 196608;
     state_.commandLineMode = true;
-    state_.pageContent = "var pagecontent = \"<div class='WordSection1'>    </div>\";";
     mapPath_ = folder_ / "maps" / "Plant.pmap";
   }
 
@@ -77,7 +76,7 @@ class MapGenerationTest : public ::testing::Test {
     context.clock = [] { return maptest::localTime(2024, 3, 15, 14, 30, 8); };
     context.product = {"Tolvane", "1.0.0", "Copyright (c) Quarlen"};
     context.compress = compress_;
-    return tolvane::WriteMapFile({mapPath_, includeManual, includeDatabase}, context);
+    return tolvane::WriteMapFile({mapPath_, includeManual, includeDatabase, manualPage_}, context);
   }
 
   // The log lines after the nine header lines.
@@ -91,6 +90,7 @@ class MapGenerationTest : public ::testing::Test {
   tolvane::SettingsFile settings_;
   tolvane::DesignDatabase database_;
   tolvane::DesignState state_;
+  std::string manualPage_ = "var pagecontent = \"<div class='WordSection1'>    </div>\";";
   tolvane::RecordingReporter reporter_;
   tolvane::map::GzipCompressor compress_;
   fs::path designPath_;
@@ -130,7 +130,7 @@ TEST_F(MapGenerationTest, CleanBatchRunWritesMapLogAndBackup) {
   EXPECT_EQ(Bytes(inflated.begin(), inflated.end()), design);
   const std::string page = maptest::inflateToString(
       std::span<const std::uint8_t>(map.data() + 1200 + u32(map, 64), u32(map, 68)));
-  EXPECT_EQ(page, state_.pageContent);
+  EXPECT_EQ(page, manualPage_);
 
   // And extraction gives the same file back.
   const fs::path extracted = folder_ / "designs" / "Extracted.tvd";
@@ -216,7 +216,7 @@ TEST_P(MapGenerationRefusals, ExactMessageAndLogNoMapWrittenAndABackupMade) {
   tolvane::MapGenerationContext context{state_, database_, settings_, consoleReporter};
   context.clock = [] { return maptest::localTime(2024, 3, 15, 14, 30, 8); };
   context.compress = compress_;
-  const MapGenerationResult r = tolvane::WriteMapFile({mapPath_, true, false}, context);
+  const MapGenerationResult r = tolvane::WriteMapFile({mapPath_, true, false, manualPage_}, context);
   EXPECT_FALSE(r.written);
   EXPECT_EQ(r.message, c.message);
   EXPECT_EQ(console.text(), c.message + "\n") << "batch mode: the message is one console line";

@@ -14,6 +14,7 @@
 #include "app/outputs/reporter.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -82,7 +83,7 @@ TEST(CreateMapAndManual, TheMapCarriesWhatTheSettingsAndTheModelAllow) {
     const fs::path design = folder / "Plant.tvd";
     example::createExampleDesign(design, c.firmware, c.model);
     DesignSession session(tavroxRegistersLibrary(), folder / "Tolvane.INI");
-    for (const auto& [key, value] : c.keys) session.settings().writeString("Generate", key, value);
+    for (const auto& [key, value] : c.keys) SessionTestAccess::settings(session).writeString("Generate", key, value);
     ASSERT_TRUE(session.open(design, false, true).succeeded());
     fs::create_directories(folder / "maps");
 
@@ -94,7 +95,6 @@ TEST(CreateMapAndManual, TheMapCarriesWhatTheSettingsAndTheModelAllow) {
     EXPECT_EQ(session.state().maxFileSize, c.cap);
     EXPECT_EQ(session.settings().readString("Common", "MapsDirectory", ""), (folder / "maps").string() + "/");
     EXPECT_TRUE(fs::exists(folder / "maps" / "Plant_Manual.html"));
-    EXPECT_EQ(session.state().pageContent.empty(), !c.manualMember);
 
     const std::string bytes = testing::readBytes(folder / "maps" / "Plant.pmap");
     const auto header = map::parseMapHeader(
@@ -112,14 +112,12 @@ TEST(CreateManualOnly, WritesOnlyTheManualAndKeepsNoPageString) {
   example::createExampleDesign(design, "3.538", "TavroCG2");
   DesignSession session(tavroxRegistersLibrary(), folder / "Tolvane.INI");
   ASSERT_TRUE(session.open(design, false, true).succeeded());
-  session.writableState().pageContent = "left over";
   fs::create_directories(folder / "out");
 
   createManualOnly(session, folder / "out" / "Plant.html", testing::fixedLocalTime);
 
   EXPECT_TRUE(fs::exists(folder / "out" / "Plant.html"));
   EXPECT_EQ(std::distance(fs::directory_iterator(folder / "out"), fs::directory_iterator()), 1);
-  EXPECT_TRUE(session.state().pageContent.empty());
   EXPECT_EQ(session.settings().readString("Common", "MapsDirectory", ""), (folder / "out").string() + "/");
 }
 

@@ -32,6 +32,7 @@
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
+#include "tests/app/model/session/session_test_access.h"
 
 namespace tolvane {
 namespace {
@@ -392,7 +393,7 @@ TEST_F(EditGroupTest, FindGoesToTheNextMatchInsideCollapsedBranchesAndSaysWhenTh
 
 TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTheirChoices) {
   // The first analog input measures a density: units with a denominator.
-  session->settings().writeInteger("TavroA INPUT CATEGORY", "5", 22);
+  SessionTestAccess::settings(*session).writeInteger("TavroA INPUT CATEGORY", "5", 22);
   run(
       [&] {
         addTags({kSlaveRegister, kRtdLowRange, kRateRangeLow, kAnalogLowRange});
@@ -562,7 +563,7 @@ TEST_F(EditGroupTest, Screenshots) {
   if (dpi != 96) suffix = QStringLiteral("-%1dpi").arg(dpi);
   if (qEnvironmentVariable("QT_ENABLE_HIGHDPI_SCALING") == "0") suffix += QStringLiteral("-unscaled");
 
-  session->settings().writeInteger("TavroA INPUT CATEGORY", "5", 22);
+  SessionTestAccess::settings(*session).writeInteger("TavroA INPUT CATEGORY", "5", 22);
   run(
       [&] {
         addTags({kSlaveRegister, kCutoff, kLowRange, kHighRange, kRtdLowRange, kRateRangeLow, kAnalogLowRange});

@@ -26,6 +26,7 @@
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane::ui {
@@ -84,7 +85,7 @@ class OptionsFormTest : public tolvane::testing::WindowTest {
   std::filesystem::path settingsFile() const { return folder / "Tolvane.INI"; }
 
   TdlgOptionsForm& showDialog() {
-    dialog = std::make_unique<TdlgOptionsForm>(session->settings(), window.get());
+    dialog = std::make_unique<TdlgOptionsForm>(*session, window.get());
     dialog->setFolderChooser([this](QWidget*, const QString& start) {
       chooserStarts.push_back(start);
       return chosenFolder;
@@ -349,7 +350,7 @@ TEST_F(OptionsFormTest, EveryShowingReadsTheFileAfresh) {
   QTest::keyClicks(&child<QLineEdit>(form, "bedtMapDir"), "elsewhere");
   click(*form.cancelButton());
   // Another writer changed the file meanwhile.
-  session->settings().writeString("Common", "MapsDirectory", "/other/");
+  SessionTestAccess::settings(*session).writeString("Common", "MapsDirectory", "/other/");
 
   form.show();
   settle();
@@ -372,7 +373,7 @@ TEST_F(OptionsFormTest, UnitChangesShowOnlyWithADesignAndApplyToEveryGroupOnOk) 
   openExample();
   // Stored defaults that no register of the design has yet.
   for (std::size_t category = 0; category < kUnitCategoryCount; ++category) {
-    session->settings().writeInteger("TavroK UNITS", std::to_string(category), DefaultUnitConfig[category] ^ 0x1000);
+    SessionTestAccess::settings(*session).writeInteger("TavroK UNITS", std::to_string(category), DefaultUnitConfig[category] ^ 0x1000);
   }
   const auto unitsMatchSettings = [this] {
     const SettingsFile& settings = session->settings();
