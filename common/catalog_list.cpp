@@ -36,11 +36,6 @@ const CatalogRecord* findByTagId(std::span<const CatalogRecord> records, std::st
   return findFirst(records, [tagId](const CatalogRecord& r) { return r.tagId() == tagId; });
 }
 
-const CatalogRecord* findSameRegister(std::span<const CatalogRecord> otherBuild,
-                                      const CatalogRecord& record) noexcept {
-  return findByGroupId(otherBuild, record.groupId());
-}
-
 std::optional<std::uint32_t> translateRegisterTag(std::uint32_t oldRegisterId, const BuildRegisterLists& oldBuild,
                                                   const BuildRegisterLists& newBuild) noexcept {
   const CatalogRecord* named = findByRegisterId(oldBuild.config, oldRegisterId);

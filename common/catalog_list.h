@@ -33,11 +33,6 @@ namespace tavrox {
 [[nodiscard]] const CatalogRecord* findByTagId(std::span<const CatalogRecord> records,
                                                std::string_view tagId) noexcept;
 
-// The record in another build's list that is the same register as `record`:
-// the first one with the same GroupID. Null when that build has no such register.
-[[nodiscard]] const CatalogRecord* findSameRegister(std::span<const CatalogRecord> otherBuild,
-                                                    const CatalogRecord& record) noexcept;
-
 // The Config and Ref lists of one firmware build: where the register named
 // by a register-tag value is looked up.
 struct BuildRegisterLists {

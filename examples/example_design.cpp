@@ -14,6 +14,7 @@
 #include "app/model/design/design_database.h"
 #include "app/model/design/register_units.h"
 #include "app/model/registers/firmware_version.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
 #include "common/catalog_record.h"
@@ -35,12 +36,12 @@ constexpr std::uint32_t kGroupFieldBits = 0x1FF00000u;
 
 bool isCommand(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xE; }
 bool isArchive(const CatalogueRow& row) { return tavrox::managerOf(row.registerId) == 0xF; }
-bool isText(std::uint32_t attributes) { return tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text; }
+bool isText(std::uint32_t attributes) { return RegisterAttributes(attributes).isText(); }
 bool isNumber(const CatalogueRow& row) {
-  return !row.tagId.empty() && tavrox::attributes::dataKind(row.attributes) <= tavrox::DataKind::Float;
+  return !row.tagId.empty() && RegisterAttributes(row.attributes).dataKind() <= tavrox::DataKind::Float;
 }
 // Elements of a text register: an array of that many rows, one row when 0.
-std::uint32_t elementCount(std::uint32_t attributes) { return std::max<std::uint32_t>(1, (attributes & 0x3Fu) >> 2); }
+std::uint32_t elementCount(std::uint32_t attributes) { return RegisterAttributes(attributes).textElements(); }
 
 struct PlannedGroup {
   std::string name;
@@ -62,10 +63,11 @@ std::vector<const CatalogueRow*> pickMeasurements(const CatalogueTable& catalogu
       if (!isNumber(row) || isCommand(row) || isArchive(row)) continue;
       const std::uint32_t attributes = applyInputCategory(row.tagId, row.className, row.instance, row.attributes,
                                                           settings, catalogue.isOlderFirmware());
-      const std::uint32_t category = attributes & 0x3Fu;
+      const std::uint32_t category = RegisterAttributes(attributes).category();
       if (category == 0 || category >= kUnitCategoryCount || categories.contains(category)) continue;
-      if (tavrox::attributes::isRate(attributes) != rates) continue;
-      if (GetUnitsText(static_cast<std::uint16_t>(attributes), DefaultUnitConfig[category] & 0xFFFF).empty()) continue;
+      if (RegisterAttributes(attributes).isRate() != rates) continue;
+      const auto unitConfig = static_cast<std::uint16_t>(DefaultUnitConfig[category] & 0xFFFF);
+      if (GetUnitsText(RegisterAttributes(attributes).word(), unitConfig).empty()) continue;
       categories.insert(category);
       picked.push_back(&row);
     }

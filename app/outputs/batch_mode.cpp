@@ -78,18 +78,20 @@ bool isFolder(const fs::path& path) {
 
 // Where the job's files go must take them: checked before the design is
 // opened, so that a job that cannot write its outputs changes nothing.
-std::string checkOutputs(const std::string& outputFile) {
+JobEnd checkOutputs(const std::string& outputFile) {
   const fs::path map(outputFile);
-  if (namesNoFile(map) || isFolder(map)) return "Error: Output PMAP file '" + outputFile + "' names a folder";
+  if (namesNoFile(map) || isFolder(map)) {
+    return JobEnd::failure("Error: Output PMAP file '" + outputFile + "' names a folder");
+  }
   const fs::path folder = map.has_parent_path() ? map.parent_path() : fs::path(".");
-  if (!isFolder(folder)) return "Error: Output folder '" + folder.string() + "' not found";
+  if (!isFolder(folder)) return JobEnd::failure("Error: Output folder '" + folder.string() + "' not found");
   if (::access(folder.c_str(), W_OK | X_OK) != 0) {
-    return "Error: Output folder '" + folder.string() + "' is not writable";
+    return JobEnd::failure("Error: Output folder '" + folder.string() + "' is not writable");
   }
   for (const fs::path& output : jobOutputFiles(outputFile)) {
-    if (isFolder(output)) return "Error: Output file '" + output.string() + "' names a folder";
+    if (isFolder(output)) return JobEnd::failure("Error: Output file '" + output.string() + "' names a folder");
   }
-  return {};
+  return JobEnd::success();
 }
 
 Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
@@ -108,29 +110,33 @@ Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
   return job;
 }
 
-// The job-file checks, in order; the first failure's text, else empty.
-std::string checkJob(const Job& job) {
-  if (job.inputFile.empty()) return "Error: Input Database file not provided";
-  if (job.firmware.empty()) return "Error: Firmware Version not provided";
-  if (job.outputFile.empty()) return "Error: Output PMAP file not provided";
-  if (!isExistingFile(job.inputFile)) return "Error: Input Database file '" + job.inputFile + "' not found";
+// The job-file checks, in order; the first failure ends the job.
+JobEnd checkJob(const Job& job) {
+  if (job.inputFile.empty()) return JobEnd::failure("Error: Input Database file not provided");
+  if (job.firmware.empty()) return JobEnd::failure("Error: Firmware Version not provided");
+  if (job.outputFile.empty()) return JobEnd::failure("Error: Output PMAP file not provided");
+  if (!isExistingFile(job.inputFile)) {
+    return JobEnd::failure("Error: Input Database file '" + job.inputFile + "' not found");
+  }
   try {
     (void)firmwareToFloat(job.firmware);
   } catch (const std::exception&) {
-    return "Error: " + job.firmware + " is not a valid Firmware Version";
+    return JobEnd::failure("Error: " + job.firmware + " is not a valid Firmware Version");
   }
   // A target the catalogue library does not know would give a map for no
   // device at all.
   const std::string model = modelCodeFromDisplayName(job.deviceModelName);
-  if (GetModelID(model.c_str()) == 0) return "Error: " + job.deviceModelName + " is not a supported Device Model";
-  if (std::string error = checkOutputs(job.outputFile); !error.empty()) return error;
+  if (GetModelID(model.c_str()) == 0) {
+    return JobEnd::failure("Error: " + job.deviceModelName + " is not a supported Device Model");
+  }
+  if (JobEnd refused = checkOutputs(job.outputFile); refused.failed) return refused;
   // Writing any output over the design would destroy the job's input.
   for (const fs::path& output : jobOutputFiles(job.outputFile)) {
     if (isSameFile(output, job.inputFile)) {
-      return "Error: Output file '" + output.string() + "' would overwrite the Input Database file";
+      return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the Input Database file");
     }
   }
-  return {};
+  return JobEnd::success();
 }
 
 JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, ConsoleSink& console) {
@@ -147,7 +153,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   session.beginBatchJob(BatchJobRequest{job.inputFile, job.assetXmlCode, job.firmware,
                                         modelCodeFromDisplayName(job.deviceModelName), job.deviceModelId,
                                         job.maxFileSize});
-  if (std::string error = checkJob(job); !error.empty()) return JobEnd::failure(std::move(error));
+  if (JobEnd refused = checkJob(job); refused.failed) return refused;
 
   const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
   const SettingsFile& programSettings = session.settings();

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_size.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_head.h"
 
@@ -83,7 +84,7 @@ std::string_view StyleCode(StyleRow row, Style style) {
   return tolvane::HtmlStyleCodes[static_cast<std::size_t>(row)][static_cast<std::size_t>(style)];
 }
 
-std::string_view RegisterSizeText(int dataType) { return dataType == 0 ? "16-Bit" : "32-Bit"; }
+std::string_view RegisterSizeText(int dataType) { return isSixteenBit(dataType) ? "16-Bit" : "32-Bit"; }
 
 std::string HexAddress(std::uint32_t address) { return fmt::format("{:04X}", address); }
 

@@ -3,6 +3,7 @@
 #include <future>
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_size.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_csv.h"
 #include "app/outputs/manual_html.h"
@@ -112,7 +113,7 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
           keep(texts.csv);
         }
       }
-      address += group.dataType == 0 ? 2 : 1;
+      address += static_cast<std::uint32_t>(addressesPerRegister(group.dataType));
     }
     if (job != nullptr) {
       groupLines.clear();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "app/model/registers/register_attributes.h"
 #include "common/catalog_record.h"
 
 namespace tolvane::map {
@@ -17,10 +18,11 @@ constexpr std::uint32_t bitField(std::uint32_t value, std::uint32_t mask, unsign
 }  // namespace
 
 std::uint32_t MapRegisterWord(std::uint32_t attributes, std::uint32_t unitConfig, std::uint32_t modbusFlags) noexcept {
-  const bool isFloat = tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Float;
-  const bool isRate = tavrox::attributes::isRate(attributes);
+  const RegisterAttributes read(attributes);
+  const bool isFloat = read.dataKind() == tavrox::DataKind::Float;
+  const bool isRate = read.isRate();
   std::uint32_t word = 0;
-  word |= bitField(attributes, 0x0000003Fu, 0);          // unit category
+  word |= read.category();                               // unit category
   word |= bitField(unitConfig, 0x000007C0u, 6);          // numerator unit (UnitConfig bits 0-4)
   word |= bitField(unitConfig >> 5, 0x0000F800u, 11);    // denominator unit (UnitConfig bits 5-9)
   word |= bitField(isFloat ? 1u : 0u, 0x00010000u, 16);

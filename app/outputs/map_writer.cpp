@@ -4,6 +4,7 @@
 #include <bit>
 #include <span>
 
+#include "app/model/registers/register_size.h"
 #include "common/crc32.h"
 
 namespace tolvane::map {
@@ -153,7 +154,7 @@ class MapBuild {
         continue;
       }
       // A 16-bit register takes two addresses; its second word must fit too.
-      if (!fitsAddressField(row.address) || !fitsAddressField(row.address + (group.dataType == 0 ? 1 : 0))) {
+      if (!fitsAddressField(row.address) || !fitsAddressField(row.address + (isSixteenBit(group.dataType) ? 1 : 0))) {
         outOfRange(group);
         return;
       }
@@ -206,7 +207,7 @@ class MapBuild {
     putU16(rec, record::kFirstAddress, first);
     putU16(rec, record::kLastAddress, last);
     const std::uint32_t addressCount =
-        static_cast<std::uint32_t>(last) - first + 1u + (group.dataType == 0 ? 1u : 0u);
+        static_cast<std::uint32_t>(last) - first + 1u + (isSixteenBit(group.dataType) ? 1u : 0u);
     putU32(rec, record::kAddressCount, addressCount);
     putU32(rec, record::kRegisterCount, registerCount);
     putU32(rec, record::kReserved, 0xFFFFFFFFu);

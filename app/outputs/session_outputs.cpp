@@ -39,10 +39,6 @@ GenerationOptions readGenerationOptions(const SettingsFile& settings) {
   return options;
 }
 
-std::uint32_t windowMapSizeCap(std::uint32_t deviceModelId) noexcept {
-  return map::defaultSizeCap(deviceModelId);
-}
-
 fs::path manualPathForMap(const fs::path& mapPath) { return manual::ReplaceExtension(mapPath, "_Manual.html"); }
 
 CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapPath, Reporter& reporter,
@@ -50,7 +46,7 @@ CreateMapOutcome createMapAndManual(DesignSession& session, const fs::path& mapP
   if (!session.state().databaseOpen) throw std::logic_error("no design is open");
   session.rememberMapsFolder(mapPath);
   const GenerationOptions options = readGenerationOptions(session.settings());
-  session.setMapSizeCap(windowMapSizeCap(session.state().deviceModelId));
+  session.setMapSizeCap(map::defaultSizeCap(session.state().deviceModelId));
   const DesignState& state = session.state();
 
   CreateMapOutcome outcome;

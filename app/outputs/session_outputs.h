@@ -3,7 +3,6 @@
 // Manual (the manual beside the map, then the map) and Create Manual Only.
 // The batch mode writes the same files from a job's values; here the
 // values come from the program's settings and the design in use.
-#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -25,10 +24,6 @@ struct GenerationOptions {
 // [Generate] IncludeManual (a flag, default on) and IncludeDatabaseZip (a
 // number, default 1, any other than 0 meaning on).
 [[nodiscard]] GenerationOptions readGenerationOptions(const SettingsFile& settings);
-
-// The size cap of a map made in the window: 64 KiB for a generation-1
-// model id, 192 KiB for every other.
-[[nodiscard]] std::uint32_t windowMapSizeCap(std::uint32_t deviceModelId) noexcept;
 
 // The manual written beside a map: its extension replaced by "_Manual.html".
 [[nodiscard]] std::filesystem::path manualPathForMap(const std::filesystem::path& mapPath);

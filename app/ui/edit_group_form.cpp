@@ -16,6 +16,7 @@
 
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
@@ -421,9 +422,9 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
                                                            : QString());
   }
   if (row != nullptr) {
-    const auto attributes = static_cast<std::uint16_t>(row->attributes & 0xFFFFu);
+    const RegisterAttributes attributes(row->attributes);
     const CategoryChooser chooser =
-        categoryChooser(attributes, row->registerId, session_.catalogue().isOlderFirmware());
+        categoryChooser(attributes.word(), row->registerId, session_.catalogue().isOlderFirmware());
     ui.cbxCategory->setVisible(chooser.visible);
     ui.dblblCategoryStr->setVisible(!chooser.visible);
     if (chooser.visible) {
@@ -434,7 +435,7 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
       }
       ui.cbxCategory->setCurrentIndex(chooser.selected);
     }
-    updateUnitsEditors(attributes, attributes & 0x3Fu);
+    updateUnitsEditors(attributes.word(), attributes.category());
   }
   refreshActionStates();
   bUpdatingPanel = false;
@@ -510,8 +511,8 @@ void TdlgEditGroup::cbxCategoryChange(int index) {
   if (!showingErrors(*prompts_, [&] { editor_->setCategory(*row, category); })) return;
   reloadRegisters(row);
   if (const RegisterRow* changed = focusedRegister()) {
-    const auto attributes = static_cast<std::uint16_t>(changed->attributes & 0xFFFFu);
-    updateUnitsEditors(attributes, attributes & 0x3Fu);
+    const RegisterAttributes attributes(changed->attributes);
+    updateUnitsEditors(attributes.word(), attributes.category());
   }
 }
 
@@ -519,11 +520,11 @@ void TdlgEditGroup::chbxIncludeRateClick(bool checked) {
   const RegisterRow* before = focusedRegister();
   if (bUpdatingPanel || !editor_ || before == nullptr) return;
   const std::int64_t row = before->rowId;
-  const std::uint32_t category = before->attributes & 0x3Fu;
+  const std::uint32_t category = RegisterAttributes(before->attributes).category();
   if (!showingErrors(*prompts_, [&] { editor_->setIncludeRate(row, checked); })) return;
   reloadRegisters(row);
   if (const RegisterRow* changed = focusedRegister()) {
-    updateUnitsEditors(static_cast<std::uint16_t>(changed->attributes & 0xFFFFu), category);
+    updateUnitsEditors(RegisterAttributes(changed->attributes).word(), category);
   }
 }
 

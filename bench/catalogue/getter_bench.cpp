@@ -6,13 +6,12 @@
 //   - module lacks the export: the module is mapped, searched and unmapped
 //     again on every call.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
 
 #include "catalogue/tavrox_registers.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -23,28 +22,20 @@ namespace fs = std::filesystem;
 class RegistersFolder {
  public:
   explicit RegistersFolder(bool withModule) : saved_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-      throw fs::filesystem_error("cannot create a temporary folder", std::error_code(errno, std::generic_category()));
-    }
-    root_ = pattern;
     fs::create_directory(root_ / "Registers");
     if (withModule) {
       fs::copy_file(fs::path(BENCH_MODULE_DIR) / "Tavrox_FR1100.dll", root_ / "Registers" / "Tavrox_FR1100.dll");
     }
     fs::current_path(root_);
   }
-  ~RegistersFolder() {
-    fs::current_path(saved_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  ~RegistersFolder() { fs::current_path(saved_); }
   RegistersFolder(const RegistersFolder&) = delete;
   RegistersFolder& operator=(const RegistersFolder&) = delete;
 
  private:
   fs::path saved_;
-  fs::path root_;
+  const tolvane::testing::TempFolder folder_{"tavrox-bench"};
+  const fs::path& root_ = folder_.path();
 };
 
 // First, while no reference to the module is held yet: afterwards the

@@ -76,10 +76,10 @@ TEST(CrossBuild, SameRegisterIsFoundByGroupIdEvenWhenIdAndTagChange) {
       makeRecord(0x2090A105u, 0x2090A105u, "m32_FC_CC_10_Config_OldName"),  // same id and tag, other register
       makeRecord(0x2091A106u, 0x20E0A105u, "m32_FC_CC_10_Config_NewName"),
   };
-  EXPECT_EQ(findSameRegister(newBuild, oldRecord), &newBuild[1]);
+  EXPECT_EQ(findByGroupId(newBuild, oldRecord.groupId()), &newBuild[1]);
 
   const CatalogRecord gone = makeRecord(0x20000001u, 0x20000001u, "m32_FC_X_Y_Z");
-  EXPECT_EQ(findSameRegister(newBuild, gone), nullptr);
+  EXPECT_EQ(findByGroupId(newBuild, gone.groupId()), nullptr);
 }
 
 class TagTranslation : public ::testing::Test {

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/as_another_user.h"
+#include "tests/support/as_another_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace tavrox {
 namespace {
@@ -25,14 +26,9 @@ namespace fs = std::filesystem;
 
 class FileReplacementTest : public ::testing::Test {
  protected:
-  FileReplacementTest() {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-replace-XXXXXX").string();
-    folder_ = ::mkdtemp(pattern.data());
-  }
   ~FileReplacementTest() override {
     std::error_code ignored;
     fs::permissions(folder_, fs::perms::owner_all, ignored);
-    fs::remove_all(folder_, ignored);
   }
 
   static std::string Read(const fs::path& file) {
@@ -53,7 +49,8 @@ class FileReplacementTest : public ::testing::Test {
   }
   std::vector<std::string> Entries() const { return Entries(folder_); }
 
-  fs::path folder_;
+  const tolvane::testing::TempFolder scratch_{"tavrox-replace"};
+  const fs::path& folder_ = scratch_.path();
 };
 
 TEST_F(FileReplacementTest, TwoWritersOfOneFileBothSucceedAndTheLastOneStands) {

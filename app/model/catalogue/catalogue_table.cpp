@@ -14,6 +14,7 @@
 #include "app/model/catalogue/static_registers.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/firmware_version.h"
+#include "app/model/registers/register_attributes.h"
 
 namespace tolvane {
 
@@ -141,7 +142,7 @@ bool admitted(const tavrox::CatalogRecord& record, int debugAccess) {
   if (debugAccess == kAccessConversionManager && record.manager() == "Conversion Manager") admit = true;
   if (debugAccess == kAccessEverything) admit = true;
   if (!admit) return false;
-  const tavrox::DataKind kind = tavrox::attributes::dataKind(record.attributes());
+  const tavrox::DataKind kind = RegisterAttributes(record.attributes()).dataKind();
   if (kind == tavrox::DataKind::RegisterTag || kind == tavrox::DataKind::UnitsValue) return false;
   return !isIndexRegister(record);
 }

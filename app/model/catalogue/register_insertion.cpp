@@ -5,6 +5,7 @@
 #include "app/model/catalogue/retarget.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/design/register_units.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
 #include "common/catalog_record.h"
@@ -17,7 +18,7 @@ constexpr std::uint8_t kCommandManager = 0xE;
 constexpr std::uint8_t kEnronManager = 0xF;
 constexpr std::uint32_t kGroupFieldMask = 0x1FF00000u;
 constexpr std::uint32_t kGroupFieldShift = 20;
-constexpr std::uint32_t kTextAttributes = 0x400u;  // data kind 4, category 0
+constexpr RegisterAttributes kTextAttributes{0x400u};  // data kind 4, category 0
 constexpr std::uint32_t kRealDateCategory = 19;
 constexpr std::uint32_t kRealTimeCategory = 20;
 constexpr std::int32_t kFloatDataType = 1;
@@ -57,36 +58,35 @@ std::vector<RegisterRow> rowsForRegister(const CatalogueRow& picked, const Inser
   if (isPseudo(id)) id = pseudoRegisterId(picked, rules.catalogue);
 
   const SettingsFile& settings = rules.settings;
-  std::uint32_t attributes = applyInputCategory(picked.tagId, picked.className, picked.instance, picked.attributes,
-                                                settings, rules.olderFirmware);
+  RegisterAttributes attributes(applyInputCategory(picked.tagId, picked.className, picked.instance,
+                                                   picked.attributes, settings, rules.olderFirmware));
   std::uint32_t flags = picked.modbusFlags;
   std::uint32_t count = 1;
-  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) {
-    count = (attributes & 0x3Fu) >> 2;
-    if (count == 0) count = 1;
+  if (attributes.isText()) {
+    count = attributes.textElements();
     attributes = kTextAttributes;
     flags += MakeBitField(1, kGroupFieldMask, kGroupFieldShift);
   }
 
-  const std::uint32_t category = attributes & tavrox::attributes::kUnitCategoryMask;
+  const std::uint32_t category = attributes.category();
   const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
   const std::string name =
-      composeRegisterName(attributes, picked.className, count < 2 ? picked.map : std::string_view(), picked.instance,
-                          picked.registerName, &settings);
+      composeRegisterName(attributes.bits(), picked.className, count < 2 ? picked.map : std::string_view(),
+                          picked.instance, picked.registerName, &settings);
 
   RegisterRow row;
   row.blockId = rules.blockId;
   row.registerStr = formatRegisterStr(id);
   row.tagIdStr = std::string(picked.tagId);
-  row.attributes = attributes;
+  row.attributes = attributes.bits();
   row.modbusFlags = flags;
   row.rw = tavrox::modbus_flags::isReadOnly(flags) ? 0 : 1;
   row.dataType = (category == kRealDateCategory || category == kRealTimeCategory)
                      ? kFloatDataType
-                     : static_cast<std::int32_t>(tavrox::attributes::dataKind(attributes));
+                     : static_cast<std::int32_t>(attributes.dataKind());
   row.size = 1;
   row.unitConfig = unitConfig;
-  row.unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes & 0xFFFFu), unitConfig);
+  row.unitStr = GetUnitsText(attributes.word(), unitConfig);
 
   std::vector<RegisterRow> rows(count, row);
   for (std::uint32_t i = 0; i < count; ++i) {

@@ -13,6 +13,7 @@
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_state.h"
 #include "app/model/design/register_fields.h"
+#include "app/model/registers/register_attributes.h"
 #include "common/catalog_record.h"
 #include "common/register_id.h"
 
@@ -76,7 +77,7 @@ class ElementIndexer {
         if (index < kMaxElementIndex) return index;
       }
     }
-    const std::uint32_t elements = std::max<std::uint32_t>(1, (row.attributes & 0x3Fu) >> 2);
+    const std::uint32_t elements = RegisterAttributes(row.attributes).textElements();
     return runPosition_ % elements;
   }
   void endRun() { runLength_ = 0; }
@@ -149,7 +150,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
           indexer.endRun();
           continue;
         }
-        const bool isArray = tavrox::attributes::dataKind(row.attributes) == tavrox::DataKind::Text;
+        const bool isArray = RegisterAttributes(row.attributes).isText();
         std::uint32_t index = 0;
         if (isArray) {
           index = indexer.indexOf(row);

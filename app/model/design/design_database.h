@@ -157,7 +157,6 @@ class DesignDatabase {
   void setGroupOverlapping(std::int64_t blockId, bool overlapping);
   // Removes the group and its registers.
   void deleteGroup(std::int64_t blockId);
-  [[nodiscard]] std::size_t countGroups();
   // The number of registers of every group that has any.
   [[nodiscard]] std::unordered_map<std::int64_t, std::size_t> registerCountsByGroup();
 

@@ -260,11 +260,6 @@ void DesignDatabase::deleteGroup(std::int64_t blockId) {
   });
 }
 
-std::size_t DesignDatabase::countGroups() {
-  requireOpen();
-  return static_cast<std::size_t>(db_->execAndGet("SELECT COUNT(*) FROM Blocks").getInt64());
-}
-
 std::unordered_map<std::int64_t, std::size_t> DesignDatabase::registerCountsByGroup() {
   SQLite::Statement& query = prepared("SELECT BlockID, COUNT(*) FROM Modbus GROUP BY BlockID");
   const StatementUse use(query);

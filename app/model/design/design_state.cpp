@@ -14,15 +14,6 @@ bool CaseInsensitiveLess::operator()(std::string_view a, std::string_view b) con
                                       [&](char x, char y) { return lower(x) < lower(y); });
 }
 
-DesignState DesignState::atStartup() {
-  DesignState state;
-  state.currentFirmwareVersion = GetCurrentFirmwareVersion();
-  state.firmwareVersion = state.currentFirmwareVersion;
-  state.deviceModelName = std::string(kStartupModelName);
-  state.deviceModelId = kStartupModelId;
-  return state;
-}
-
 void DesignState::updateModelId() { deviceModelId = GetModelID(deviceModelName.c_str()); }
 
 }  // namespace tolvane

@@ -43,10 +43,6 @@ struct DesignState {
   std::string mapName;                   // title of the design (Settings row MapName)
   std::vector<std::string> recentFiles;  // newest first, at most kMaxRecentFiles
 
-  // The state after start-up: the library's current firmware for the
-  // generation-1 target.
-  static DesignState atStartup();
-
   // deviceModelId := GetModelID(deviceModelName).
   void updateModelId();
 

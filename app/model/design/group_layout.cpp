@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/registers/register_size.h"
+
 namespace tolvane {
 
 void renumberRegisters(DesignDatabase& database, std::int64_t blockId) {
@@ -26,7 +28,7 @@ void renumberRegisters(DesignDatabase& database, std::int64_t blockId) {
 std::optional<std::int64_t> groupEndAddress(std::int64_t startingAddress, std::int32_t dataType,
                                             std::size_t registerCount) noexcept {
   if (registerCount == 0) return std::nullopt;
-  return startingAddress + (dataType == 0 ? 2 : 1) * static_cast<std::int64_t>(registerCount) - 1;
+  return startingAddress + addressesPerRegister(dataType) * static_cast<std::int64_t>(registerCount) - 1;
 }
 
 void updateOverlapFlags(DesignDatabase& database) {

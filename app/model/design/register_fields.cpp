@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
+#include "app/model/registers/register_size.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
 #include "app/model/support/text_encoding.h"
@@ -63,12 +65,11 @@ std::string_view cutToCodePoints(std::string_view utf8, std::size_t maxChars) no
 }
 
 std::string dataTypeText(std::uint32_t attributes) {
-  const tavrox::DataKind kind = tavrox::attributes::dataKind(attributes);
-  const std::uint32_t n = attributes & 0x3Fu;
-  if (kind == tavrox::DataKind::Text) return fmt::format("String[{}]", n == 0 ? 4u : n);
+  const RegisterAttributes word(attributes);
+  if (word.isText()) return fmt::format("String[{}]", word.shownTextLength());
   // Date and time values are written as floating-point numbers.
-  if (n == kRealDateCategory || n == kRealTimeCategory) return "Float";
-  switch (kind) {
+  if (word.category() == kRealDateCategory || word.category() == kRealTimeCategory) return "Float";
+  switch (word.dataKind()) {
     case tavrox::DataKind::Float: return "Float";
     case tavrox::DataKind::RegisterTag: return "Register Tag";
     case tavrox::DataKind::UnitsValue: return "Units";
@@ -77,9 +78,9 @@ std::string dataTypeText(std::uint32_t attributes) {
 }
 
 std::string categoryText(std::uint32_t attributes) {
-  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) return "NONE";
-  const std::uint32_t n = attributes & 0x3Fu;
-  if (n < UnitCategoryCodes.size()) return std::string(UnitCategoryCodes[n]);
+  const RegisterAttributes word(attributes);
+  if (word.isText()) return "NONE";
+  if (word.category() < UnitCategoryCodes.size()) return std::string(UnitCategoryCodes[word.category()]);
   return "- UNKNOWN -";
 }
 
@@ -96,7 +97,7 @@ std::string_view accessText(std::int32_t rw) noexcept { return rw == 0 ? "RO" : 
 
 std::int64_t trueModbusAddress(std::int32_t modbusId, std::int32_t groupDataType,
                                std::int64_t startingAddress) noexcept {
-  return static_cast<std::int64_t>(modbusId) * (groupDataType == 0 ? 2 : 1) + startingAddress;
+  return static_cast<std::int64_t>(modbusId) * addressesPerRegister(groupDataType) + startingAddress;
 }
 
 const std::string& realRegisterName(const RegisterRow& row) noexcept {
@@ -130,7 +131,7 @@ std::string composeRegisterName(std::uint32_t attributes, std::string_view class
   boost::algorithm::erase_all(classText, "Block");
   const std::string classPart(trimBlanksAndControls(classText));
 
-  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) categoryPart.clear();
+  if (RegisterAttributes(attributes).isText()) categoryPart.clear();
 
   std::string name = fmt::format("{}: {}", categoryPart.empty() ? classPart : categoryPart, registerText);
 
@@ -158,15 +159,6 @@ std::string composeRegisterName(std::uint32_t attributes, std::string_view class
 void checkHistoryTag(std::string_view tag, bool& archive, bool& archiveTr) noexcept {
   if (isArchiveRequestTag(tag)) archive = true;
   if (tag.find("PMIh_TR") != std::string_view::npos) archiveTr = true;
-}
-
-bool hasHistoryRegisters(DesignDatabase& database) {
-  for (const GroupRow& group : database.groups()) {
-    for (const RegisterRow& row : database.registers(group.blockId)) {
-      if (isArchivePseudoRegister(row.registerId, row.tagIdStr)) return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace tolvane

@@ -72,7 +72,5 @@ struct RegisterDisplayFields {
 // Sets archive for "PMIh_FA", "PMIh_SA" and "PMIh_TR" tags, archiveTr for
 // "PMIh_TR"; never clears a flag.
 void checkHistoryTag(std::string_view tag, bool& archive, bool& archiveTr) noexcept;
-// Whether any group holds an archive pseudo register.
-[[nodiscard]] bool hasHistoryRegisters(DesignDatabase& database);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "app/model/design/register_units.h"
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
@@ -10,7 +11,6 @@ namespace tolvane {
 
 namespace {
 
-constexpr std::uint32_t kInputFlag = 0x80u;
 constexpr std::int32_t kFrequencyCategory = 12;
 constexpr std::int32_t kGasVolumeCategory = 1;
 constexpr std::int32_t kLiquidVolumeCategory = 2;
@@ -51,7 +51,9 @@ std::int32_t pulseRegisterCategory(std::string_view tag, std::int32_t inputCateg
 
 std::uint32_t applyInputCategory(std::string_view tag, std::string_view className, std::int32_t input,
                                  std::uint32_t attributes, const SettingsFile& settings, bool olderFirmware) {
-  if (trimBlanksAndControls(className) != "Input Block" || (attributes & kInputFlag) == 0) return attributes;
+  // The bit that lets a register's units follow its source marks an input's register.
+  const RegisterAttributes word(attributes);
+  if (trimBlanksAndControls(className) != "Input Block" || !word.unitFollowsSource()) return attributes;
   if (input < 1 || input > static_cast<std::int32_t>(InputTypes.size())) return attributes;
   const std::string key = std::to_string(input);
   std::int32_t category =
@@ -60,7 +62,7 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
     const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, 0);
     category = pulseRegisterCategory(tag, category, calibration, olderFirmware);
   }
-  return (attributes & ~0x3Fu) | (static_cast<std::uint32_t>(category) & 0x3Fu);
+  return word.withCategory(static_cast<std::uint32_t>(category)).bits();
 }
 
 std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
@@ -69,7 +71,7 @@ std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& sett
 }
 
 void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
-  row.unitStr = GetUnitsText(static_cast<std::uint16_t>(row.attributes), unitConfig);
+  row.unitStr = GetUnitsText(RegisterAttributes(row.attributes).word(), unitConfig);
   row.unitConfig = unitConfig;
   database.updateRegisterUnits(row);
 }
@@ -89,11 +91,11 @@ void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const Reg
       const auto input = static_cast<std::int32_t>((row.registerId >> 12) & 0xFFu);
       const std::uint32_t attributes =
           applyInputCategory(row.tagIdStr, className, input, row.attributes, settings, olderFirmware);
-      const std::uint32_t category = attributes & 0x3Fu;
+      const std::uint32_t category = RegisterAttributes(attributes).category();
       // Texts hold their length in the category bits; they have no units.
       if (category >= DefaultUnitConfig.size()) continue;
       const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
-      const std::string unitStr = GetUnitsText(static_cast<std::uint16_t>(attributes), unitConfig);
+      const std::string unitStr = GetUnitsText(RegisterAttributes(attributes).word(), unitConfig);
       if (attributes == row.attributes && unitConfig == row.unitConfig && unitStr == row.unitStr) continue;
       if (attributes == row.attributes) {
         setRegisterUnitConfig(database, row, unitConfig);

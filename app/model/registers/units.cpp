@@ -1,8 +1,7 @@
 #include "app/model/registers/units.h"
 
-#include <fmt/format.h>
-
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
 #include "common/catalog_record.h"
 
 namespace tolvane {
@@ -288,13 +287,14 @@ std::string DateTimeUnitText(std::uint16_t category, std::string_view text) {
 }
 
 std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
-  if (tavrox::attributes::dataKind(attributes) == tavrox::DataKind::Text) return {};
-  const std::uint16_t category = attributes & 0x3Fu;
+  const RegisterAttributes word(attributes);
+  if (word.isText()) return {};
+  const auto category = static_cast<std::uint16_t>(word.category());
   if (category >= kUnitCategoryCount) return {};
   const std::uint32_t categoryInfo = UnitCategoryInfo[category];
   std::uint32_t numeratorCode = numeratorKind(categoryInfo) << 8;
   std::uint32_t denominatorCode = denominatorKind(categoryInfo) << 8;
-  const bool fixedUnits = tavrox::attributes::hasFixedUnits(attributes);
+  const bool fixedUnits = word.hasFixedUnits();
   if (!fixedUnits) {
     if (numeratorCode != 0) numeratorCode += numeratorUnit(unitConfig);
     if (denominatorCode != 0) denominatorCode += denominatorUnit(unitConfig);
@@ -315,39 +315,11 @@ std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig) {
   }
   // A rate with a denominator cannot come from the tables; "/" serves there
   // as it does without one.
-  if (tavrox::attributes::isRate(attributes) && !denominatorFound) {
+  if (word.isRate() && !denominatorFound) {
     text += '/';
     text += RateSuffixes[ratePeriod(unitConfig)];
   }
   return DateTimeUnitText(category, text);
-}
-
-std::string checkUnitTable() {
-  std::size_t expectedRow = 0;
-  for (std::size_t kind = 0; kind < kUnitKindCount; ++kind) {
-    const auto& range = UnitCategoryIndex[kind];
-    if (range.first != expectedRow) {
-      return fmt::format("unit kind {} starts at row {}, expected {}", kind, range.first, expectedRow);
-    }
-    if (range.count == 0) return fmt::format("unit kind {} has no units", kind);
-    for (std::size_t index = 0; index < range.count; ++index) {
-      const std::size_t row = range.first + index;
-      if (row >= kUnitCount) return fmt::format("unit kind {} runs past the table", kind);
-      const auto expectedCode = static_cast<std::uint16_t>((kind << 8) | index);
-      if (UnitTable[row].Code != expectedCode) {
-        return fmt::format("row {} holds code 0x{:04X}, expected 0x{:04X}", row, UnitTable[row].Code, expectedCode);
-      }
-    }
-    expectedRow += range.count;
-  }
-  if (expectedRow != kUnitCount) return fmt::format("the unit kinds cover {} rows of {}", expectedRow, kUnitCount);
-  for (std::size_t category = 0; category < kUnitCategoryCount; ++category) {
-    const std::uint32_t categoryInfo = UnitCategoryInfo[category];
-    if (numeratorKind(categoryInfo) >= kUnitKindCount || denominatorKind(categoryInfo) >= kUnitKindCount) {
-      return fmt::format("unit category {} names an unknown kind", category);
-    }
-  }
-  return {};
 }
 
 std::string categoryUnitsText(std::uint32_t category, std::uint16_t unitConfig) {

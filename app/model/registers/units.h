@@ -70,11 +70,6 @@ extern const std::array<std::string_view, 4> RateSuffixes;
 // denominator, or the rate suffix for rate registers; empty for texts.
 [[nodiscard]] std::string GetUnitsText(std::uint16_t attributes, std::uint16_t unitConfig);
 
-// Checks the unit table's shape: every row sits at first + index of its
-// kind, the kinds cover all rows without gaps, codes are contiguous per
-// kind. Returns an empty text when sound, else what is wrong.
-[[nodiscard]] std::string checkUnitTable();
-
 // Units of a category without rate suffix and ignoring fixed units; empty
 // for a category outside 0..38 or without units.
 [[nodiscard]] std::string categoryUnitsText(std::uint32_t category, std::uint16_t unitConfig);

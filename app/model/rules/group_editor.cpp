@@ -7,6 +7,7 @@
 #include "app/model/catalogue/register_insertion.h"
 #include "app/model/design/group_layout.h"
 #include "app/model/design/register_fields.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/texts/group_editor_texts.h"
 
 namespace tolvane {
@@ -116,13 +117,13 @@ void GroupEditor::setUnitField(std::int64_t rowId, UnitField field, int index) {
 void GroupEditor::setCategory(std::int64_t rowId, std::int32_t category) {
   RegisterRow row = registerRow(rowId);
   setRegisterAttributes(database_, row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
-                        withCategory(static_cast<std::uint16_t>(row.attributes & 0xFFFF), category));
+                        RegisterAttributes(row.attributes).withCategory(static_cast<std::uint32_t>(category)).word());
 }
 
 void GroupEditor::setIncludeRate(std::int64_t rowId, bool include) {
   RegisterRow row = registerRow(rowId);
   setRegisterAttributes(database_, row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
-                        withIncludeRate(static_cast<std::uint16_t>(row.attributes & 0xFFFF), include));
+                        RegisterAttributes(row.attributes).withRate(include).word());
 }
 
 void GroupEditor::applyDefaultUnits(const RegisterClasses& classes) {

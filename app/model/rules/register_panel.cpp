@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/model/registers/constants.h"
+#include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
 #include "common/catalog_record.h"
 #include "common/register_id.h"
@@ -60,11 +61,12 @@ std::vector<std::int32_t> inputCategoryChoices(std::uint32_t registerId, bool ol
 
 CategoryChooser categoryChooser(std::uint16_t attributes, std::uint32_t registerId, bool olderFirmware) {
   CategoryChooser chooser;
-  if (!tavrox::attributes::unitFollowsSource(attributes)) return chooser;
+  const RegisterAttributes word(attributes);
+  if (!word.unitFollowsSource()) return chooser;
   chooser.categories = inputCategoryChoices(registerId, olderFirmware);
   if (chooser.categories.empty()) return chooser;
   chooser.visible = true;
-  const auto category = static_cast<std::int32_t>(attributes & tavrox::attributes::kUnitCategoryMask);
+  const auto category = static_cast<std::int32_t>(word.category());
   for (const std::int32_t k : chooser.categories) {
     chooser.names.emplace_back(UnitCategoryNames[static_cast<std::size_t>(k)]);
   }
@@ -77,13 +79,14 @@ UnitEditors unitEditors(std::uint16_t attributes, std::uint32_t category, std::u
   UnitEditors editors;
   if (category == 0) return editors;
   editors.visible = true;
-  editors.choosersEnabled = (attributes & tavrox::attributes::kFixedUnitsBit) == 0;
-  editors.rateVisible = tavrox::attributes::isRate(attributes);
-  editors.includeRateVisible = tavrox::attributes::unitFollowsSource(attributes);
+  const RegisterAttributes word(attributes);
+  editors.choosersEnabled = !word.hasFixedUnits();
+  editors.rateVisible = word.isRate();
+  editors.includeRateVisible = word.unitFollowsSource();
   if (editors.includeRateVisible) {
-    if (categoryAllowsRate(categoryInfo(attributes & tavrox::attributes::kUnitCategoryMask))) {
+    if (categoryAllowsRate(categoryInfo(word.category()))) {
       editors.includeRateEnabled = true;
-      editors.includeRateChecked = tavrox::attributes::isRate(attributes);
+      editors.includeRateChecked = word.isRate();
     } else {
       editors.rateVisible = false;
     }
@@ -123,16 +126,6 @@ std::optional<std::uint16_t> withUnitField(std::uint16_t unitConfig, UnitField f
   const std::uint32_t chosen = MakeBitField(static_cast<std::uint32_t>(index), layout.mask, layout.shift);
   const std::uint32_t value = unitConfig - (unitConfig & layout.mask) + chosen;
   return static_cast<std::uint16_t>(value);
-}
-
-std::uint16_t withCategory(std::uint16_t attributes, std::int32_t category) {
-  const std::uint32_t mask = tavrox::attributes::kUnitCategoryMask;
-  return static_cast<std::uint16_t>(attributes - (attributes & mask) + (static_cast<std::uint32_t>(category) & mask));
-}
-
-std::uint16_t withIncludeRate(std::uint16_t attributes, bool include) {
-  const auto bit = static_cast<std::uint16_t>(tavrox::attributes::kRateBit);
-  return include ? static_cast<std::uint16_t>(attributes | bit) : static_cast<std::uint16_t>(attributes & ~bit);
 }
 
 }  // namespace tolvane

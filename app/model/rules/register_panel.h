@@ -58,9 +58,5 @@ enum class UnitField { Numerator, Denominator, Rate };
 // UnitConfig with one field set to the chosen item; no value when no item
 // is chosen (index -1).
 [[nodiscard]] std::optional<std::uint16_t> withUnitField(std::uint16_t unitConfig, UnitField field, int index);
-// Attributes with another unit category (bits 0-5).
-[[nodiscard]] std::uint16_t withCategory(std::uint16_t attributes, std::int32_t category);
-// Attributes with the rate bit (14) set or cleared.
-[[nodiscard]] std::uint16_t withIncludeRate(std::uint16_t attributes, bool include);
 
 }  // namespace tolvane

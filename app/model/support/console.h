@@ -2,7 +2,6 @@
 // Console lines of the batch mode. Callers pass whole texts, including
 // their own "\n"; nothing is added. Behind an interface so that tests and
 // the batch runner can capture what would reach the console.
-#include <string>
 #include <string_view>
 
 namespace tolvane {
@@ -19,17 +18,6 @@ class StdoutConsole final : public ConsoleSink {
  public:
   StdoutConsole();
   void write(std::string_view text) override;
-};
-
-// Collects everything written, for tests.
-class CapturingConsole final : public ConsoleSink {
- public:
-  void write(std::string_view text) override { text_.append(text); }
-  [[nodiscard]] const std::string& text() const noexcept { return text_; }
-  void clear() { text_.clear(); }
-
- private:
-  std::string text_;
 };
 
 // Swallows everything (window mode has no console).

@@ -5,20 +5,9 @@
 
 namespace tolvane::ui {
 
-namespace {
-
-const char* const kHeaders[] = {"Input", "Input Name", "Categories", "Calibration Type"};
-
-}  // namespace
-
 OptionsInputsModel::OptionsInputsModel(GeneralOptions& options, QObject* parent)
-    : QAbstractTableModel(parent), options_(options) {}
-
-int OptionsInputsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(kInputCount);
-}
-
-int OptionsInputsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }
+    : OptionsGridModel(options, static_cast<int>(kInputCount),
+                       {"Input", "Input Name", "Categories", "Calibration Type"}, parent) {}
 
 QVariant OptionsInputsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -53,18 +42,6 @@ QVariant OptionsInputsModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant OptionsInputsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 4) return {};
-  return QString::fromLatin1(kHeaders[section]);
-}
-
-Qt::ItemFlags OptionsInputsModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  if (index.column() == InputColumn) return Qt::ItemIsEnabled;
-  // The fixed choices open too, as a disabled combo that shows them.
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
 bool OptionsInputsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const int n = input(index);
@@ -85,14 +62,8 @@ bool OptionsInputsModel::setData(const QModelIndex& index, const QVariant& value
       break;
     default: return false;
   }
-  emit dataChanged(index, index, {Qt::DisplayRole});
-  emit edited();
+  cellEdited(index);
   return true;
-}
-
-void OptionsInputsModel::reload() {
-  beginResetModel();
-  endResetModel();
 }
 
 }  // namespace tolvane::ui

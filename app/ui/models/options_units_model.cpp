@@ -7,20 +7,13 @@ namespace tolvane::ui {
 
 namespace {
 
-const char* const kHeaders[] = {"Category", "Units", "Scalar for Rate"};
-
 std::size_t category(const QModelIndex& index) { return static_cast<std::size_t>(index.row()); }
 
 }  // namespace
 
 OptionsUnitsModel::OptionsUnitsModel(GeneralOptions& options, QObject* parent)
-    : QAbstractTableModel(parent), options_(options) {}
-
-int OptionsUnitsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(kUnitCategoryCount);
-}
-
-int OptionsUnitsModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 3; }
+    : OptionsGridModel(options, static_cast<int>(kUnitCategoryCount), {"Category", "Units", "Scalar for Rate"},
+                       parent) {}
 
 QVariant OptionsUnitsModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
@@ -54,17 +47,6 @@ QVariant OptionsUnitsModel::data(const QModelIndex& index, int role) const {
   return {};
 }
 
-QVariant OptionsUnitsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= 3) return {};
-  return QString::fromLatin1(kHeaders[section]);
-}
-
-Qt::ItemFlags OptionsUnitsModel::flags(const QModelIndex& index) const {
-  if (!index.isValid()) return Qt::NoItemFlags;
-  if (index.column() == CategoryColumn) return Qt::ItemIsEnabled;
-  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-}
-
 bool OptionsUnitsModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (!index.isValid() || role != Qt::EditRole) return false;
   const std::size_t c = category(index);
@@ -77,14 +59,8 @@ bool OptionsUnitsModel::setData(const QModelIndex& index, const QVariant& value,
   } else {
     return false;
   }
-  emit dataChanged(index, index, {Qt::DisplayRole});
-  emit edited();
+  cellEdited(index);
   return true;
-}
-
-void OptionsUnitsModel::reload() {
-  beginResetModel();
-  endResetModel();
 }
 
 }  // namespace tolvane::ui

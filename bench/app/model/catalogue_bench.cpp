@@ -13,6 +13,7 @@
 #include "app/model/catalogue/retarget.h"
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_state.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
@@ -68,9 +69,6 @@ constexpr int kRegisters = 5000;
 class LargeDesign {
  public:
   explicit LargeDesign(const CatalogueTable& catalogue) {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tolvane_retarget_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
     database.create(folder_ / "large.tvd", NewDesignSettings{catalogue.firmwareVersion(), catalogue.deviceModelName(), "Bench"});
     const auto rows = catalogue.registerRows();
     database.inTransaction([&] {
@@ -100,14 +98,12 @@ class LargeDesign {
   }
   ~LargeDesign() {
     database.close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   DesignDatabase database;
 
  private:
-  std::filesystem::path folder_;
+  const tolvane::testing::TempFolder folder_{"tolvane-retarget-bench"};
 };
 
 // A large design on its own target, with a retarget context over it.

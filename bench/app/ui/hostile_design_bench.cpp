@@ -4,7 +4,6 @@
 // then closed: the time from the file to the window showing it and back to
 // no design.
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <QAction>
@@ -15,11 +14,12 @@
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/catalogue/catalogue_table.h"
+#include "app/model/catalogue/retarget.h"
 #include "app/model/design/design_database.h"
 #include "app/model/session/design_session.h"
-#include "app/model/catalogue/retarget.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/main_form.h"
+#include "tests/support/temp_folder.h"
 #include "ui_main_form.h"
 
 namespace tolvane {
@@ -28,9 +28,6 @@ namespace {
 class HostileDesignFile {
  public:
   HostileDesignFile() {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("tolvane_hostile_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
     file_ = folder_ / "hostile.tvd";
     const std::string huge(10u << 20, 'x');
     const CatalogueTable catalogue = CatalogueTable::load(tavroxRegistersLibrary(), "3.538", "TavroCG2");
@@ -53,15 +50,11 @@ class HostileDesignFile {
       design.setSetting("MapName", huge);
     });
   }
-  ~HostileDesignFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   [[nodiscard]] std::filesystem::path settings() const { return folder_ / "Tolvane.INI"; }
 
  private:
-  std::filesystem::path folder_;
+  const tolvane::testing::TempFolder folder_{"tolvane-hostile-bench"};
   std::filesystem::path file_;
 };
 

@@ -3,13 +3,13 @@
 // its own for the window benchmarks: 128 groups and 5,000 registers whose
 // tags come from the catalogue of target TavroCG2, firmware 3.538.
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/model/catalogue/catalogue_library.h"
-#include "app/model/design/design_database.h"
 #include "app/model/catalogue/retarget.h"
+#include "app/model/design/design_database.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 
@@ -19,8 +19,6 @@ inline constexpr int kRegisters = 5000;
 class LargeDesignFile {
  public:
   LargeDesignFile() {
-    folder_ = std::filesystem::temp_directory_path() / ("tolvane_window_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
     file_ = folder_ / "large.tvd";
     const CatalogueTable catalogue = CatalogueTable::load(tavroxRegistersLibrary(), "3.538", "TavroCG2");
     DesignDatabase design;
@@ -47,15 +45,11 @@ class LargeDesignFile {
       }
     });
   }
-  ~LargeDesignFile() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   [[nodiscard]] const std::filesystem::path& file() const { return file_; }
   [[nodiscard]] std::filesystem::path settings() const { return folder_ / "Tolvane.INI"; }
 
  private:
-  std::filesystem::path folder_;
+  const tolvane::testing::TempFolder folder_{"tolvane-window-bench"};
   std::filesystem::path file_;
 };
 

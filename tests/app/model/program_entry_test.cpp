@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/module_loader.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 

@@ -15,10 +15,10 @@
 #include "app/ui/editor_base_form.h"
 #include "app/ui/open_map_form.h"
 #include "app/ui/prompts.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

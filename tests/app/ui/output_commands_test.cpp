@@ -12,13 +12,13 @@
 
 #include "app/model/settings/paths.h"
 #include "app/model/settings/settings_file.h"
-#include "app/model/support/console.h"
 #include "app/outputs/batch_mode.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_generation.h"
 #include "app/ui/window_progress.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
+#include "tests/app/model/support/capturing_console.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -26,6 +26,7 @@ namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CapturingConsole;
 using testing::qtPath;
 using testing::readBytes;
 using testing::WindowTest;

@@ -19,9 +19,9 @@
 #include "app/ui/models/groups_model.h"
 #include "ui_main_form.h"
 #include "app/ui/prompts.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::testing {
 

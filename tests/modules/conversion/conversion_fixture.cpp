@@ -23,8 +23,6 @@ test::Register reg(const Placement& p, const char* manager, bool target, std::ui
 }  // namespace
 
 ConversionTest::ConversionTest() : recordImage_(profile_.sizes.system + profile_.sizes.archive) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "tavrox-conversion-XXXXXX").string();
-  folder_ = ::mkdtemp(pattern.data());
   in_ = (folder_ / "in.sdf").string();
   out_ = (folder_ / "out.sdf").string();
 
@@ -46,10 +44,7 @@ ConversionTest::ConversionTest() : recordImage_(profile_.sizes.system + profile_
   }
 }
 
-ConversionTest::~ConversionTest() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
+ConversionTest::~ConversionTest() = default;
 
 bool ConversionTest::Convert(const Bytes& input, const char* model) {
   test::WriteFileBytes(in_, input);

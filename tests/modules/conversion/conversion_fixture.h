@@ -13,6 +13,7 @@
 #include "modules/conversion/sdf_conversion.h"
 #include "tests/modules/conversion/support/catalogue_fixture.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tavrox::conversion::testing {
 
@@ -55,7 +56,8 @@ class ConversionTest : public ::testing::Test {
   [[nodiscard]] std::vector<std::string> FolderEntries() const;
 
   const ConverterProfile& profile_ = kTavroAG1Build3106;
-  std::filesystem::path folder_;
+  const tolvane::testing::TempFolder scratch_{"tavrox-conversion"};
+  const std::filesystem::path& folder_ = scratch_.path();
   std::string in_;
   std::string out_;
   test::FakeLayout layout_;

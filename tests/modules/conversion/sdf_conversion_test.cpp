@@ -15,7 +15,7 @@
 #include "modules/conversion/converter_messages.h"
 #include "modules/sdf/date_time.h"
 #include "tests/modules/conversion/conversion_fixture.h"
-#include "tests/as_another_user.h"
+#include "tests/support/as_another_user.h"
 
 namespace tavrox::conversion::testing {
 namespace {

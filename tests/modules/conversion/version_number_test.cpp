@@ -7,8 +7,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
+
+#include "tests/support/comma_locale.h"
 
 namespace tavrox::conversion {
 namespace {
@@ -38,30 +40,18 @@ TEST(ReadVersionNumber, ThresholdsCompareInSinglePrecision) {
   EXPECT_TRUE(ReadVersionNumber("3.001") < 3.002f);
 }
 
-// A locale whose decimal separator is a comma, compiled for the test when
-// the system can; atof would read "3.106" as 3 in it.
+// A locale whose decimal separator is a comma in force for each test; atof
+// would read "3.106" as 3 in it.
 class CommaLocale : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() / ("tolvane-locale-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0 && !std::filesystem::exists(folder_ / "de_DE.UTF-8")) {
-      GTEST_SKIP() << "no de_DE locale can be compiled here";
-    }
-    ::setenv("LOCPATH", folder_.c_str(), 1);
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) GTEST_SKIP() << "de_DE locale not usable";
+    locale_.emplace();
+    if (!tolvane::testing::CommaLocale::active()) GTEST_SKIP() << "no de_DE locale is usable here";
   }
-  void TearDown() override {
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  void TearDown() override { locale_.reset(); }
 
  private:
-  std::filesystem::path folder_;
+  std::optional<tolvane::testing::CommaLocale> locale_;
 };
 
 TEST_F(CommaLocale, VersionsAreReadWithAPointWhateverTheLocale) {

@@ -270,9 +270,7 @@ TEST_P(Tavrox_FR1013Converter, RefusesAndTouchesNoFile) {
   // Called through the type the catalogue library calls it through.
   const auto convert = module.function<std::int32_t, const char*, const char*, const char*, char*>(m.converter);
   ASSERT_NE(convert, nullptr);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    ("tavrox_fr1013_" + std::to_string(::getpid()) + "_" + GetParam().name);
-  std::filesystem::create_directories(dir);
+  const tolvane::testing::TempFolder dir("tavrox-fr1013");
   std::string in = (dir / "in.sdf").string(), out = (dir / "out.sdf").string(), version = "1.013";
   if (GetParam().inputExists) writeFile(in, "sdf");
   if (GetParam().outputExists) writeFile(out, "keep");
@@ -286,7 +284,6 @@ TEST_P(Tavrox_FR1013Converter, RefusesAndTouchesNoFile) {
     EXPECT_EQ(std::filesystem::file_size(out), 4u);
   }
   EXPECT_EQ(convert(nullptr, nullptr, nullptr, nullptr), 0) << "no buffer to write to";
-  std::filesystem::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Tavrox_FR1013Converter,

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "catalogue/list_kind.h"
+#include "tests/support/temp_folder.h"
 
 namespace tavrox::module_files {
 
@@ -56,8 +57,6 @@ inline std::string sizeExportName(const ModuleFile& m, ListKind kind) {
 class DeliveredRegistersFolder {
  public:
   DeliveredRegistersFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tavrox-registers-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(path_ / "Registers");
     for (const ModuleFile& m : kModuleFiles) {
       std::filesystem::create_symlink(moduleFilePath(m), path_ / "Registers" / m.file);
@@ -67,8 +66,6 @@ class DeliveredRegistersFolder {
   }
   ~DeliveredRegistersFolder() {
     std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
   }
   DeliveredRegistersFolder(const DeliveredRegistersFolder&) = delete;
   DeliveredRegistersFolder& operator=(const DeliveredRegistersFolder&) = delete;
@@ -76,7 +73,8 @@ class DeliveredRegistersFolder {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path path_;
+  const tolvane::testing::TempFolder folder_{"tavrox-registers"};
+  const std::filesystem::path& path_ = folder_.path();
   std::filesystem::path previous_;
 };
 

@@ -16,6 +16,7 @@
 #include "catalogue/data/set_files.h"
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
+#include "tests/support/temp_folder.h"
 #include "tools/catalogue_checks/list_check_support.h"
 #include "tools/catalogue_checks/modules/layout_rules.h"
 #include "tools/catalogue_checks/modules/module_rules.h"
@@ -49,20 +50,12 @@ std::vector<std::string> run(Check check, const fs::path& dir) {
 class SetsCopy {
  public:
   SetsCopy() {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-sets-XXXXXX").string();
-    dir_ = ::mkdtemp(pattern.data());
     for (const auto& set : fs::directory_iterator(TAVROX_SETS_DIR)) {
       fs::create_directory(dir_ / set.path().filename());
       for (const auto& file : fs::directory_iterator(set.path()))
         fs::create_symlink(file.path(), dir_ / set.path().filename() / file.path().filename());
     }
   }
-  ~SetsCopy() {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  SetsCopy(const SetsCopy&) = delete;
-  SetsCopy& operator=(const SetsCopy&) = delete;
 
   void breakTable(const std::string& set, ListKind kind, const std::function<void(Bytes&)>& change) {
     const fs::path file = data::setTableFile(dir_, set, kind);
@@ -76,7 +69,8 @@ class SetsCopy {
   [[nodiscard]] const fs::path& path() const { return dir_; }
 
  private:
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"tavrox-sets"};
+  const fs::path& dir_ = folder_.path();
 };
 
 std::uint32_t u32(const Bytes& b, std::size_t at) {

@@ -4,12 +4,11 @@
 // text.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
+#include "tests/support/temp_folder.h"
 #include "tools/catalogue_generator/description.h"
 #include "tools/catalogue_generator/register_model.h"
 
@@ -22,21 +21,11 @@ using tavrox::gen::setModel;
 // A description folder of its own per test; the model cache keys on the folder.
 class DescriptionFolder {
  public:
-  explicit DescriptionFolder(const std::string& text) {
-    static std::atomic<int> next{0};
-    dir_ = fs::temp_directory_path() /
-           ("tavrox_description_" + std::to_string(::getpid()) + "_" + std::to_string(next++));
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "10-test.cat") << text;
-  }
-  ~DescriptionFolder() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& path() const { return dir_; }
+  explicit DescriptionFolder(const std::string& text) { std::ofstream(folder_ / "10-test.cat") << text; }
+  const fs::path& path() const { return folder_.path(); }
 
  private:
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"tavrox-description"};
 };
 
 const ModelRecord* byTag(const std::vector<ModelRecord>& list, const std::string& tag) {
@@ -309,10 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DescriptionFault, AFolderWithoutDescriptionFilesIsReported) {
-  const fs::path empty = fs::temp_directory_path() / ("tavrox_empty_" + std::to_string(::getpid()));
-  fs::create_directories(empty);
-  EXPECT_THROW((void)tavrox::gen::readDescription(empty), std::runtime_error);
-  fs::remove_all(empty);
+  const tolvane::testing::TempFolder empty("tavrox-empty");
+  EXPECT_THROW((void)tavrox::gen::readDescription(empty.path()), std::runtime_error);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@
 #include <benchmark/benchmark.h>
 
 #include "examples/example_design.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -95,8 +96,6 @@ class JobFolder {
  public:
   JobFolder(const std::string& name, const std::function<void(const fs::path&)>& makeDesign,
             const std::string& extraSettings = {}) {
-    dir_ = fs::temp_directory_path() / ("batch_job_bench_" + std::to_string(::getpid()) + "_" + name);
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "out");
     design_ = dir_ / (name + ".tvd");
     map_ = dir_ / "out" / (name + ".pmap");
@@ -110,7 +109,6 @@ class JobFolder {
                         << "\nDeviceModelName=TavroC-G2\nDeviceModelID=0x33000002\nAssetXmlCode=0x0000A51C\n"
                            "MaxFileSize=256\nIncludeManual=1\nIncludeDatabaseZip=1\n";
   }
-  ~JobFolder() { fs::remove_all(dir_); }
   JobFolder(const JobFolder&) = delete;
   JobFolder& operator=(const JobFolder&) = delete;
 
@@ -133,7 +131,8 @@ class JobFolder {
   }
 
  private:
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"batch-job-bench"};
+  const fs::path& dir_ = folder_.path();
   fs::path design_;
   fs::path map_;
   fs::path manual_;

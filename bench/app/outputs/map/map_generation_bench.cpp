@@ -19,6 +19,7 @@
 #include "app/outputs/map_generation.h"
 #include "app/outputs/map_writer.h"
 #include "app/outputs/reporter.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -148,8 +149,6 @@ BENCHMARK(BM_BuildFullMap)->Unit(benchmark::kMillisecond);
 class DesignOnDisk {
  public:
   DesignOnDisk() {
-    std::string pattern = (fs::temp_directory_path() / "tolvane-map-bench-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
     path_ = folder_ / "Bench.tvd";
     const FullDesign& full = fullDesign();
     database_.create(path_, {"3.538", "TavroCG2", "Benchmark Plant"});
@@ -179,13 +178,11 @@ class DesignOnDisk {
   }
   ~DesignOnDisk() {
     database_.close();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
   }
   DesignOnDisk(const DesignOnDisk&) = delete;
   DesignOnDisk& operator=(const DesignOnDisk&) = delete;
 
-  [[nodiscard]] const fs::path& folder() const { return folder_; }
+  [[nodiscard]] const fs::path& folder() const { return folder_.path(); }
   [[nodiscard]] const fs::path& path() const { return path_; }
   [[nodiscard]] tolvane::DesignDatabase& database() { return database_; }
 
@@ -193,13 +190,13 @@ class DesignOnDisk {
   // backup of an earlier run (a later one within the same minute would
   // replace its backup, which costs more than a fresh copy).
   void clearOutputs() const {
-    for (const auto& entry : fs::directory_iterator(folder_)) {
+    for (const auto& entry : fs::directory_iterator(folder_.path())) {
       if (entry.path() != path_) fs::remove(entry.path());
     }
   }
 
  private:
-  fs::path folder_;
+  const tolvane::testing::TempFolder folder_{"tolvane-map-bench"};
   fs::path path_;
   tolvane::DesignDatabase database_;
 };

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <QAction>
@@ -21,6 +20,7 @@
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/prompts.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
@@ -29,24 +29,18 @@ namespace {
 class Workplace {
  public:
   Workplace() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tolvane_group_editor_bench_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
     session = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder_ / "Tolvane.INI");
     if (!session->create(folder_ / "Bench.tvd", {"3.538", "TavroCG2", "Bench"}).succeeded()) std::abort();
     group = session->addGroup();
   }
-  ~Workplace() {
-    session.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
+  // The design closes before its folder goes.
+  ~Workplace() { session.reset(); }
 
   std::unique_ptr<DesignSession> session;
   std::int64_t group = 0;
 
  private:
-  std::filesystem::path folder_;
+  const tolvane::testing::TempFolder folder_{"tolvane-group-editor-bench"};
 };
 
 // Says yes to every question.

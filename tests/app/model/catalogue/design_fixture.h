@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,15 +12,13 @@
 
 #include "app/model/design/design_database.h"
 #include "tests/app/model/design/design_database_peer.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::testing {
 
 class DesignFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("tolvane_catalogue_tests_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder_);
     path_ = folder_ / "design.tvd";
     database.create(path_, NewDesignSettings{"3.538", "TavroCG2", "Map"});
     // Fixtures insert row by row; a crash-safe disk write per row only slows them.
@@ -29,8 +26,6 @@ class DesignFixture : public ::testing::Test {
   }
   void TearDown() override {
     database.close();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   std::int64_t addGroup(std::int64_t startingAddress, std::int32_t dataType = 0) {
@@ -77,7 +72,8 @@ class DesignFixture : public ::testing::Test {
   DesignDatabase database;
 
  private:
-  std::filesystem::path folder_;
+  const TempFolder scratch_{"tolvane-design"};
+  const std::filesystem::path& folder_ = scratch_.path();
   std::filesystem::path path_;
 };
 

@@ -10,7 +10,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/settings/settings_file.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

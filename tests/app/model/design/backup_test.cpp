@@ -8,8 +8,8 @@
 #include "app/model/settings/settings_file.h"
 #include "app/model/support/text_encoding.h"
 #include "common/file_replacement.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/local_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

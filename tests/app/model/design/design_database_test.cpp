@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "tests/app/model/design/design_database_peer.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
@@ -403,14 +403,14 @@ TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
   }),
                std::runtime_error);
   EXPECT_EQ(database.setting("Firmware"), std::optional<std::string>("3.538"));
-  EXPECT_EQ(database.countGroups(), 0u);
+  EXPECT_EQ(database.groups().size(), 0u);
 
   // Nested work commits with the outer transaction.
   database.inTransaction([&] {
     database.inTransaction([&] { database.insertGroup({0, "Kept", 1, 0, false}); });
     database.setSetting("Model", "TavroBG2");
   });
-  EXPECT_EQ(database.countGroups(), 1u);
+  EXPECT_EQ(database.groups().size(), 1u);
   EXPECT_EQ(database.setting("Model"), std::optional<std::string>("TavroBG2"));
 }
 

@@ -5,20 +5,34 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "catalogue/tavrox_registers.h"
 #include "tests/app/model/design/design_database_peer.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/app/model/support/capturing_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
 
+using testing::CapturingConsole;
 using testing::TempFolder;
+
+// The state after start-up: the library's current firmware for the
+// generation-1 target.
+DesignState startupState() {
+  DesignState state;
+  state.currentFirmwareVersion = GetCurrentFirmwareVersion();
+  state.firmwareVersion = state.currentFirmwareVersion;
+  state.deviceModelName = std::string(kStartupModelName);
+  state.deviceModelId = kStartupModelId;
+  return state;
+}
 
 class OpenDesignTest : public ::testing::Test {
  protected:
   TempFolder folder;
   std::filesystem::path design = folder / "Plant.tvd";
   DesignDatabase database;
-  DesignState state = DesignState::atStartup();
+  DesignState state = startupState();
   std::vector<std::pair<std::string, std::string>> reloads;
   CatalogueReload reload = [this](const std::string& firmware, const std::string& model) {
     reloads.emplace_back(firmware, model);

@@ -19,9 +19,20 @@
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
 #include "tests/app/model/catalogue/design_fixture.h"
+#include "tests/support/comma_locale.h"
 
 namespace tolvane {
 namespace {
+
+// Whether any group of the design holds an archive pseudo register.
+bool hasHistoryRegisters(DesignDatabase& database) {
+  for (const GroupRow& group : database.groups()) {
+    for (const RegisterRow& row : database.registers(group.blockId)) {
+      if (isArchivePseudoRegister(row.registerId, row.tagIdStr)) return true;
+    }
+  }
+  return false;
+}
 
 TEST(TargetTexts, DisplayNameRoundTrip) {
   EXPECT_EQ(modelDisplayName("TavroAG1"), "TavroA-G1");
@@ -52,36 +63,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, FirmwareNumberTest,
                                            NumberCase{"4294967.297", 1}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// Sets a locale whose decimal separator is "," for the life of the object,
-// building it into a temporary folder when the system has none installed.
-class GermanLocale {
- public:
-  GermanLocale() {
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"}) {
-      if (std::setlocale(LC_ALL, name) != nullptr) return;
-    }
-    folder_ = std::filesystem::temp_directory_path() / ("tolvane_locale_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + (folder_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return;
-    ::setenv("LOCPATH", folder_.c_str(), 1);
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
-  }
-  ~GermanLocale() {
-    std::setlocale(LC_ALL, "C");
-    ::unsetenv("LOCPATH");
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
-  }
-  [[nodiscard]] static bool active() { return std::string(std::localeconv()->decimal_point) == ","; }
-
- private:
-  std::filesystem::path folder_;
-};
-
 TEST(FirmwareToFloat, ReadsADotAsDecimalPointWhateverTheLocale) {
-  const GermanLocale german;
-  if (!GermanLocale::active()) GTEST_SKIP() << "no locale with a decimal comma available";
+  const testing::CommaLocale german;
+  if (!testing::CommaLocale::active()) GTEST_SKIP() << "no locale with a decimal comma available";
   ASSERT_EQ(std::strtod("3.538", nullptr), 3.0);  // the C library now stops at the "."
   EXPECT_DOUBLE_EQ(firmwareToFloat("3.538"), 3.538);
   EXPECT_DOUBLE_EQ(firmwareToFloat(" 3.041 "), 3.041);
@@ -116,20 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Targets, IsOlderFirmwareTest,
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    file_ = std::filesystem::temp_directory_path() /
-            ("tolvane_design_services_" + std::to_string(::getpid()) + ".ini");
-    std::filesystem::remove(file_);
-  }
-  void TearDown() override { std::filesystem::remove(file_); }
-
   SettingsFile settingsWith(const std::string& text) {
     std::ofstream(file_) << text;
     return SettingsFile(file_);
   }
 
  private:
-  std::filesystem::path file_;
+  const testing::TempFolder folder_;
+  const std::filesystem::path file_ = folder_ / "Tolvane.INI";
 };
 
 struct InputCategoryCase {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/texts/window_texts.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

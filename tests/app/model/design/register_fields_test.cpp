@@ -7,6 +7,7 @@
 
 #include "app/model/design/register_fields.h"
 #include "app/model/settings/settings_file.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
@@ -129,7 +130,8 @@ TEST(ComposeRegisterName, CutsAtSixtyCharactersNeverInsideACharacter) {
 }
 
 TEST(ComposeRegisterName, InputNameComesFromTheSettings) {
-  const auto file = std::filesystem::temp_directory_path() / "tolvane_register_fields_test.ini";
+  const testing::TempFolder folder;
+  const auto file = folder / "Tolvane.INI";
   {
     std::ofstream out(file);
     out << "[TavroA INPUT NAME]\n2=Line Pressure\n";
@@ -137,7 +139,6 @@ TEST(ComposeRegisterName, InputNameComesFromTheSettings) {
   const SettingsFile settings(file);
   EXPECT_EQ(composeRegisterName(0, "Input Block", "Config", 2, "Mode", &settings), "Line Pressure: Config: Mode");
   EXPECT_EQ(composeRegisterName(0, "Input Block", "Config", 3, "Mode", &settings), "RTD1: Config: Mode");
-  std::filesystem::remove(file);
 }
 
 }  // namespace

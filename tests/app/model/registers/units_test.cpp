@@ -1,9 +1,43 @@
 #include "app/model/registers/units.h"
 
+#include <string>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tolvane {
 namespace {
+
+// The unit table's shape: every row sits at first + index of its kind, the
+// kinds cover all rows without gaps, codes are contiguous per kind. An
+// empty text when sound, else what is wrong.
+std::string checkUnitTable() {
+  std::size_t expectedRow = 0;
+  for (std::size_t kind = 0; kind < kUnitKindCount; ++kind) {
+    const auto& range = UnitCategoryIndex[kind];
+    if (range.first != expectedRow) {
+      return fmt::format("unit kind {} starts at row {}, expected {}", kind, range.first, expectedRow);
+    }
+    if (range.count == 0) return fmt::format("unit kind {} has no units", kind);
+    for (std::size_t index = 0; index < range.count; ++index) {
+      const std::size_t row = range.first + index;
+      if (row >= kUnitCount) return fmt::format("unit kind {} runs past the table", kind);
+      const auto expectedCode = static_cast<std::uint16_t>((kind << 8) | index);
+      if (UnitTable[row].Code != expectedCode) {
+        return fmt::format("row {} holds code 0x{:04X}, expected 0x{:04X}", row, UnitTable[row].Code, expectedCode);
+      }
+    }
+    expectedRow += range.count;
+  }
+  if (expectedRow != kUnitCount) return fmt::format("the unit kinds cover {} rows of {}", expectedRow, kUnitCount);
+  for (std::size_t category = 0; category < kUnitCategoryCount; ++category) {
+    const std::uint32_t categoryInfo = UnitCategoryInfo[category];
+    if (numeratorKind(categoryInfo) >= kUnitKindCount || denominatorKind(categoryInfo) >= kUnitKindCount) {
+      return fmt::format("unit category {} names an unknown kind", category);
+    }
+  }
+  return {};
+}
 
 constexpr std::uint16_t kRate = 0x4000;
 constexpr std::uint16_t kFixed = 0x8000;

@@ -12,7 +12,7 @@
 #include "app/model/texts/group_editor_texts.h"
 #include "tests/app/model/catalogue/design_fixture.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

@@ -195,12 +195,5 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"WiderThanTheField", 0x0000, UnitField::Numerator, 33, 0x0001}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegisterPanelEdits, CategoryAndRateChangeOnlyTheirBits) {
-  EXPECT_EQ(withCategory(0xC188, 7), 0xC187);
-  EXPECT_EQ(withCategory(0x0188, 0x47), 0x0187);
-  EXPECT_EQ(withIncludeRate(0x0083, true), 0x4083);
-  EXPECT_EQ(withIncludeRate(0xC083, false), 0x8083);
-}
-
 }  // namespace
 }  // namespace tolvane

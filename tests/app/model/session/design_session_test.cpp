@@ -16,14 +16,16 @@
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/design/design_database_peer.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/model/session/session_test_access.h"
-#include "tests/as_another_user.h"
+#include "tests/app/model/support/capturing_console.h"
+#include "tests/support/as_another_user.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::CapturingConsole;
 using testing::FakeCatalogueLibrary;
 using testing::TempFolder;
 

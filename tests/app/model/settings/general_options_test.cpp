@@ -7,7 +7,7 @@
 #include <map>
 
 #include "app/model/settings/paths.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

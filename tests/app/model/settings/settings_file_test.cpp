@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

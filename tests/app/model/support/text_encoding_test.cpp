@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "common/file_replacement.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

@@ -15,16 +15,15 @@ namespace fs = std::filesystem;
 
 void BatchJobTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = "batch_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name();
+  std::string name = std::string("batch_") + info->test_suite_name() + "_" + info->name();
   std::replace(name.begin(), name.end(), '/', '_');
-  dir_ = fs::temp_directory_path() / name;
-  fs::remove_all(dir_);
-  fs::create_directories(dir_);
+  folder_.emplace(name);
+  dir_ = folder_->path();
   settings_ = dir_ / "Tolvane.INI";
 }
 
 void BatchJobTest::TearDown() {
-  if (!HasFailure()) fs::remove_all(dir_);
+  if (HasFailure()) folder_->keep();
 }
 
 fs::path BatchJobTest::WriteJob(const std::vector<std::string>& keyLines, const std::string& name) {

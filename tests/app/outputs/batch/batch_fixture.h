@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "app/model/support/console.h"
+#include "tests/app/model/support/capturing_console.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::batch_testing {
 
@@ -31,9 +33,10 @@ class BatchJobTest : public ::testing::Test {
 
   static std::tm FixedTime();
 
+  std::optional<testing::TempFolder> folder_;
   std::filesystem::path dir_;
   std::filesystem::path settings_;
-  CapturingConsole console_;
+  testing::CapturingConsole console_;
 };
 
 std::string ReadBytes(const std::filesystem::path& file);

@@ -13,6 +13,7 @@
 
 #include "app/outputs/manual_writer.h"
 #include "small_design.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::manual {
 namespace {
@@ -27,10 +28,7 @@ std::string ReadBytes(const fs::path& file) {
 class ManualGolden : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("manual_golden_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Compares a written file with its golden twin.
   static void ExpectGolden(const fs::path& written, const std::string& goldenName) {
@@ -43,7 +41,8 @@ class ManualGolden : public ::testing::Test {
     EXPECT_EQ(actual, ReadBytes(golden)) << "differs from " << golden;
   }
 
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"manual-golden"};
+  const fs::path& dir_ = folder_.path();
 };
 
 TEST_F(ManualGolden, NewStyleFilesOfASmallDesign) {

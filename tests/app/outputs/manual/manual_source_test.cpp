@@ -14,6 +14,7 @@
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/page_string.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::manual {
 namespace {
@@ -23,9 +24,6 @@ namespace fs = std::filesystem;
 class ManualSource : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("manual_source_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     database_.create(dir_ / "d.tvd", NewDesignSettings{"3.538", "TavroCG2", "Plant"});
     GroupRow group;
     group.blockName = "Run";
@@ -41,7 +39,6 @@ class ManualSource : public ::testing::Test {
   }
   void TearDown() override {
     database_.close();
-    fs::remove_all(dir_);
   }
 
   void Add(std::int64_t block, std::int32_t position, std::uint32_t id, const std::string& tag,
@@ -60,7 +57,8 @@ class ManualSource : public ::testing::Test {
     database_.insertRegister(row);
   }
 
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"manual-source"};
+  const fs::path& dir_ = folder_.path();
   DesignDatabase database_;
 };
 

@@ -13,6 +13,7 @@
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_writer.h"
 #include "small_design.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::manual {
 namespace {
@@ -128,14 +129,13 @@ TEST(ManualWalk, TagInDescriptionIsASecondLineOfTheCellAndJoinedInThePageString)
 }
 
 TEST(ManualWalk, PageStringIsTheBodyOfTheHtmlFileWithoutLineBreaks) {
-  const fs::path dir = fs::temp_directory_path() / ("manual_walk_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const tolvane::testing::TempFolder folder("manual-walk");
+  const fs::path& dir = folder.path();
   Options options = NewStyle();
   options.includeDescriptionTagId = true;
   const ManualTexts texts = BuildManual(testing::SmallDesign(), options, nullptr);
   SaveManual(texts, dir / "P_Manual.html", Style::New, nullptr);
   const std::string html = ReadBytes(dir / "P_Manual.html");
-  fs::remove_all(dir);
 
   const std::string bodyTag = "<body lang='EN-US' class='c18'>\r\n";
   const auto begin = html.find(bodyTag);
@@ -151,8 +151,8 @@ TEST(ManualWalk, PageStringIsTheBodyOfTheHtmlFileWithoutLineBreaks) {
 }
 
 TEST(ManualFiles, EightBitTextWithCrLfAndNoByteOrderMark) {
-  const fs::path dir = fs::temp_directory_path() / ("manual_files_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const tolvane::testing::TempFolder folder("manual-files");
+  const fs::path& dir = folder.path();
   Options options = NewStyle();
   options.includeDescriptionTagId = true;
   options.saveCsv = true;
@@ -160,7 +160,6 @@ TEST(ManualFiles, EightBitTextWithCrLfAndNoByteOrderMark) {
   SaveManual(texts, dir / "Plant_Manual.html", Style::New, nullptr);
   const std::string html = ReadBytes(dir / "Plant_Manual.html");
   const std::string csv = ReadBytes(dir / "Plant_Manual.csv");
-  fs::remove_all(dir);
 
   EXPECT_THAT(html, ::testing::StartsWith("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\r\n<html>\r\n  <head>\r\n"));
   EXPECT_THAT(html, ::testing::EndsWith("  </body>\r\n</html>\r\n"));
@@ -172,8 +171,8 @@ TEST(ManualFiles, EightBitTextWithCrLfAndNoByteOrderMark) {
 }
 
 TEST(ManualFiles, DesignWithoutGroupsWritesNothingAndKeepsOlderFiles) {
-  const fs::path dir = fs::temp_directory_path() / ("manual_empty_" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const tolvane::testing::TempFolder folder("manual-empty");
+  const fs::path& dir = folder.path();
   std::ofstream(dir / "Plant_Manual.html") << "older";
   ValidationJob job = testing::SmallJob();
   job.outputFile = (dir / "Plant.pmap").string();
@@ -187,7 +186,6 @@ TEST(ManualFiles, DesignWithoutGroupsWritesNothingAndKeepsOlderFiles) {
   EXPECT_EQ(ReadBytes(dir / "Plant_Manual.html"), "older");
   EXPECT_FALSE(fs::exists(dir / "Plant_Manual.csv"));
   EXPECT_FALSE(fs::exists(dir / "Plant_Validation.h"));
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -11,10 +11,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/outputs/manual_writer.h"
 #include "app/outputs/manual_html.h"
+#include "app/outputs/manual_writer.h"
 #include "app/outputs/validation_header.h"
 #include "small_design.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::manual {
 namespace {
@@ -125,8 +126,6 @@ TEST(ValidationHeader, CommentOfAGroupNameNeverEndsInABackslash) {
 class ValidationHeaderPreprocessed : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("validation_cpp_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     job_ = testing::SmallJob();
     job_.outputFile = (dir_ / "Plant.pmap").string();
     Design design = testing::SmallDesign();
@@ -139,7 +138,6 @@ class ValidationHeaderPreprocessed : public ::testing::Test {
     const ManualTexts texts = BuildManual(design, testing::SmallOptions(Style::New), &job_);
     SaveManual(texts, dir_ / "Plant_Manual.html", Style::New, &job_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Returns the preprocessor's exit status; its messages go to `log`.
   int Preprocess(const std::string& temperatureId, std::string& log) {
@@ -164,7 +162,8 @@ class ValidationHeaderPreprocessed : public ::testing::Test {
     return status;
   }
 
-  fs::path dir_;
+  const tolvane::testing::TempFolder folder_{"validation-header"};
+  const fs::path& dir_ = folder_.path();
   ValidationJob job_;
 };
 

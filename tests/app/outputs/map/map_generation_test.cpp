@@ -4,11 +4,11 @@
 #include "app/model/design/design_state.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
-#include "app/model/support/console.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_generation.h"
 #include "app/outputs/reporter.h"
 #include "map_test_support.h"
+#include "tests/app/model/support/capturing_console.h"
 
 namespace {
 
@@ -211,7 +211,7 @@ TEST_P(MapGenerationRefusals, ExactMessageAndLogNoMapWrittenAndABackupMade) {
   const Bytes older(777, 0x33);
   maptest::writeFile(mapPath_, older);
   c.arrange(*this);
-  tolvane::CapturingConsole console;
+  tolvane::testing::CapturingConsole console;
   tolvane::ConsoleReporter consoleReporter(console);
   tolvane::MapGenerationContext context{state_, database_, settings_, consoleReporter};
   context.clock = [] { return maptest::localTime(2024, 3, 15, 14, 30, 8); };

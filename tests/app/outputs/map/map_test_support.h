@@ -18,6 +18,7 @@
 #include "app/outputs/map_writer.h"
 #include "common/crc32.h"
 #include "tests/local_time.h"
+#include "tests/support/temp_folder.h"
 
 namespace maptest {
 
@@ -102,23 +103,6 @@ inline void writeFile(const std::filesystem::path& file, const Bytes& bytes) {
 }
 
 // A fresh folder removed at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-map-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-  [[nodiscard]] std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
+using ScratchFolder = tolvane::testing::TempFolder;
 
 }  // namespace maptest

@@ -14,8 +14,8 @@
 #include "app/outputs/reporter.h"
 #include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/model/session/session_test_access.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {
@@ -50,7 +50,7 @@ TEST(GenerationOptions, FollowTheGenerateSettingsWithTheirDefaults) {
 TEST(GenerationOptions, TheCapFollowsTheModelsGeneration) {
   const std::pair<std::uint32_t, std::uint32_t> cases[] = {
       {0x31000001u, 65536u}, {0x32000002u, 196608u}, {0x33000002u, 196608u}, {0x00000011u, 65536u}, {0u, 196608u}};
-  for (const auto& [modelId, cap] : cases) EXPECT_EQ(windowMapSizeCap(modelId), cap) << std::hex << modelId;
+  for (const auto& [modelId, cap] : cases) EXPECT_EQ(map::defaultSizeCap(modelId), cap) << std::hex << modelId;
 }
 
 TEST(GenerationOptions, TheManualLiesBesideTheMap) {

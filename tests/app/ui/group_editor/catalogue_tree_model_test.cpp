@@ -9,7 +9,7 @@
 #include "app/model/session/design_session.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
-#include "tests/app/model/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane {
 namespace {

@@ -22,12 +22,12 @@
 #include "app/model/settings/paths.h"
 #include "app/ui/appearance/screen_density.h"
 #include "examples/example_design.h"
-#include "tests/app/model/temp_folder.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "tests/app/model/session/session_test_access.h"
+#include "tests/support/temp_folder.h"
 
 namespace tolvane::ui {
 namespace {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "catalogue/list_kind.h"
+#include "tests/support/temp_folder.h"
 
 namespace tavrox::testing {
 
@@ -19,17 +20,12 @@ class RegistersFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tavrox-registers-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directory(root_ / "Registers");
     fs::current_path(root_);
   }
 
   void TearDown() override {
     fs::current_path(saved_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
 
   // Copies the staged module `name` + ".dll" to `relativePath` under the
@@ -47,7 +43,8 @@ class RegistersFolderTest : public ::testing::Test {
 
  private:
   fs::path saved_;
-  fs::path root_;
+  const tolvane::testing::TempFolder folder_{"tavrox-registers"};
+  const fs::path& root_ = folder_.path();
 };
 
 // The answer a stand-in module gives for a kind: see fake_module.cpp.

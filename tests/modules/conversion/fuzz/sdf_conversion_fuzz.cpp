@@ -20,6 +20,7 @@
 #include "modules/conversion/converter_messages.h"
 #include "tests/modules/conversion/fuzz/fuzz_module.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -31,17 +32,10 @@ void* volatile legacyExport = reinterpret_cast<void*>(&ConvertToFuzzAFM3106);
 void* volatile targetExport = reinterpret_cast<void*>(&ConvertToFuzzCG2_FM3106);
 
 struct Harness {
-  Harness() {
-    std::string pattern = (fs::temp_directory_path() / "tavrox-sdf-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    folder = pattern;
-    in = (folder / "in.sdf").string();
-    out = (folder / "out.sdf").string();
-  }
-
-  fs::path folder;
-  std::string in;
-  std::string out;
+  const tolvane::testing::TempFolder scratch{"tavrox-sdf-fuzz"};
+  const fs::path& folder = scratch.path();
+  const std::string in = (folder / "in.sdf").string();
+  const std::string out = (folder / "out.sdf").string();
 };
 
 Harness& harness() {

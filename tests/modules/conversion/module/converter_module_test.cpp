@@ -219,22 +219,20 @@ TEST_P(ConverterModule, EveryValidSourceModelFromAnyFolderGetsTheModulesOwnOffse
   const ModuleCase& c = GetParam();
   std::vector<Source> sources = {{c.sourceModel, c.catalogue, c.sourceVersion}};
   if (!c.file->legacy) sources.push_back({"TavroAG1", nullptr, "3.041"});
-  std::string pattern = (fs::temp_directory_path() / "tavrox-elsewhere-XXXXXX").string();
-  const fs::path elsewhere = ::mkdtemp(pattern.data());
+  const tolvane::testing::TempFolder elsewhere("tavrox-elsewhere");
   for (const Source& source : sources) {
     for (const bool fromElsewhere : {false, true}) {
       SCOPED_TRACE(std::string(source.model) + (fromElsewhere ? " from a folder without Registers" : ""));
       source_ = source;
       test::WriteFileBytes(in_, test::BuildSdf(OlderFile(source.version, true)));
       fs::remove(out_);
-      if (fromElsewhere) fs::current_path(elsewhere);
+      if (fromElsewhere) fs::current_path(elsewhere.path());
       const bool converted = Convert(in_, out_);
       fs::current_path(folder_->path());
       ASSERT_TRUE(converted) << error_;
       ExpectRebuilt(test::ReadFileBytes(out_));
     }
   }
-  fs::remove_all(elsewhere);
 }
 
 // Only the target-scheme converters (every module but the first) are told

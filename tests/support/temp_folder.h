@@ -1,21 +1,30 @@
 #pragma once
-// A fresh folder per test, removed afterwards.
+// A fresh folder of one's own under the system's temporary folder, removed
+// with everything in it when the object goes; and the two file helpers the
+// tests and benchmarks use on the files they put there.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace tolvane::testing {
 
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tolvane-model-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+  // The folder's name starts with `prefix`; the rest makes it unique.
+  explicit TempFolder(std::string_view prefix = "tolvane-test") {
+    std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::system_error(errno, std::generic_category(), "cannot make a temporary folder from " + pattern);
+    }
+    path_ = pattern;
   }
   ~TempFolder() {
+    if (kept_) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
@@ -25,8 +34,12 @@ class TempFolder {
   [[nodiscard]] const std::filesystem::path& path() const { return path_; }
   [[nodiscard]] std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
+  // Leaves the folder in place, for a look at what a failed test left.
+  void keep() noexcept { kept_ = true; }
+
  private:
   std::filesystem::path path_;
+  bool kept_ = false;
 };
 
 inline std::string readBytes(const std::filesystem::path& file) {
