@@ -214,9 +214,12 @@ void DesignSession::closeDesign() {
 bool DesignSession::removeFileForNewDesign(const fs::path& file) {
   std::error_code error;
   if (fs::is_directory(file, error)) return false;
+  // The open design stays open when the old file cannot go, or when it
+  // cannot even be told whether it went: nothing is lost. (No file at all
+  // is no error.)
   fs::remove(file, error);
-  // The open design stays open when the old file cannot go: nothing is lost.
-  if (fs::exists(fs::symlink_status(file, error))) return false;
+  if (error) return false;
+  if (fs::symlink_status(file, error).type() != fs::file_type::not_found) return false;
   // A journal left beside the old file would be played into the new one.
   for (const char* suffix : {"-journal", "-wal", "-shm"}) fs::remove(fs::path(file.string() + suffix), error);
   closeDesign();

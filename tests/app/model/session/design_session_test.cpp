@@ -356,6 +356,14 @@ TEST_F(SessionTest, AFileThatCannotBeRemovedIsReported) {
   fs::permissions(folder / "locked", fs::perms::owner_all);
 }
 
+// A name the system refuses (a part longer than a folder entry may be) cannot
+// be removed, nor its absence told: that is no success.
+TEST_F(SessionTest, AFileWhoseRemovalCannotBeToldIsReported) {
+  openDesign({});
+  EXPECT_FALSE(session->removeFileForNewDesign(folder / std::string(300, 'x') / "Old.tvd"));
+  EXPECT_TRUE(session->state().databaseOpen);
+}
+
 TEST_F(SessionTest, AddGroupSuggestsAddressesAndStopsAtTheLimit) {
   openDesign({});
 
