@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -88,18 +90,17 @@ bool IsTemporaryReplacementName(std::string_view name) noexcept {
 
 void RemoveLeftoverReplacements(const fs::path& folder) noexcept {
   try {
-    DIR* listing = ::opendir(folder.c_str());
-    if (listing == nullptr) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
+    if (!listing) return;
     std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(listing)) {
+    while (const dirent* entry = ::readdir(listing.get())) {
       std::string_view name = entry->d_name;
       if (!IsTemporaryReplacementName(name)) continue;
       if (name.ends_with(kJournalTail)) name.remove_suffix(kJournalTail.size());
       found.emplace_back(name);
     }
-    const int dir = ::dirfd(listing);
+    const int dir = ::dirfd(listing.get());
     for (const std::string& name : found) removeIfAbandoned(dir, name);
-    ::closedir(listing);
   } catch (...) {
     // Leftovers stay for the next replacement.
   }
