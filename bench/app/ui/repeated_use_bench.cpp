@@ -25,6 +25,7 @@
 #include "app/ui/edit_group_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/prompts.h"
+#include "bench/app/ui/answering_prompts.h"
 #include "bench/app/ui/large_design.h"
 #include "ui_main_form.h"
 
@@ -63,15 +64,8 @@ void report(benchmark::State& state, const char* what, const std::vector<double>
 
 // Answers every question with yes and runs the window's dialogs, except the
 // Change Target dialog: that one takes the next target of a fixed round.
-class Answers final : public ui::Prompts {
+class Answers final : public bench::AnsweringPrompts {
  public:
-  void showError(const QString&) override { ++errors; }
-  void showWarning(const QString&) override {}
-  bool confirm(const QString&) override { return true; }
-  bool confirmOkCancel(const QString&) override { return true; }
-  bool askOkCancel(const QString&) override { return true; }
-  QString chooseFileToOpen(const ui::FileChoice&) override { return {}; }
-  QString chooseFileToSave(const ui::FileChoice&) override { return {}; }
   int runDialog(QDialog& dialog) override {
     auto* target = qobject_cast<ui::TdlgEditFirmwareVersion*>(&dialog);
     if (target == nullptr) return dialog.exec();
@@ -79,25 +73,33 @@ class Answers final : public ui::Prompts {
     targets->setCurrentIndex((targets->currentIndex() + 1) % targets->count());
     return ui::TDlgEditorBaseForm::Ok;
   }
-  void showAbout(const QString&, const QString&) override {}
-  void openDocument(const QString&) override {}
+};
 
-  int errors = 0;
+// The window, shown, with the large design open.
+struct WindowOnLargeDesign {
+  WindowOnLargeDesign() : session(tavroxRegistersLibrary(), design.settings()), window(session) {
+    window.setPrompts(&answers);
+    window.show();
+    opened = window.openDesignFile(QString::fromStdString(design.file().string()));
+  }
+
+  const LargeDesignFile design;
+  DesignSession session;
+  ui::TMainForm window;
+  Answers answers;
+  bool opened = false;
 };
 
 // One run is 200 cycles of Edit Registers on the focused group, cancelled
 // as soon as the editor shows.
 void BM_GroupEditorOpenAndCancel(benchmark::State& state) {
-  const LargeDesignFile design;
-  DesignSession session(tavroxRegistersLibrary(), design.settings());
-  ui::TMainForm window(session);
-  Answers answers;
-  window.setPrompts(&answers);
-  window.show();
-  if (!window.openDesignFile(QString::fromStdString(design.file().string()))) {
+  WindowOnLargeDesign open;
+  if (!open.opened) {
     state.SkipWithError("the design did not open");
     return;
   }
+  ui::TMainForm& window = open.window;
+  const Answers& answers = open.answers;
   QAction& editRegisters = *window.form().actEditGroup;
   std::vector<double> opens, closes, heap;
   // Room for every figure before the first is taken: the heap they need
@@ -133,16 +135,13 @@ BENCHMARK(BM_GroupEditorOpenAndCancel)->Unit(benchmark::kMillisecond)->Iteration
 // One run is 100 changes of target through the window's Change Target
 // command, round the targets the library lists.
 void BM_TargetChanges(benchmark::State& state) {
-  const LargeDesignFile design;
-  DesignSession session(tavroxRegistersLibrary(), design.settings());
-  ui::TMainForm window(session);
-  Answers answers;
-  window.setPrompts(&answers);
-  window.show();
-  if (!window.openDesignFile(QString::fromStdString(design.file().string()))) {
+  WindowOnLargeDesign open;
+  if (!open.opened) {
     state.SkipWithError("the design did not open");
     return;
   }
+  ui::TMainForm& window = open.window;
+  const Answers& answers = open.answers;
   QAction& changeTarget = *window.form().actEditFirmwareVersion;
   std::vector<double> times, heap;
   times.reserve(kTargetChanges);

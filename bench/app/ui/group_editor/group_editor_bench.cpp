@@ -20,6 +20,7 @@
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/prompts.h"
+#include "bench/app/ui/answering_prompts.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -44,19 +45,7 @@ class Workplace {
 };
 
 // Says yes to every question.
-class Yes final : public ui::Prompts {
- public:
-  void showError(const QString&) override {}
-  void showWarning(const QString&) override {}
-  bool confirm(const QString&) override { return true; }
-  bool confirmOkCancel(const QString&) override { return true; }
-  bool askOkCancel(const QString&) override { return true; }
-  QString chooseFileToOpen(const ui::FileChoice&) override { return {}; }
-  QString chooseFileToSave(const ui::FileChoice&) override { return {}; }
-  int runDialog(QDialog& dialog) override { return dialog.exec(); }
-  void showAbout(const QString&, const QString&) override {}
-  void openDocument(const QString&) override {}
-};
+using Yes = bench::AnsweringPrompts;
 
 void BM_BuildCatalogueTreeModel(benchmark::State& state) {
   Workplace place;
