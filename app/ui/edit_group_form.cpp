@@ -23,6 +23,7 @@
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/fixed_columns.h"
+#include "app/ui/grid_tabbing.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -127,6 +128,7 @@ void TdlgEditGroup::setUpViews() {
   selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
 
   ui.grdTVRegisters->setModel(registersModel_);
+  setGridTabbing(*ui.grdTVRegisters, GridTabbing::ToNextControl);
   layOutGridRows(*ui.grdTVRegisters);
   fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
   for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);

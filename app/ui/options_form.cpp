@@ -20,6 +20,7 @@
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/choice_delegate.h"
+#include "app/ui/grid_tabbing.h"
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
@@ -207,6 +208,8 @@ void TdlgOptionsForm::setUpGrids() {
   QTableView& inputs = *content_.grdInputCategories;
   units.setModel(unitsModel_);
   inputs.setModel(inputsModel_);
+  setGridTabbing(units, GridTabbing::BetweenCells);
+  setGridTabbing(inputs, GridTabbing::BetweenCells);
   units.setItemDelegateForColumn(
       OptionsUnitsModel::UnitsColumn,
       new ChoiceDelegate(QStringLiteral("cbxKtavCatNum"), QStringLiteral("cbxKtavCatDen"), &units));
