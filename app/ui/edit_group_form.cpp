@@ -22,6 +22,7 @@
 #include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/elided_text.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/grid_tabbing.h"
 #include "app/ui/models/catalogue_tree_model.h"
@@ -168,6 +169,7 @@ void TdlgEditGroup::setUpViews() {
   }
   ui.pnlUnitEditors->setFixedHeight(comboHeight + 2);
   ui.cbxCategory->setFixedWidth(ScaleForDpi(kCategoryChooserWidth));
+  hintCurrentText(*ui.cbxCategory);
   // The panel keeps room for the category chooser while it is hidden, so
   // that it fits inside its frame when it shows.
   QSizePolicy keepRoom = ui.cbxCategory->sizePolicy();
@@ -448,22 +450,19 @@ void TdlgEditGroup::showRegisterTexts() {
   const RegisterRow* row = focusedRegister();
   const std::optional<GroupRow> group = editor_ ? session_.group(editor_->blockId()) : std::nullopt;
   if (row == nullptr || !group) {
-    for (QLabel* label : {ui.dblblRegisterName, ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblCategoryStr,
-                          ui.dblblRWStr, ui.dblblTagID, ui.dblblUnitStr}) {
-      label->clear();
-    }
-    ui.dblblTagID->setToolTip(QString());
+    for (QLabel* label : {ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblRWStr, ui.dblblUnitStr}) label->clear();
+    for (QLabel* label : {ui.dblblRegisterName, ui.dblblCategoryStr, ui.dblblTagID}) setElidedText(*label, QString());
     return;
   }
   const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
-  ui.dblblRegisterName->setText(shownText(row->registerName));
+  // Names, categories and tags too long for the pane are cut with "…" and
+  // can be read in full in their hints.
+  setElidedText(*ui.dblblRegisterName, shownText(row->registerName));
   ui.dblblTrueModbusID->setText(QString::number(shown.trueModbusId));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
-  ui.dblblCategoryStr->setText(qtText(shown.categoryStr));
+  setElidedText(*ui.dblblCategoryStr, qtText(shown.categoryStr), Qt::ElideRight);
   ui.dblblRWStr->setText(qtText(shown.rwStr));
-  ui.dblblTagID->setText(shownText(row->tagIdStr));
-  // A long tag can be read in full in its hint.
-  ui.dblblTagID->setToolTip(shownText(row->tagIdStr));
+  setElidedText(*ui.dblblTagID, shownText(row->tagIdStr));
   ui.dblblUnitStr->setText(shownText(row->unitStr));
 }
 

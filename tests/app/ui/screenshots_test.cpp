@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -321,23 +323,49 @@ TEST_F(Screenshots, GeneralOptions) {
   dialog.hide();
 }
 
+// The register panel's texts read whole, or cut with "…" within their
+// room and whole in their hints; so does the category chooser's.
+void expectPanelTextsWholeOrCut(Ui::TdlgEditGroup& form) {
+  for (const QLabel* label : {form.dblblRegisterName, form.dblblCategoryStr, form.dblblTagID}) {
+    if (!label->isVisible()) continue;
+    const std::string name = label->objectName().toStdString() + " " + label->toolTip().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << name;
+    if (label->text() != label->toolTip()) {
+      EXPECT_TRUE(label->text().contains(QChar(0x2026))) << name;
+    }
+  }
+  QComboBox& category = *form.cbxCategory;
+  if (category.isVisible()) {
+    // The hint the pointer resting on the chooser asks for.
+    QHelpEvent hover(QEvent::ToolTip, category.rect().center(), category.mapToGlobal(category.rect().center()));
+    QApplication::sendEvent(&category, &hover);
+    EXPECT_EQ(QToolTip::text(), category.currentText());
+    QToolTip::hideText();
+  }
+}
+
 TEST_F(Screenshots, GroupEditor) {
   openExample();
   window->show();
   // The example's group of measurements shows units and rates.
   QTableView& groups = *form().grdTVBlocks;
-  for (int row = 0; row < groups.model()->rowCount(); ++row) {
-    if (groups.model()->index(row, 1).data().toString().contains(QStringLiteral("Measurement"))) {
-      clickCell(groups, groups.model()->index(row, 1));
-      break;
+  const auto clickGroup = [&](const QString& name) {
+    for (int row = 0; row < groups.model()->rowCount(); ++row) {
+      if (groups.model()->index(row, 1).data().toString().contains(name)) {
+        clickCell(groups, groups.model()->index(row, 1));
+        return;
+      }
     }
-  }
+    ADD_FAILURE() << "no group " << name.toStdString();
+  };
+  clickGroup(QStringLiteral("Measurement"));
   bool shown = false;
   QTimer::singleShot(0, window.get(), [&] {
     auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
     shown = true;
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor").isEmpty());
+    expectPanelTextsWholeOrCut(editor->form());
     expectEditorSizes(*editor);
     // Every register of the group in turn, until one shows a numerator and
     // a denominator.
@@ -348,9 +376,31 @@ TEST_F(Screenshots, GroupEditor) {
     }
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor-unit-editors").isEmpty());
     expectUnitChoosersWhole(editor->form());
+    expectPanelTextsWholeOrCut(editor->form());
     expectFramed(*editor->form().pnlRightModified, *editor);
     expectFramed(*editor->form().pnlRightInformation, *editor);
     expectFramed(*editor->form().dblblRegisterName, *editor);
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+
+  // The device labels: the elements of a text array, "[1 of 4]" to "[4 of 4]".
+  clickGroup(QStringLiteral("Device Labels"));
+  shown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    QTableView& grid = *editor->form().grdTVRegisters;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+      clickCell(grid, grid.model()->index(row, 2));
+      expectPanelTextsWholeOrCut(editor->form());
+      if (grid.model()->index(row, 2).data().toString().endsWith(QStringLiteral("[4 of 4]"))) {
+        EXPECT_FALSE(saveScreenshot(*editor, "group-editor-array-element").isEmpty());
+        EXPECT_TRUE(editor->form().dblblRegisterName->text().endsWith(QStringLiteral("[4 of 4]")));
+      }
+    }
     QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
   });
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QStyle>
 
-#include "app/ui/appearance/focus_frame_style.h"
+#include "app/ui/appearance/skin_style.h"
 #include "tests/app/ui/qstring_printer.h"
 
 namespace tolvane::ui {
@@ -27,7 +27,7 @@ class SkinRegistryTest : public ::testing::Test {
     const QString sheet = application->styleSheet();
     application->setStyleSheet(QString());
     const QStyle* style = QApplication::style();
-    if (const auto* frames = qobject_cast<const FocusFrameStyle*>(style)) style = frames->baseStyle();
+    if (const auto* frames = qobject_cast<const SkinStyle*>(style)) style = frames->baseStyle();
     const QString name = style->name().toLower();
     application->setStyleSheet(sheet);
     return name;

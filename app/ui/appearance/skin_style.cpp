@@ -1,4 +1,4 @@
-#include "app/ui/appearance/focus_frame_style.h"
+#include "app/ui/appearance/skin_style.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -12,6 +12,9 @@ namespace tolvane::ui {
 namespace {
 
 bool hasFocus(const QStyleOption& option) { return (option.state & QStyle::State_HasFocus) != 0; }
+
+// Width of the focus ring, in pixels.
+constexpr int kFocusRingWidth = 2;
 
 // A frame of the given width inside the rectangle, filled rather than
 // stroked, so that every edge covers whole device pixels at any scale.
@@ -32,9 +35,9 @@ bool framedBySkin(const QWidget* widget) {
 
 }  // namespace
 
-FocusFrameStyle::FocusFrameStyle(QStyle* base) : QProxyStyle(base) {}
+SkinStyle::SkinStyle(QStyle* base) : QProxyStyle(base) {}
 
-void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                     const QWidget* widget) const {
   switch (element) {
     case PE_FrameFocusRect:
@@ -50,18 +53,34 @@ void FocusFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption
       return;
     case PE_FrameLineEdit:
       QProxyStyle::drawPrimitive(element, option, painter, widget);
-      if (hasFocus(*option)) fillFrame(*painter, option->rect, kFocusFrameWidth, focusColour(*option));
+      if (hasFocus(*option)) fillFrame(*painter, option->rect, kFocusRingWidth, focusColour(*option));
       return;
     default:
       QProxyStyle::drawPrimitive(element, option, painter, widget);
   }
 }
 
-void FocusFrameStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                            const QWidget* widget) const {
+  const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+  if (element != CE_ComboBoxLabel || combo == nullptr || combo->editable) {
+    QProxyStyle::drawControl(element, option, painter, widget);
+    return;
+  }
+  // The text goes where the base style puts it: into the edit field less a
+  // pixel either side, after the icon.
+  int room = subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget).width() - 2;
+  if (!combo->currentIcon.isNull()) room -= combo->iconSize.width() + 4;
+  QStyleOptionComboBox cut(*combo);
+  cut.currentText = combo->fontMetrics.elidedText(combo->currentText, Qt::ElideRight, room);
+  QProxyStyle::drawControl(element, &cut, painter, widget);
+}
+
+void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                          QPainter* painter, const QWidget* widget) const {
   QProxyStyle::drawComplexControl(control, option, painter, widget);
   if (control == CC_ComboBox && hasFocus(*option)) {
-    fillFrame(*painter, option->rect, kFocusFrameWidth, focusColour(*option));
+    fillFrame(*painter, option->rect, kFocusRingWidth, focusColour(*option));
   }
 }
 
