@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "app/model/session/design_session.h"
 #include "app/model/settings/settings_file.h"
@@ -95,6 +96,17 @@ int choicesWidth(const QTableView& grid, int column) {
   return width;
 }
 
+// A cell's editor combo, in a row of this height, shows its text whole.
+bool comboTextWhole(QTableView& grid, int rowHeight) {
+  QComboBox combo(grid.viewport());
+  combo.ensurePolished();
+  combo.resize(combo.sizeHint().width(), rowHeight - (grid.showGrid() ? 1 : 0));
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  return field.height() >= combo.fontMetrics().height();
+}
+
 void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   QHeaderView& header = *grid.horizontalHeader();
   header.setSectionResizeMode(QHeaderView::Fixed);
@@ -107,6 +119,9 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   header.setFixedHeight(kHeaderHeight);
   grid.verticalHeader()->hide();
   grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // The header's own minimum is at the screen's density already: the rows
+  // take the layout's height, to be scaled once.
+  grid.verticalHeader()->setMinimumSectionSize(1);
   grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid.setSelectionMode(QAbstractItemView::SingleSelection);
   grid.setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -133,10 +148,10 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   grid.setMinimumWidth(width);
   // Room the columns leave goes to the last one.
   header.setStretchLastSection(true);
-  const int comboHeight = QComboBox().sizeHint().height();
-  if (grid.verticalHeader()->defaultSectionSize() < comboHeight) {
-    grid.verticalHeader()->setDefaultSectionSize(comboHeight);
-  }
+  // A row grows only where its editor would cut its text.
+  int row = grid.verticalHeader()->defaultSectionSize();
+  while (!comboTextWhole(grid, row)) ++row;
+  grid.verticalHeader()->setDefaultSectionSize(row);
 }
 
 }  // namespace

@@ -219,6 +219,7 @@ void expectItemsWhole(QComboBox& combo) {
   QStyleOptionComboBox option;
   option.initFrom(&combo);
   const QRect text = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  EXPECT_GE(text.height(), combo.fontMetrics().height()) << combo.objectName().toStdString();
   for (int item = 0; item < combo.count(); ++item) {
     EXPECT_GE(text.width(), combo.fontMetrics().horizontalAdvance(combo.itemText(item)))
         << combo.objectName().toStdString() << " " << combo.itemText(item).toStdString();
@@ -307,10 +308,13 @@ TEST_F(Screenshots, GeneralOptions) {
   clickCell(inputs, inputs.model()->index(8, 3));
   EXPECT_FALSE(saveScreenshot(dialog, "options-dialog-input-editors").isEmpty());
 
-  // Every choice of every row reads whole in its combo.
+  // Rows of 21 pixels at 96 pixels per inch, scaled once; every choice of
+  // every row reads whole in its combo, from side to side and from top to
+  // bottom.
   EXPECT_GE(dialog.width(), ScaleForDpi(1002));
   EXPECT_GE(dialog.height(), ScaleForDpi(706));
   for (QTableView* grid : {&units, &inputs}) {
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), ScaleForDpi(21)) << grid->objectName().toStdString();
     for (int column = 1; column < grid->model()->columnCount(); ++column) {
       for (int row = 0; row < grid->model()->rowCount(); ++row) {
         clickCell(*grid, grid->model()->index(row, column));
