@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -292,6 +293,23 @@ TEST_F(Screenshots, SmallDialogs) {
   EXPECT_FALSE(saveScreenshot(mapName, "change-map-name-dialog").isEmpty());
   expectDialogFrame(mapName);
   mapName.hide();
+
+  // New Database and Change Map Name keep the sizes they were laid out at,
+  // their fields whole; Change Target needs more height than it was given.
+  const std::pair<ui::TDlgEditorBaseForm*, QSize> sizes[] = {{&newDatabase, {292, 169}}, {&mapName, {249, 132}}};
+  for (const auto& [dialog, size] : sizes) {
+    EXPECT_EQ(dialog->size(), QSize(ScaleForDpi(size.width()), ScaleForDpi(size.height())))
+        << dialog->objectName().toStdString();
+  }
+  for (ui::TDlgEditorBaseForm* dialog : {static_cast<ui::TDlgEditorBaseForm*>(&changeTarget),
+                                         static_cast<ui::TDlgEditorBaseForm*>(&newDatabase),
+                                         static_cast<ui::TDlgEditorBaseForm*>(&mapName)}) {
+    for (const QWidget* field : dialog->contentFrame()->findChildren<QWidget*>()) {
+      if (qobject_cast<const QLineEdit*>(field) != nullptr || qobject_cast<const QComboBox*>(field) != nullptr) {
+        EXPECT_GE(field->height(), field->sizeHint().height()) << field->objectName().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(Screenshots, GeneralOptions) {
