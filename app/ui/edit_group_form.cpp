@@ -17,6 +17,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
+#include "app/model/registers/units.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
@@ -96,6 +97,25 @@ void fillCombo(QComboBox& combo, const std::vector<std::string>& items, int sele
   combo.clear();
   for (const std::string& item : items) combo.addItem(qtText(item));
   combo.setCurrentIndex(selected);
+}
+
+// The width the unit choosers' row needs at most, over the units of every
+// category, the rate chooser included.
+int widestUnitChoosers(Ui::TdlgEditGroup& ui) {
+  const QSignalBlocker quietNumerator(ui.cbxKtavCatNum);
+  const QSignalBlocker quietDenominator(ui.cbxKtavCatDen);
+  int widest = ui.pnlUnitEditors->minimumWidth();
+  for (std::uint32_t category = 0; category < kUnitCategoryCount; ++category) {
+    const UnitEditors editors = unitEditors(static_cast<std::uint16_t>(category), category, 0);
+    if (!editors.visible) continue;
+    fillCombo(*ui.cbxKtavCatNum, editors.numerators, -1);
+    fillCombo(*ui.cbxKtavCatDen, editors.denominators, -1);
+    placeUnitChoosers(ui, editors.denominatorVisible, editors.rateLeft);
+    widest = std::max(widest, ui.pnlUnitEditors->minimumWidth());
+  }
+  ui.cbxKtavCatNum->clear();
+  ui.cbxKtavCatDen->clear();
+  return widest;
 }
 
 }  // namespace
@@ -193,6 +213,11 @@ void TdlgEditGroup::setUpViews() {
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
   }
   for (const std::string_view rate : RatePhrases) ui.cbxKtavRates->addItem(qtText(rate));
+  // The register pane keeps one width, with or without a register to show
+  // and whatever its units: the grid's pane beside it never changes.
+  ui.pnlUnitEditors->setMinimumWidth(widestUnitChoosers(ui));
+  ui.grpSelectedRegister->setFixedWidth(
+      ui.grpSelectedRegister->sizeHint().expandedTo(ui.grpSelectedRegister->minimumSizeHint()).width());
 
   // Enter in the search and name edits acts there; it does not accept the dialog.
   ui.edtSearch->installEventFilter(this);

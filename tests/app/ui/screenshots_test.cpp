@@ -429,6 +429,38 @@ TEST_F(Screenshots, GroupEditor) {
   EXPECT_TRUE(shown);
 }
 
+// The editor on a new, empty group, then with its first register: the
+// register pane keeps its width, and so does the grid's pane beside it.
+TEST_F(Screenshots, GroupEditorOfANewGroup) {
+  openExample();
+  window->show();
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+  bool shown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    Ui::TdlgEditGroup& content = editor->form();
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor-new-group").isEmpty());
+    const int paneWidth = content.grpSelectedRegister->width();
+    const int gridWidth = content.grdTVRegisters->width();
+    QTest::mouseClick(content.btnExpandAll, Qt::LeftButton);
+    const QAbstractItemModel& tree = *content.dbtlRegisters->model();
+    QModelIndex leaf = tree.index(0, 0);
+    while (tree.hasChildren(leaf)) leaf = tree.index(0, 0, leaf);
+    testing::clickIndex(*content.dbtlRegisters, leaf);
+    QTest::mouseClick(content.btnAddRegister, Qt::LeftButton);
+    ASSERT_EQ(content.grdTVRegisters->model()->rowCount(), 1);
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor-first-register").isEmpty());
+    EXPECT_EQ(content.grpSelectedRegister->width(), paneWidth);
+    EXPECT_EQ(content.grdTVRegisters->width(), gridWidth);
+    expectPanelTextsWholeOrCut(content);
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+}
+
 // The message boxes the window asks and tells with, in the program's look.
 TEST_F(Screenshots, MessageBoxes) {
   window->show();
