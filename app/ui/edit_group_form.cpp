@@ -129,7 +129,8 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
-  setClientSize({kClientWidth, kClientHeight});
+  // Sizeable: on a low screen the editor shrinks to what its grids need.
+  setClientSize({kClientWidth, kClientHeight}, Border::Sizeable);
 }
 
 TdlgEditGroup::~TdlgEditGroup() = default;
