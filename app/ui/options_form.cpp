@@ -17,6 +17,7 @@
 #include <QStyleOptionComboBox>
 
 #include "app/model/session/design_session.h"
+#include "app/model/settings/dialog_folders.h"
 #include "app/model/settings/settings_file.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
@@ -306,7 +307,7 @@ void TdlgOptionsForm::FillDefaultUnits(UnitSystem system) {
 }
 
 void TdlgOptionsForm::chooseFolder(QLineEdit& edit) {
-  const QString chosen = chooseFolder_(this, edit.text());
+  const QString chosen = chooseFolder_(this, qtText(dialogStartFolder(coreText(edit.text()))));
   if (chosen.isEmpty()) return;
   edit.setText(qtText(chosenFolderText(std::filesystem::path(coreText(chosen)))));
 }

@@ -19,13 +19,13 @@ fs::path programFilePath() {
   return error ? fs::path{} : self;
 }
 
-namespace {
-
 std::string homeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
   return ".";
 }
+
+namespace {
 
 std::string withDelimiter(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder.push_back('/');

@@ -9,8 +9,10 @@ namespace tolvane {
 // The running program's own file (/proc/self/exe); empty when unknown.
 [[nodiscard]] std::filesystem::path programFilePath();
 
-// ~/Quarlen Data/Tolvane/ (the home folder from $HOME, else the password
-// database), with a trailing "/".
+// The user's home folder: $HOME, else the password database's entry.
+[[nodiscard]] std::string homeFolder();
+
+// ~/Quarlen Data/Tolvane/ (in the home folder), with a trailing "/".
 [[nodiscard]] std::string defaultDataFolder();
 // Default of [Common] MapsDirectory: ~/Quarlen Data/Tolvane/Maps/
 [[nodiscard]] std::string defaultMapsFolder();

@@ -1,7 +1,7 @@
 #pragma once
 // A main window over a session of its own, with the catalogue library's
-// built-in sets, a settings file in a fresh folder and scripted answers in
-// place of a user.
+// built-in sets, a settings file in a fresh folder, a fresh home folder and
+// scripted answers in place of a user.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_home.h"
 
 namespace tolvane::testing {
 
@@ -101,6 +102,7 @@ ScriptedPrompts::DialogAnswer answerDialog(std::function<void(T&)> fill, int res
 // A path as the window's file choosers give it.
 inline QString qtPath(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
 
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -132,6 +134,7 @@ class WindowTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  TemporaryHome home{folder / "home"};
   std::unique_ptr<DesignSession> session;
   std::unique_ptr<ui::TMainForm> window;
   ScriptedPrompts prompts;
