@@ -169,11 +169,6 @@ QStringList tabRound(int maximumPresses = 400) {
 
 class KeyboardTest : public testing::WindowTest {
  protected:
-  void openExample() {
-    const std::filesystem::path file = folder / "NorthField.tvd";
-    example::createExampleDesign(file, "3.538", "TavroCG2");
-    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
-  }
   // Focuses the first group whose register size can be changed, with a
   // click on its row: every kind of group editor then takes the focus.
   void clickChangeableGroup() {

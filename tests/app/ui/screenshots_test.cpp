@@ -46,7 +46,6 @@
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
 #include "app/ui/window_progress.h"
-#include "examples/example_design.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
@@ -95,12 +94,6 @@ void expectFramed(QWidget& frame, QWidget& window) {
 
 class Screenshots : public testing::WindowTest {
  protected:
-  void openExample() {
-    const std::filesystem::path file = folder / "NorthField.tvd";
-    example::createExampleDesign(file, "3.538", "TavroCG2");
-    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
-  }
-
   // The window at the size it opens with, then at the smallest size its
   // layout allows; at both, the registers of the focused group show in as
   // many rows as the groups do, and the suggested groups read whole.

@@ -19,6 +19,7 @@
 #include "app/ui/models/groups_model.h"
 #include "ui_main_form.h"
 #include "app/ui/prompts.h"
+#include "examples/example_design.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/support/temp_folder.h"
@@ -117,6 +118,14 @@ class WindowTest : public ::testing::Test {
   }
 
   Ui::TMainForm& form() { return window->form(); }
+  // Opens the example design (groups of both register sizes, measurements
+  // with units, a text array), made in the test's folder.
+  std::filesystem::path openExample() {
+    const std::filesystem::path file = folder / "NorthField.tvd";
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    EXPECT_TRUE(window->openDesignFile(qtPath(file)));
+    return file;
+  }
   // Runs a command of the window through its menu entry or button, the
   // window shown first as a user has it.
   void choose(QAction* command) {
