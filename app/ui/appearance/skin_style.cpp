@@ -38,7 +38,7 @@ bool framedBySkin(const QWidget* widget) {
 SkinStyle::SkinStyle(QStyle* base) : QProxyStyle(base) {}
 
 void SkinStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
-                                    const QWidget* widget) const {
+                              const QWidget* widget) const {
   switch (element) {
     case PE_FrameFocusRect:
       // A combo's ring comes with the combo itself. In a focused grid the
@@ -76,8 +76,8 @@ void SkinStyle::drawControl(ControlElement element, const QStyleOption* option, 
   QProxyStyle::drawControl(element, &cut, painter, widget);
 }
 
-void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
-                                         QPainter* painter, const QWidget* widget) const {
+void SkinStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                   const QWidget* widget) const {
   QProxyStyle::drawComplexControl(control, option, painter, widget);
   if (control == CC_ComboBox && hasFocus(*option)) {
     fillFrame(*painter, option->rect, kFocusRingWidth, focusColour(*option));

@@ -59,38 +59,8 @@ using testing::qtPath;
 using testing::saveScreenshot;
 using testing::settle;
 
-// A frame shows all four of its edges as the window paints it (at a
-// fractional scale a frame may lie between device pixels): along each
-// edge, nearly every pixel of its outermost two is darker than the frame's
-// background.
-void expectFramed(QWidget& frame, QWidget& window) {
-  const QImage image = window.grab().toImage();
-  const qreal ratio = image.devicePixelRatio();
-  const QRectF place(QPointF(frame.mapTo(&window, QPoint(0, 0))), QSizeF(frame.size()));
-  const int left = static_cast<int>(std::floor(place.left() * ratio));
-  const int top = static_cast<int>(std::floor(place.top() * ratio));
-  const int right = static_cast<int>(std::ceil((place.left() + place.width()) * ratio)) - 1;
-  const int bottom = static_cast<int>(std::ceil((place.top() + place.height()) * ratio)) - 1;
-  // The frame's own background: its most common grey.
-  int counts[256] = {};
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) ++counts[qGray(image.pixel(x, y))];
-  }
-  const int inside = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
-  const auto edgeShown = [&](int from, int to, auto pixelAt) {
-    int dark = 0;
-    const int skip = (to - from) / 10;  // rounded corners
-    for (int i = from + skip; i <= to - skip; ++i) {
-      if (std::min({qGray(pixelAt(i, 0)), qGray(pixelAt(i, 1)), qGray(pixelAt(i, 2))}) < inside - 30) ++dark;
-    }
-    return dark >= (to - from - 2 * skip) * 9 / 10;
-  };
-  const std::string name = frame.objectName().toStdString();
-  EXPECT_TRUE(edgeShown(left, right, [&](int i, int d) { return image.pixel(i, top + d); })) << name << " top";
-  EXPECT_TRUE(edgeShown(left, right, [&](int i, int d) { return image.pixel(i, bottom - d); })) << name << " bottom";
-  EXPECT_TRUE(edgeShown(top, bottom, [&](int i, int d) { return image.pixel(left + d, i); })) << name << " left";
-  EXPECT_TRUE(edgeShown(top, bottom, [&](int i, int d) { return image.pixel(right - d, i); })) << name << " right";
-}
+// Defined with the other checks below.
+void expectFramed(QWidget& frame, QWidget& window);
 
 class Screenshots : public testing::WindowTest {
  protected:
@@ -230,6 +200,39 @@ void expectUnitChoosersWhole(Ui::TdlgEditGroup& form) {
     right = combo->geometry().right();
   }
   EXPECT_LE(right, form.pnlUnitEditors->width());
+}
+
+// A frame shows all four of its edges as the window paints it (at a
+// fractional scale a frame may lie between device pixels): along each
+// edge, nearly every pixel of its outermost two is darker than the frame's
+// background.
+void expectFramed(QWidget& frame, QWidget& window) {
+  const QImage image = window.grab().toImage();
+  const qreal ratio = image.devicePixelRatio();
+  const QRectF place(QPointF(frame.mapTo(&window, QPoint(0, 0))), QSizeF(frame.size()));
+  const int left = static_cast<int>(std::floor(place.left() * ratio));
+  const int top = static_cast<int>(std::floor(place.top() * ratio));
+  const int right = static_cast<int>(std::ceil((place.left() + place.width()) * ratio)) - 1;
+  const int bottom = static_cast<int>(std::ceil((place.top() + place.height()) * ratio)) - 1;
+  // The frame's own background: its most common grey.
+  int counts[256] = {};
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) ++counts[qGray(image.pixel(x, y))];
+  }
+  const int inside = static_cast<int>(std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts));
+  const auto edgeShown = [&](int from, int to, auto pixelAt) {
+    int dark = 0;
+    const int skip = (to - from) / 10;  // rounded corners
+    for (int i = from + skip; i <= to - skip; ++i) {
+      if (std::min({qGray(pixelAt(i, 0)), qGray(pixelAt(i, 1)), qGray(pixelAt(i, 2))}) < inside - 30) ++dark;
+    }
+    return dark >= (to - from - 2 * skip) * 9 / 10;
+  };
+  const std::string name = frame.objectName().toStdString();
+  EXPECT_TRUE(edgeShown(left, right, [&](int i, int d) { return image.pixel(i, top + d); })) << name << " top";
+  EXPECT_TRUE(edgeShown(left, right, [&](int i, int d) { return image.pixel(i, bottom - d); })) << name << " bottom";
+  EXPECT_TRUE(edgeShown(top, bottom, [&](int i, int d) { return image.pixel(left + d, i); })) << name << " left";
+  EXPECT_TRUE(edgeShown(top, bottom, [&](int i, int d) { return image.pixel(right - d, i); })) << name << " right";
 }
 
 // A colour as painted, within what rounding a gradient leaves.
