@@ -29,14 +29,17 @@ bool takesTabFocus(const QWidget& widget) {
 // Watches the grid, and the cell editors it opens, for the Tab keys.
 class GridTabFilter final : public QObject {
  public:
-  GridTabFilter(QTableView& grid, GridTabbing tabbing) : QObject(&grid), grid_(grid), tabbing_(tabbing) {
+  GridTabFilter(QTableView& grid, GridTabbing tabbing)
+      : QObject(&grid), grid_(grid), viewport_(*grid.viewport()), tabbing_(tabbing) {
     grid.setTabKeyNavigation(tabbing == GridTabbing::BetweenCells);
     grid.installEventFilter(this);
-    grid.viewport()->installEventFilter(this);
+    viewport_.installEventFilter(this);
   }
 
+  // Events reach the filter while the grid is taken down too: it asks
+  // nothing of the grid until a Tab key comes.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == grid_.viewport() && event->type() == QEvent::ChildPolished) {
+    if (watched == &viewport_ && event->type() == QEvent::ChildPolished) {
       // A cell editor, with the widgets it is made of, now complete.
       if (auto* editor = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) watchEditor(*editor);
       return false;
@@ -95,6 +98,7 @@ class GridTabFilter final : public QObject {
   }
 
   QTableView& grid_;
+  QWidget& viewport_;
   GridTabbing tabbing_;
 };
 
