@@ -91,20 +91,6 @@ std::optional<std::size_t> findKey(const std::vector<std::string>& lines, const 
   return std::nullopt;
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const auto newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(decodeLegacyText(line));
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
-  }
-  return lines;
-}
-
 // Why a file cannot be read, in the user's words.
 std::string readFailureReason(int error) {
   switch (error) {
@@ -198,11 +184,20 @@ void SettingsFile::setPath(fs::path path) {
 void SettingsFile::reload() { loadFromDisk(); }
 
 void SettingsFile::loadFromDisk() const {
-  lines_.clear();
-  stamp_ = currentStamp();
+  // Nothing held changes until the file has been read: one that cannot be
+  // read is tried (and refused) again by the next call, never taken for an
+  // empty file that the next write would replace.
+  const FileStamp stamp = currentStamp();
+  SettingsText text;
   std::string bytes;
-  if (!readWholeFile(path_, bytes)) return;
-  lines_ = splitLines(bytes);
+  if (readWholeFile(path_, bytes)) {
+    std::optional<SettingsText> decoded = decodeSettingsText(bytes);
+    if (!decoded) throwUnreadable(path_, "it holds bytes that are not text");
+    text = std::move(*decoded);
+  }
+  lines_ = std::move(text.lines);
+  encoding_ = text.encoding;
+  stamp_ = stamp;
 }
 
 SettingsFile::FileStamp SettingsFile::currentStamp() const {
@@ -331,16 +326,11 @@ void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
 }
 
 void SettingsFile::save() {
-  std::string text;
-  for (const auto& line : lines_) {
-    text += line;
-    text += '\n';
-  }
   if (path_.has_parent_path()) {
     std::error_code ignored;
     fs::create_directories(path_.parent_path(), ignored);
   }
-  writeFileAtomically(path_, text);
+  writeFileAtomically(path_, encodeSettingsText(lines_, encoding_));
   stamp_ = currentStamp();
 }
 

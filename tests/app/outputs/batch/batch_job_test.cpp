@@ -24,6 +24,7 @@
 #include "batch_fixture.h"
 #include "common/file_replacement.h"
 #include "examples/example_design.h"
+#include "tests/support/utf16_text.h"
 
 namespace tolvane::batch_testing {
 namespace {
@@ -78,6 +79,15 @@ TEST_F(BatchJob, JobStoresItsValuesInTheDesignAndTheMapsFolderInTheSettings) {
   EXPECT_EQ(database.setting("Model"), "TavroCG2");
   database.close();
   EXPECT_EQ(SettingsFile(settings_).readString("Common", "MapsDirectory", ""), dir_.string() + "/");
+}
+
+TEST_F(BatchJob, ProgramSettingsSavedAsUnicodeTextAreReadAndKeepTheirEncoding) {
+  testing::writeBytes(settings_, testing::utf16Bytes(u"[Generate]\r\nSaveManualCSV=1\r\n"));
+  ASSERT_EQ(Run(Job()), 0) << console_.text();
+  EXPECT_THAT(FileNames(), Contains("NorthField_Manual.csv"));
+  EXPECT_EQ(ReadBytes(settings_),
+            testing::utf16Bytes(u"[Generate]\nSaveManualCSV=1\n\n[Common]\nMapsDirectory=" +
+                                std::u16string(dir_.u16string()) + u"/\n"));
 }
 
 TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
