@@ -122,7 +122,7 @@ TEST_F(FileReplacementTest, LinksAreWrittenThroughAndStay) {
 // one there under the name of a file the writer is about to write.
 class SharedFolderLinkTest : public FileReplacementTest {
  protected:
-  static constexpr uid_t kOtherUser = 65534;
+  static constexpr uid_t kOtherUser = test_user::kOrdinaryUser;
 
   // A folder with the given mode (and owner, when given).
   fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/model/settings/paths.h"
 #include "app/model/support/text_encoding.h"
 
 namespace tolvane {
@@ -345,10 +346,14 @@ fs::path settingsFilePath(const fs::path& programFile) {
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    config = fs::path(home) / ".config";
+  } else if (const std::optional<std::string> home = homeFolder()) {
+    config = fs::path(*home) / ".config";
   } else {
-    config = ".config";
+    // A path relative to the current folder would put the settings
+    // wherever a job happens to be started.
+    throw std::runtime_error(
+        "The program's settings have no place: its folder is not writable, HOME is not set and the account has no "
+        "home folder. Set HOME, or name the settings file in TOLVANE_SETTINGS.");
   }
   return config / "Tolvane" / "Tolvane.INI";
 }

@@ -95,7 +95,8 @@ class SettingsFile {
 // Where the program's settings live: the file named by TOLVANE_SETTINGS
 // when set; else the program's path with its extension replaced by ".INI"
 // when that folder is writable; else $XDG_CONFIG_HOME/Tolvane/Tolvane.INI
-// (~/.config when the variable is not set).
+// (~/.config when the variable is not set, the home as homeFolder() finds
+// it). Throws std::runtime_error, saying so, when there is no home either.
 [[nodiscard]] std::filesystem::path settingsFilePath(const std::filesystem::path& programFile);
 
 }  // namespace tolvane

@@ -1,10 +1,12 @@
 #include "app/model/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
+#include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/utf16_text.h"
 
@@ -279,6 +281,37 @@ TEST_F(SettingsLocationTest, TheVariableWinsThenTheProgramFolderThenTheConfigFol
 
   setenv("TOLVANE_SETTINGS", (folder / "test.ini").c_str(), 1);
   EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "test.ini");
+}
+
+TEST_F(SettingsLocationTest, WithoutHomeTheAccountsHomeFolderServes) {
+  unsetenv("TOLVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const passwd* account = ::getpwuid(::getuid());
+  if (account == nullptr || *account->pw_dir == '\0') GTEST_SKIP() << "this user has no home folder of its account";
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"),
+            std::filesystem::path(account->pw_dir) / ".config" / "Tolvane" / "Tolvane.INI");
+}
+
+TEST_F(SettingsLocationTest, WithNoHomeAtAllThereIsNoPlaceAndThatIsSaid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the password database does not know";
+  unsetenv("TOLVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  uid_t stranger = 54321;
+  while (::getpwuid(stranger) != nullptr) ++stranger;
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser(
+      [&] {
+        try {
+          (void)settingsFilePath(folder / "no-such-folder" / "Tolvane");
+          return false;
+        } catch (const std::runtime_error& error) {
+          return std::string(error.what()).find("HOME is not set and the account has no home folder") !=
+                 std::string::npos;
+        }
+      },
+      stranger);
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
 }
 
 }  // namespace
