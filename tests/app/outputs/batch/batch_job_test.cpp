@@ -90,6 +90,22 @@ TEST_F(BatchJob, ProgramSettingsSavedAsUnicodeTextAreReadAndKeepTheirEncoding) {
                                 std::u16string(dir_.u16string()) + u"/\n"));
 }
 
+TEST_F(BatchJob, ASettingsFileThatCannotBeWrittenHoldsBackNoOutput) {
+  // The settings file's folder is a file: the settings read as empty, and
+  // the maps folder cannot be stored.
+  testing::writeBytes(Path("not-a-folder"), "");
+  settings_ = Path("not-a-folder") / "Tolvane.INI";
+  EXPECT_EQ(Run(Job()), 0);
+  EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nInfo: Upgrade Target to: TavroCG2 (3.538)\n" +
+                                 "Info: Create PMAP File: " + map_ +
+                                 "\nWarning: The maps folder was not stored in the settings: cannot write " +
+                                 settings_.string() + ": Not a directory\nStatus: Success\n");
+  EXPECT_THAT(FileNames(), ::testing::IsSupersetOf({"NorthField.pmap", "NorthField_20240315_1430_3.538.sbck",
+                                                    "NorthField_Exceptions.log", "NorthField_Manual.html",
+                                                    "NorthField_Validation.h"}));
+  EXPECT_EQ(ReadBytes(Path("not-a-folder")), "");
+}
+
 TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
   ASSERT_EQ(Run(Job({"DeviceModelID=0x31000001"})), 0);
   const std::string map = ReadBytes(map_);
