@@ -11,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/design/design_database.h"
@@ -331,6 +334,67 @@ TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
   EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 
+
+// The catalogue library, except that the process is killed when the lists
+// of one target are asked for: a job killed in the middle of its move.
+class KilledAtTarget final : public CatalogueLibrary {
+ public:
+  explicit KilledAtTarget(std::string target) : target_(std::move(target)) {}
+  const char* currentFirmwareVersion() const override { return library().currentFirmwareVersion(); }
+  const char* currentTargetFirmwareVersion() const override { return library().currentTargetFirmwareVersion(); }
+  const char* supportedTargets() const override { return library().supportedTargets(); }
+  const char* supportedTargetFirmwareVersions(const char* target) const override {
+    return library().supportedTargetFirmwareVersions(target);
+  }
+  std::uint32_t modelId(const char* target) const override { return library().modelId(target); }
+  const void* firmwareList(CatalogueListKind kind, const char* firmware) const override {
+    return library().firmwareList(kind, firmware);
+  }
+  std::uint32_t firmwareOverrideListSize(const char* firmware) const override {
+    return library().firmwareOverrideListSize(firmware);
+  }
+  const void* targetList(CatalogueListKind kind, const char* firmware, const char* target) const override {
+    if (target_ == target) ::raise(SIGKILL);
+    return library().targetList(kind, firmware, target);
+  }
+  std::uint32_t targetOverrideListSize(const char* firmware, const char* target) const override {
+    return library().targetOverrideListSize(firmware, target);
+  }
+  std::optional<tavrox::TagIndex> tagIndexOf(const void* list) const override { return library().tagIndexOf(list); }
+
+ private:
+  static const CatalogueLibrary& library() { return tavroxRegistersLibrary(); }
+  std::string target_;
+};
+
+TEST_F(BatchJob, AJobKilledWhileItMovesTheDesignLeavesTheDesignAsItWas) {
+  // The design's own target is TavroCG2: the job loads the lists of
+  // TavroBG2 once it has begun to change the design, and is killed there.
+  const auto job = WriteJob({"Firmware=3.538", "InputFile=" + design_, "OutputFile=" + map_,
+                             "DeviceModelName=TavroB-G2", "AssetXmlCode=0x0000A51C"});
+  const std::string before = ReadBytes(design_);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const KilledAtTarget library("TavroBG2");
+    BatchEnvironment environment;
+    environment.console = &console_;
+    environment.settingsFile = settings_;
+    environment.library = &library;
+    ::_exit(runBatchJob(job.string(), environment) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the job was not killed where it should be";
+
+  // The next program to open the design finds it as it was.
+  DesignDatabase database;
+  database.open(design_);
+  EXPECT_EQ(database.setting("AssetXmlCode"), std::nullopt);
+  EXPECT_EQ(database.setting("Model"), "TavroCG2");
+  database.close();
+  EXPECT_TRUE(ReadBytes(design_) == before) << "the design's file changed";
+}
 
 #ifdef TOLVANE_PROGRAM
 // The program started with a job file, as a build server starts it: no
