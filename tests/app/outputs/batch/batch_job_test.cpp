@@ -273,6 +273,14 @@ TEST_F(BatchJob, DesignHoldingATriggerIsRefusedAndLeftAsItWas) {
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
 }
 
+TEST_F(BatchJob, AGroupAtTheTopOf64BitsIsRefusedAsOutsideTheMap) {
+  OnTheDesign(design_, "UPDATE Blocks SET StartingAddress = 9223372036854775807 WHERE BlockID = "
+                       "(SELECT BlockID FROM Modbus GROUP BY BlockID HAVING COUNT(*) > 1 LIMIT 1)");
+  EXPECT_EQ(Run(Job()), 1);
+  EXPECT_THAT(console_.text(), HasSubstr("addresses are outside 0 to 65535"));
+  EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
+}
+
 TEST_F(BatchJob, MapOfADesignInWalModeHoldsWhatTheJobCommitted) {
   // In WAL mode what the job writes (the asset code) waits in the log, not
   // yet in the design's file, while the map is made.
