@@ -11,9 +11,8 @@
 //
 // Every write goes through to the file at once, atomically (a temporary file
 // beside it, then rename), in the encoding the file came in, and keeps the
-// lines it does not change. Several
-// objects may serve the same file: each read and write first picks up what
-// another one wrote.
+// lines it does not change. Several objects may serve the same file: each
+// read and write first picks up what another one wrote.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
