@@ -18,6 +18,7 @@
 #include "app/model/support/progress.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/reporter.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 namespace {
