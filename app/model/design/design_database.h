@@ -97,8 +97,6 @@ class DesignDatabase {
   void setBusyTimeout(int milliseconds);
   [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
 
-  [[nodiscard]] int userVersion();
-
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller
   // puts it into place: it has no journal and is not synced here. Throws
