@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "app/model/support/text_encoding.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 

@@ -305,8 +305,6 @@ TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
   EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 
-
-#ifdef TOLVANE_PROGRAM
 // The program started with a job file, as a build server starts it: no
 // display, the settings file named by TOLVANE_SETTINGS, the console lines
 // on standard output and the outcome in the exit code.
@@ -331,7 +329,6 @@ TEST_F(BatchJob, ProgramReportsAFailedJobInItsExitCode) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadBytes(Path("stdout.txt")), "\nError: IniFile not found\nStatus: Failed\n");
 }
-#endif
 
 }  // namespace
 }  // namespace tolvane::batch_testing
