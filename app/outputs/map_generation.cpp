@@ -12,12 +12,13 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/firmware_version.h"
 #include "app/model/registers/units.h"
-#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/local_clock.h"
 #include "app/model/support/progress.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/reporter.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 namespace {
@@ -157,7 +158,8 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
   MapGenerationResult result;
   const std::tm now = context.clock ? context.clock() : localNow();
   const bool batch = context.state.commandLineMode;
-  const bool allowInvalid = context.settings.readBool(kDebugSection, kAllowInvalidRegisterKey, false);
+  const bool allowInvalid =
+      context.settings.readBool(kDebugSection, kAllowInvalidRegisterKey, kAllowInvalidRegisterDefault);
   ExceptionsLog log(context.product, now);
 
   NullProgress noProgress;

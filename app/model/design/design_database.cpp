@@ -294,11 +294,6 @@ void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
   if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
 }
 
-int DesignDatabase::userVersion() {
-  requireOpen();
-  return db_->execAndGet("PRAGMA user_version").getInt();
-}
-
 void DesignDatabase::setBusyTimeout(int milliseconds) {
   busyTimeoutMs_ = milliseconds;
   if (db_) db_->setBusyTimeout(milliseconds);

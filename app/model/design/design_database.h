@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/design/design_rows.h"
 #include "app/model/design/design_transaction.h"
 
 namespace SQLite {
@@ -60,37 +61,6 @@ class DesignFileError : public std::runtime_error {
   Kind kind_;
 };
 
-struct GroupRow {
-  std::int64_t blockId = 0;  // set by insertGroup
-  std::string blockName;
-  std::int64_t startingAddress = 0;    // NULL reads as 0
-  std::int32_t dataType = 0;           // register size: 0 16-bit, 1 32-bit
-  std::optional<bool> isOverlapping;   // NULL in hand-made files
-};
-
-struct RegisterRow {
-  std::int64_t rowId = 0;  // SQLite rowid: the row's identity; set by insertRegister
-  std::int64_t blockId = 0;
-  std::int32_t modbusId = 0;  // position within the group, 0-based
-  std::uint32_t registerId = 0;
-  std::string registerStr;
-  std::string tagIdStr;
-  std::string registerName;
-  std::optional<std::string> fwRegisterName;  // NULL after a migration
-  std::uint32_t attributes = 0;
-  std::uint32_t modbusFlags = 0;
-  std::int32_t dataType = 0;
-  std::string unitStr;
-  std::int32_t rw = 0;
-  std::int32_t size = 0;
-  std::int32_t unitConfig = 0;
-};
-
-struct SettingRow {
-  std::string field;
-  std::string value;
-};
-
 // Settings rows written into a new design, in this order.
 struct NewDesignSettings {
   std::string firmware;
@@ -126,8 +96,6 @@ class DesignDatabase {
   static constexpr int kDefaultBusyTimeoutMs = 5000;
   void setBusyTimeout(int milliseconds);
   [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
-
-  [[nodiscard]] int userVersion();
 
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 
 namespace tolvane {
 

@@ -3,8 +3,8 @@
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
-#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/text_encoding.h"
 
 namespace tolvane {
@@ -59,7 +59,7 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
   std::int32_t category =
       settings.readInteger(kInputCategorySection, key, InputTypes[static_cast<std::size_t>(input - 1)].DefaultCategory);
   if (isPulseInput(input)) {
-    const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, 0);
+    const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, kInputCalibrationDefault);
     category = pulseRegisterCategory(tag, category, calibration, olderFirmware);
   }
   return word.withCategory(static_cast<std::uint32_t>(category)).bits();

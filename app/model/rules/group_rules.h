@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 #include "app/model/design/design_state.h"
 
 namespace tolvane {

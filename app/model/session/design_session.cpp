@@ -15,6 +15,7 @@
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/recent_files.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/texts/window_texts.h"
 
 namespace tolvane {
@@ -51,7 +52,9 @@ const RegisterClasses& DesignSession::registerClasses() {
   return *registerClasses_;
 }
 
-int DesignSession::debugAccess() const { return settings_.readInteger("Debug", "Access", 0); }
+int DesignSession::debugAccess() const {
+  return settings_.readInteger(kDebugSection, kDebugAccessKey, kDebugAccessDefault);
+}
 
 ProgressSink& DesignSession::progress() noexcept { return progress_ != nullptr ? *progress_ : noProgress_; }
 
@@ -283,8 +286,8 @@ void DesignSession::rememberMapsFolder(const fs::path& file) {
 }
 
 fs::path DesignSession::helpManualFile() const {
-  const fs::path fallback = programFilePath().parent_path() / "Manual" / "Tolvane User Manual.pdf";
-  return fs::path(settings_.readString(kCommonSection, "ManualFile", fallback.string()));
+  const fs::path fallback = programFilePath().parent_path() / kManualFileDefault;
+  return fs::path(settings_.readString(kCommonSection, kManualFileKey, fallback.string()));
 }
 
 // --- the design's settings ---

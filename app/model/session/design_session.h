@@ -1,10 +1,11 @@
 #pragma once
-// The design session: everything the window works on, in one object. It
-// holds the design state, the open design database, the register catalogue
-// of the firmware and target in use, the program's settings and the class
-// texts of the catalogue's registers, and it carries out every change the
-// window makes to them, so that the rules live here and the window only
-// shows them.
+// The design session: everything the window or a batch job works on, in one
+// object. It holds the design state, the open design database, the register
+// catalogue of the firmware and target in use, the program's settings and
+// the class texts of the catalogue's registers, and it carries out every
+// change made to them, the window's edits and a job's move of its design
+// alike, so that the rules live here: the window only shows them, and the
+// batch mode and the writers only ask for them.
 //
 // Observers hear of each change (see SessionObserver). Changes that fail
 // throw (SQLite errors, std::runtime_error) and leave the design as it was.

@@ -6,6 +6,7 @@
 
 #include "app/model/registers/units.h"
 #include "app/model/settings/paths.h"
+#include "app/model/settings/settings_keys.h"
 
 namespace tolvane {
 
@@ -103,13 +104,13 @@ void GeneralOptions::load(const SettingsFile& settings) {
   for (std::size_t i = 0; i < kInputCount; ++i) {
     const std::string key = std::to_string(i + 1);
     inputCategories_[i] = settings.readInteger(kInputCategorySection, key, InputTypes[i].DefaultCategory);
-    inputCalTypes_[i] = settings.readInteger(kInputCalibrationSection, key, 0);
+    inputCalTypes_[i] = settings.readInteger(kInputCalibrationSection, key, kInputCalibrationDefault);
     inputNames_[i] = settings.readString(kInputNameSection, key, InputTypes[i].LongName);
   }
   dataFolder_ = settings.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
   mapFolder_ = settings.readString(kCommonSection, kMapsDirectoryKey, defaultMapsFolder());
   includeCustomNames_ = false;
-  includeManual_ = settings.readBool(kGenerateSection, kIncludeManualKey, true);
+  includeManual_ = settings.readBool(kGenerateSection, kIncludeManualKey, kIncludeManualDefault);
   unitChanges_ = UnitChanges::NewRegistersOnly;
   changed_ = false;
 }

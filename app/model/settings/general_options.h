@@ -20,19 +20,6 @@
 
 namespace tolvane {
 
-// Settings sections of the units and the inputs.
-inline constexpr std::string_view kUnitsSection = "TavroK UNITS";
-inline constexpr std::string_view kInputCategorySection = "TavroA INPUT CATEGORY";
-inline constexpr std::string_view kInputCalibrationSection = "TavroA INPUT CAL_TYPE";
-
-inline constexpr std::string_view kInputNameSection = "TavroA INPUT NAME";
-inline constexpr std::string_view kCommonSection = "Common";
-inline constexpr std::string_view kConfigurationsDirectoryKey = "ConfigurationsDirectory";
-inline constexpr std::string_view kMapsDirectoryKey = "MapsDirectory";
-inline constexpr std::string_view kGenerateSection = "Generate";
-inline constexpr std::string_view kIncludeManualKey = "IncludeManual";
-inline constexpr std::string_view kIncludeCustomNamesKey = "IncludeCustomNames";
-
 // Shown for a unit category outside 0..38.
 inline constexpr std::string_view kUnknownCategoryText = "- UNKNOWN -";
 // Shown, and offered, for the rate of a category that has none.

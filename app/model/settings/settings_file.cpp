@@ -15,6 +15,7 @@
 
 #include "app/model/settings/paths.h"
 #include "app/model/support/text_encoding.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 

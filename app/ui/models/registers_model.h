@@ -10,7 +10,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/session/session_observer.h"
 

@@ -295,7 +295,7 @@ TEST_F(SessionTest, NewDatabaseMakesADesignOfItsOwnTarget) {
   for (const SettingRow& row : session->design().settings()) rows.emplace_back(row.field, row.value);
   EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                       {"Firmware", "3.538"}, {"Model", "TavroBG2"}, {"MapName", "User Modbus Map"}}));
-  EXPECT_EQ(session->design().userVersion(), 3);
+  EXPECT_EQ(userVersionOf(SessionTestAccess::database(*session)), 3);
   EXPECT_EQ(session->state().deviceModelId, 0x32000002u);
   EXPECT_EQ(session->catalogue().deviceModelName(), "TavroBG2");
   EXPECT_EQ(session->mapTitle(), "User Modbus Map");

@@ -342,7 +342,6 @@ TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
   EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 
-
 // The catalogue library, except that the process is killed when the lists
 // of one target are asked for: a job killed in the middle of its move.
 class KilledAtTarget final : public CatalogueLibrary {
@@ -404,7 +403,6 @@ TEST_F(BatchJob, AJobKilledWhileItMovesTheDesignLeavesTheDesignAsItWas) {
   EXPECT_TRUE(ReadBytes(design_) == before) << "the design's file changed";
 }
 
-#ifdef TOLVANE_PROGRAM
 // The program started with a job file, as a build server starts it: no
 // display, the settings file named by TOLVANE_SETTINGS, the console lines
 // on standard output and the outcome in the exit code.
@@ -429,7 +427,6 @@ TEST_F(BatchJob, ProgramReportsAFailedJobInItsExitCode) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadBytes(Path("stdout.txt")), "\nError: IniFile not found\nStatus: Failed\n");
 }
-#endif
 
 }  // namespace
 }  // namespace tolvane::batch_testing
