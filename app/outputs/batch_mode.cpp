@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -169,7 +170,14 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   const CatalogueTable& catalogue = session.catalogue();
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
-  session.rememberMapsFolder(job.outputFile);
+  // The maps folder is only remembered for the window's next dialog: a
+  // settings file that cannot take it (read-only on a build server) holds
+  // back none of the job's outputs, and the job says so.
+  try {
+    session.rememberMapsFolder(job.outputFile);
+  } catch (const std::runtime_error& error) {
+    console.write(std::string("Warning: The maps folder was not stored in the settings: ") + error.what() + "\n");
+  }
 
   // The job names its two switches as [Generate] does; a job embeds the
   // design only when it asks for it.

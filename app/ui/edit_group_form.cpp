@@ -17,6 +17,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
+#include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
@@ -455,7 +456,7 @@ void TdlgEditGroup::showRegisterTexts() {
   }
   const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
   ui.dblblRegisterName->setText(shownText(row->registerName));
-  ui.dblblTrueModbusID->setText(QString::number(shown.trueModbusId));
+  ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown.trueModbusId)));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
   ui.dblblCategoryStr->setText(qtText(shown.categoryStr));
   ui.dblblRWStr->setText(qtText(shown.rwStr));

@@ -28,7 +28,7 @@ void renumberRegisters(DesignDatabase& database, std::int64_t blockId) {
 std::optional<std::int64_t> groupEndAddress(std::int64_t startingAddress, std::int32_t dataType,
                                             std::size_t registerCount) noexcept {
   if (registerCount == 0) return std::nullopt;
-  return startingAddress + addressesPerRegister(dataType) * static_cast<std::int64_t>(registerCount) - 1;
+  return addressPlus(startingAddress, addressesPerRegister(dataType) * static_cast<std::int64_t>(registerCount) - 1);
 }
 
 void updateOverlapFlags(DesignDatabase& database) {

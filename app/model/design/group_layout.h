@@ -14,8 +14,8 @@ namespace tolvane {
 void renumberRegisters(DesignDatabase& database, std::int64_t blockId);
 
 // Last Modbus address a group occupies: two addresses per register in a
-// 16-bit group (DataType 0), one in a 32-bit group. No value for a group
-// without registers.
+// 16-bit group (DataType 0), one in a 32-bit group (never wrapped, see
+// addressPlus). No value for a group without registers.
 [[nodiscard]] std::optional<std::int64_t> groupEndAddress(std::int64_t startingAddress, std::int32_t dataType,
                                                           std::size_t registerCount) noexcept;
 

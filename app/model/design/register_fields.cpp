@@ -98,7 +98,7 @@ std::string_view accessText(std::int32_t rw) noexcept { return rw == 0 ? "RO" : 
 
 std::int64_t trueModbusAddress(std::int32_t modbusId, std::int32_t groupDataType,
                                std::int64_t startingAddress) noexcept {
-  return static_cast<std::int64_t>(modbusId) * addressesPerRegister(groupDataType) + startingAddress;
+  return addressPlus(startingAddress, static_cast<std::int64_t>(modbusId) * addressesPerRegister(groupDataType));
 }
 
 const std::string& realRegisterName(const RegisterRow& row) noexcept {

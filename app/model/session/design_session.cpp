@@ -247,9 +247,13 @@ std::optional<RetargetOutcome> DesignSession::openJobDesign() {
   announce("Info: Open Database File: " + job.design + "\n");
   // A failed open has written its own line.
   if (!open(job.design, false, false).succeeded()) return std::nullopt;
-  database_.setSetting("AssetXmlCode", job.assetXmlCode);
-  announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
-  return retarget(job.firmware, job.model, true);
+  // The asset code and the move are stored together: a job that stops
+  // anywhere in between (killed, or failing) leaves the design as it was.
+  return database_.inWriteTransaction([&] {
+    database_.setSetting("AssetXmlCode", job.assetXmlCode);
+    announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
+    return retarget(job.firmware, job.model, true);
+  });
 }
 
 void DesignSession::loadGeneralOptions(GeneralOptions& options) {

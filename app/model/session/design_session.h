@@ -175,8 +175,9 @@ class DesignSession {
   // The job's run up to its outputs: opens its design as stored (the open's
   // failure written to the console), stores the asset code in it and moves
   // it to the job's firmware and target, even when they are the design's
-  // own. Each step is announced on the console. No value when the open
-  // failed. Throws std::logic_error when no job was begun.
+  // own, both in one transaction. Each step is announced on the console. No
+  // value when the open failed. Throws std::logic_error when no job was
+  // begun.
   std::optional<RetargetOutcome> openJobDesign();
 
   // The size cap of the next map, bytes.

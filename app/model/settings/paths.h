@@ -1,6 +1,7 @@
 #pragma once
 // Folders and files the program finds by itself.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,8 +10,12 @@ namespace tolvane {
 // The running program's own file (/proc/self/exe); empty when unknown.
 [[nodiscard]] std::filesystem::path programFilePath();
 
-// ~/Quarlen Data/Tolvane/ (the home folder from $HOME, else the password
-// database), with a trailing "/".
+// The user's home folder: $HOME when set, else the account's home from the
+// password database; no value when neither names one.
+[[nodiscard]] std::optional<std::string> homeFolder();
+
+// ~/Quarlen Data/Tolvane/ (see homeFolder; the current folder when there is
+// no home), with a trailing "/".
 [[nodiscard]] std::string defaultDataFolder();
 // Default of [Common] MapsDirectory: ~/Quarlen Data/Tolvane/Maps/
 [[nodiscard]] std::string defaultMapsFolder();

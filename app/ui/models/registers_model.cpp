@@ -2,6 +2,7 @@
 
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/row_style.h"
@@ -58,13 +59,13 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.parent().isValid()) return {};
   if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  const bool invalid = isInvalidRegisterRow(row.stored);
+  const bool invalid = isInvalidRegisterRow(row.stored, row.shown.trueModbusId);
   if (isRowStyleRole(role)) return rowStyle(role, invalid);
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case Address:
-          return QString::number(row.shown.trueModbusId);
+          return qtText(registerAddressText(row.shown.trueModbusId));
         case TagId:
           return shownText(row.stored.tagIdStr);
         case RegisterName:
@@ -81,8 +82,13 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
           return {};
       }
     case Qt::ToolTipRole:
-      // Tags are often wider than their column.
-      return index.column() == TagId ? shownText(row.stored.tagIdStr) : QVariant();
+      // Tags are often wider than their column, and so is an address no
+      // map holds.
+      if (index.column() == TagId) return shownText(row.stored.tagIdStr);
+      if (index.column() == Address && !isMapAddress(row.shown.trueModbusId)) {
+        return qtText(texts::kAddressOutsideMapHint);
+      }
+      return {};
     case RowKeyRole:
       return QVariant::fromValue<qint64>(row.stored.rowId);
     case InvalidRowRole:
