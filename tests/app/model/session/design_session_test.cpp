@@ -12,7 +12,9 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/design/register_fields.h"
+#include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/design/design_database_peer.h"
@@ -80,6 +82,25 @@ class EventLog final : public SessionObserver {
   bool heard(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 };
 
+// Counts the transactions a connection commits.
+class CommitCounter {
+ public:
+  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
+    sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
+  }
+  ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
+  CommitCounter(const CommitCounter&) = delete;
+  CommitCounter& operator=(const CommitCounter&) = delete;
+  int count = 0;
+
+ private:
+  static int committed(void* self) {
+    ++static_cast<CommitCounter*>(self)->count;
+    return 0;
+  }
+  sqlite3* handle_;
+};
+
 struct GroupSpec {
   std::int64_t startingAddress;
   std::int32_t dataType;
@@ -134,6 +155,16 @@ class SessionTest : public ::testing::Test {
     }
     ADD_FAILURE() << "no group at " << startingAddress;
     return 0;
+  }
+
+  // Catalogue registers by their tags, as the group editor's tree picks them.
+  std::vector<const CatalogueRow*> picks(std::initializer_list<const char*> tags) {
+    std::vector<const CatalogueRow*> rows;
+    for (const char* tag : tags) {
+      rows.push_back(session->catalogue().findByTagId(tag));
+      EXPECT_NE(rows.back(), nullptr) << tag;
+    }
+    return rows;
   }
 
   RegisterRow registerRow(std::int64_t blockId, std::int32_t modbusId = 0) {
@@ -448,63 +479,81 @@ TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   EXPECT_EQ(session->groupCountView().text, "1 of 128 groups defined");
 }
 
-TEST_F(SessionTest, AnEditLeftWithoutCommitStoresNothing) {
-  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+TEST_F(SessionTest, AGroupEditStoresNothingBeforeOkAndCancelLeavesTheDesignAlone) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t block = blockAt(7000);
+  const std::string before = testing::readBytes(file);
   {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    edit.database().insertRegister(registerRow(block, 1));
-    edit.database().deleteRegistersOfGroup(block);
+    GroupEditor editor = session->beginGroupEdit(block);
+    editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+    editor.deleteRegisters(std::vector<std::int64_t>{editor.registers().front().rowId});
+    EXPECT_TRUE(editor.changed());
+    EXPECT_EQ(editor.registers().size(), 1u);
+    EXPECT_EQ(editor.registers().front().tagIdStr, "m32_FC_Press");
+    EXPECT_EQ(testing::readBytes(file), before);
   }
+  // Cancel: the editor is dropped, and there is nothing to undo.
+  EXPECT_EQ(testing::readBytes(file), before);
   EXPECT_EQ(session->registers(block).size(), 1u);
   EXPECT_EQ(session->state().recordsUsed, 1u);
-  EXPECT_TRUE(log.heard("registers"));
+  EXPECT_TRUE(log.events.empty());
 }
 
-TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
+TEST_F(SessionTest, OkStoresEveryRowOfTheEditAndUpdatesCountsAndMarks) {
   openDesign({{7000, 1, {}}, {7002, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(block, i));
-    // The group editor's own services run inside the edit.
-    renumberRegisters(edit.database(), block);
-    edit.commit();
-    EXPECT_FALSE(edit.active());
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
+  const CommitCounter commits(SessionTestAccess::database(*session));
+
+  session->storeGroupEdit(editor);
+
+  EXPECT_EQ(commits.count, 1);
+  const std::vector<RegisterRow> stored = session->registers(block);
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].tagIdStr, editor.registers()[i].tagIdStr);
+    EXPECT_EQ(stored[i].modbusId, static_cast<std::int32_t>(i));
   }
-  EXPECT_EQ(session->registers(block).size(), 3u);
   EXPECT_EQ(session->state().recordsUsed, 3u);
   EXPECT_EQ(session->group(blockAt(7002))->isOverlapping, std::optional<bool>(true));
   EXPECT_TRUE(session->actionStates(block).generate);
+  EXPECT_TRUE(log.heard("groups"));
+  EXPECT_TRUE(log.heard("registers"));
+
+  // An edit that changed nothing writes nothing.
+  GroupEditor unchanged = session->beginGroupEdit(block);
+  session->storeGroupEdit(unchanged);
+  EXPECT_EQ(commits.count, 1);
 }
 
-TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
+TEST_F(SessionTest, AnEditThatCannotBeStoredStoresNoRowAndCanBeStoredLater) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
   SessionTestAccess::database(*session).setBusyTimeout(0);
-  auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
-  for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
   {
     // Another program reading the design keeps the edit from being stored.
     SQLite::Database reader(file.string(), SQLITE_OPEN_READONLY);
     reader.exec("BEGIN");
     SQLite::Statement read(reader, "SELECT COUNT(*) FROM Modbus");
     ASSERT_TRUE(read.executeStep());
-    EXPECT_THROW(edit->commit(), SQLite::Exception);
-    EXPECT_FALSE(edit->active());
+    try {
+      session->storeGroupEdit(editor);
+      ADD_FAILURE() << "the edit was stored under another program's read";
+    } catch (const SQLite::Exception& error) {
+      EXPECT_EQ(failureMessage(error), texts::kDesignBusy);
+    }
   }
-  edit.reset();
   EXPECT_TRUE(session->registers(block).empty());
   EXPECT_EQ(session->state().recordsUsed, 0u);
 
-  // The design is still usable.
-  DesignSession::EditTransaction again = session->beginEdit();
-  again.database().insertRegister(registerRow(block));
-  again.commit();
-  EXPECT_EQ(session->state().recordsUsed, 1u);
-  // ... and what it stores reaches the file.
+  // The editor kept its rows: OK again stores them.
+  session->storeGroupEdit(editor);
+  EXPECT_EQ(session->state().recordsUsed, 3u);
   SQLite::Database check(file.string(), SQLITE_OPEN_READONLY);
-  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Modbus").getInt(), 1);
+  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Modbus").getInt(), 3);
 }
 
 TEST_F(SessionTest, ANewRegisterSizeRenumbersAndMarksTheNextGroup) {
@@ -548,11 +597,9 @@ TEST_F(SessionTest, ChangeTargetReplacesTheCatalogueOnlyWhenSomethingDiffers) {
 TEST_F(SessionTest, AForcedRetargetRunsOnTheTargetInUse) {
   openDesign({{7000, 1, {{0x11111111u, "m32_FC_Flow"}}}});
   const std::int64_t block = blockAt(7000);
-  DesignSession::EditTransaction edit = session->beginEdit();
   RegisterRow stale = session->registers(block).front();
   stale.registerId = 0x11111111u;
-  edit.database().updateRegister(stale);
-  edit.commit();
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) { design.updateRegister(stale); });
 
   EXPECT_TRUE(session->retarget("3.538", "TavroCG2", true).ran);
   EXPECT_EQ(session->registers(block).front().registerId, kFlow);
@@ -583,7 +630,7 @@ TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
 
 TEST_F(SessionTest, EditsNeedAnOpenDesign) {
   EXPECT_THROW(session->addGroup(), std::logic_error);
-  EXPECT_THROW((void)session->beginEdit(), std::logic_error);
+  EXPECT_THROW((void)session->beginGroupEdit(1), std::logic_error);
   EXPECT_THROW(session->retarget("3.538", "TavroCG2"), std::logic_error);
 }
 
@@ -599,12 +646,10 @@ TEST_F(SessionTest, TheEnableStatesFollowTheDesign) {
   EXPECT_FALSE(states.defaultUnits);
   EXPECT_FALSE(states.generate);
 
-  DesignSession::EditTransaction edit = session->beginEdit();
   RegisterRow request = registerRow(block);
   request.registerId = kPseudoRegisterId;
   request.modbusFlags = 440u << 20;
-  edit.database().insertRegister(request);
-  edit.commit();
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) { design.insertRegister(request); });
   states = session->actionStates(block);
   EXPECT_TRUE(states.defaultUnits);
   EXPECT_TRUE(states.generate);
@@ -638,25 +683,6 @@ TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
 }
 
 // --- two windows on one design, one transaction per change ---
-
-// Counts the transactions a connection commits.
-class CommitCounter {
- public:
-  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
-    sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
-  }
-  ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
-  CommitCounter(const CommitCounter&) = delete;
-  CommitCounter& operator=(const CommitCounter&) = delete;
-  int count = 0;
-
- private:
-  static int committed(void* self) {
-    ++static_cast<CommitCounter*>(self)->count;
-    return 0;
-  }
-  sqlite3* handle_;
-};
 
 TEST_F(SessionTest, TwoSessionsOnOneDesignNeverStoreTwoGroupsAtOneAddress) {
   const fs::path file = openDesign({});
@@ -703,9 +729,9 @@ TEST_F(SessionTest, EveryGroupChangeStoresItsOverlapMarksInTheSameTransaction) {
        [this](DesignSession& s) { s.deleteGroup(blockAt(7000)); }, 7003, false},
       {"EditRegisters", {{7000, 1, {}}, {7002, 1, {}}},
        [this](DesignSession& s) {
-         DesignSession::EditTransaction edit = s.beginEdit();
-         for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(blockAt(7000), i));
-         edit.commit();
+         GroupEditor editor = s.beginGroupEdit(blockAt(7000));
+         editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
+         s.storeGroupEdit(editor);
        },
        7002, true},
   };
@@ -765,21 +791,20 @@ TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
   EXPECT_EQ(session->groups().size(), 1u);
 }
 
-TEST_F(LockedDesignTest, AnEditLeftWhileTheDesignCannotBeReadThrowsNothing) {
+TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKeepsItsRows) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
   SessionTestAccess::database(*session).setBusyTimeout(0);
-  {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    lock(file);
-    // Leaving the edit re-reads the counts, which the lock refuses; that
-    // must not end the program.
-  }
+  const std::int64_t block = blockAt(7000);
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  lock(file);
+  EXPECT_THROW((void)session->beginGroupEdit(block), SQLite::Exception);
+  EXPECT_THROW(session->storeGroupEdit(editor), SQLite::Exception);
   EXPECT_EQ(session->groupCount(), 1u);
   EXPECT_EQ(session->state().recordsUsed, 1u);
+  EXPECT_TRUE(log.events.empty());
   unlock();
-  DesignSession::EditTransaction again = session->beginEdit();
-  again.database().insertRegister(registerRow(blockAt(7000), 1));
-  again.commit();
+  session->storeGroupEdit(editor);
   EXPECT_EQ(session->state().recordsUsed, 2u);
 }
 
