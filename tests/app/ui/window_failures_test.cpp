@@ -39,6 +39,7 @@
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 #include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 
 namespace tolvane {
@@ -332,6 +333,23 @@ TEST_F(WindowFailuresTest, EveryOtherChangeOfALockedDesignWaitsOnceSaysSoAndShow
     unlock();
     EXPECT_EQ(session->design().image(), stored);
   }
+}
+
+TEST_F(WindowFailuresTest, ADesignThatCannotBeWrittenSaysSoInWords) {
+  openExample();
+  const std::vector<QString> before = shown();
+  // As a write-protected file would: every write fails.
+  connectionOf(SessionTestAccess::database(*session)).exec("PRAGMA query_only = ON");
+
+  QLineEdit& name = *form().dbedtRegisterName;
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClicks(&name, "abc");
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+
+  const QString readOnly = ui::qtText(texts::kDesignReadOnly);
+  EXPECT_EQ(prompts.errors, (std::vector<QString>{readOnly, readOnly}));
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(timeoutsWaited(), 0);
 }
 
 // --- the group editors ---
