@@ -140,9 +140,6 @@ class DesignDatabase {
 
   // A register's place within its group (ModbusID), and nothing else.
   void setRegisterNumber(std::int64_t rowId, std::int32_t modbusId);
-  // Makes room for count registers after place `after` of a group: every
-  // register placed behind it moves count places on.
-  void shiftRegisterNumbers(std::int64_t blockId, std::int32_t after, std::int64_t count);
   // Writes Attributes, UnitStr and UnitConfig of the row, nothing else.
   void updateRegisterUnits(const RegisterRow& row);
   // Writes what resolving a row against the catalogue decides (RegisterID,
