@@ -1,6 +1,5 @@
 #include "app/model/design/group_layout.h"
 
-#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
