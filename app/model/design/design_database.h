@@ -91,11 +91,8 @@ class DesignDatabase {
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
   // How long a statement waits for another connection (another window or
-  // process) to let go of the design before it fails with "database is
-  // locked"; applies to the open connection and every later one.
+  // process) to let go of the design before it fails as busy.
   static constexpr int kDefaultBusyTimeoutMs = 5000;
-  void setBusyTimeout(int milliseconds);
-  [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
 
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller
@@ -203,7 +200,6 @@ class DesignDatabase {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
-  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // The name to give SQLite for a file. The library is built to read a name

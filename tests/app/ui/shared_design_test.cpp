@@ -31,6 +31,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/window_fixture.h"
@@ -73,7 +74,7 @@ class SharedDesignTest : public testing::WindowTest {
     waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
     other = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Other.INI");
     ASSERT_TRUE(other->open(file, false, true).succeeded());
-    SessionTestAccess::database(*other).setBusyTimeout(0);
+    setBusyTimeoutOf(SessionTestAccess::database(*other), 0);
   }
   void TearDown() override {
     other.reset();

@@ -533,7 +533,7 @@ TEST_F(SessionTest, OkStoresEveryRowOfTheEditAndUpdatesCountsAndMarks) {
 TEST_F(SessionTest, AnEditThatCannotBeStoredStoresNoRowAndCanBeStoredLater) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  SessionTestAccess::database(*session).setBusyTimeout(0);
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
   GroupEditor editor = session->beginGroupEdit(block);
   editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
   {
@@ -770,7 +770,7 @@ class OtherCopy {
   OtherCopy(const CatalogueLibrary& library, const fs::path& folder, const fs::path& design)
       : session(library, folder / "Other.INI") {
     EXPECT_TRUE(session.open(design, false, true).succeeded());
-    SessionTestAccess::database(session).setBusyTimeout(0);
+    setBusyTimeoutOf(SessionTestAccess::database(session), 0);
   }
   DesignSession session;
 };
@@ -1026,7 +1026,7 @@ class LockedDesignTest : public SessionTest {
 
 TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  SessionTestAccess::database(*session).setBusyTimeout(0);
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
   const std::int64_t block = blockAt(7000);
   lock(file);
   EXPECT_THROW(session->addGroup(), SQLite::Exception);
@@ -1043,7 +1043,7 @@ TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
 
 TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKeepsItsRows) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  SessionTestAccess::database(*session).setBusyTimeout(0);
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
   const std::int64_t block = blockAt(7000);
   GroupEditor editor = session->beginGroupEdit(block);
   editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
