@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
@@ -28,6 +29,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/prompts.h"
+#include "app/ui/wait_cursor.h"
 
 namespace tolvane::ui {
 
@@ -221,26 +223,18 @@ void TdlgEditGroup::setUpViews() {
 // --- showing and closing ---
 
 int TdlgEditGroup::editGroup(std::int64_t blockId) {
-  DesignSession::EditTransaction edit = session_.beginEdit();
-  editor_.emplace(edit.database(), blockId, session_.catalogue(), session_.settings());
-  // However the dialog is left, it lets go of the group before the edit ends.
+  editor_.emplace(session_.beginGroupEdit(blockId));
+  // However the dialog is left, it lets go of the edit.
   const auto release = qScopeGuard([this] {
+    registersModel_->setEditor(nullptr);
     editor_.reset();
     panelRowId_.reset();
-    registersModel_->setGroup(std::nullopt);
   });
-  formShow(blockId);
-  if (exec() != Ok) return Cancel;
-  try {
-    edit.commit();
-  } catch (const std::exception& error) {
-    prompts_->showError(QString::fromUtf8(error.what()));
-    return Cancel;
-  }
-  return Ok;
+  formShow();
+  return exec() == Ok ? Ok : Cancel;
 }
 
-void TdlgEditGroup::formShow(std::int64_t blockId) {
+void TdlgEditGroup::formShow() {
   Ui::TdlgEditGroup& ui = content_;
   treeModel_->ensureBuilt();
   ui.dbtlRegisters->collapseAll();
@@ -253,7 +247,7 @@ void TdlgEditGroup::formShow(std::int64_t blockId) {
   }
   ui.cbxCategory->hide();
   ui.dblblCategoryStr->show();
-  registersModel_->setGroup(blockId);
+  registersModel_->setEditor(&*editor_);
   // The grid opens on the group's last register.
   panelRowId_.reset();
   const int count = registersModel_->rowCount();
@@ -264,6 +258,21 @@ void TdlgEditGroup::formShow(std::int64_t blockId) {
 void TdlgEditGroup::actOKExecute() {
   // A name still being typed is part of what OK stores.
   storeUserDefinedName();
+  try {
+    const WaitCursor wait;
+    session_.storeGroupEdit(*editor_);
+  } catch (const DesignChangedElsewhere& error) {
+    // The edit can never be stored now; the window shows the design as it
+    // now is.
+    prompts_->showError(qtText(error.what()));
+    done(Cancel);
+    return;
+  } catch (const std::exception& error) {
+    // Nothing was stored, and the editor keeps every change: OK may try
+    // again, Cancel drops them.
+    prompts_->showError(qtText(failureMessage(error)));
+    return;
+  }
   TDlgEditorBaseForm::actOKExecute();
 }
 
@@ -445,8 +454,7 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
 void TdlgEditGroup::showRegisterTexts() {
   Ui::TdlgEditGroup& ui = content_;
   const RegisterRow* row = focusedRegister();
-  const std::optional<GroupRow> group = editor_ ? session_.group(editor_->blockId()) : std::nullopt;
-  if (row == nullptr || !group) {
+  if (row == nullptr || !editor_) {
     for (QLabel* label : {ui.dblblRegisterName, ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblCategoryStr,
                           ui.dblblRWStr, ui.dblblTagID, ui.dblblUnitStr}) {
       label->clear();
@@ -454,7 +462,7 @@ void TdlgEditGroup::showRegisterTexts() {
     ui.dblblTagID->setToolTip(QString());
     return;
   }
-  const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
+  const RegisterDisplayFields shown = registerDisplayFields(*row, editor_->group());
   ui.dblblRegisterName->setText(shownText(row->registerName));
   ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown.trueModbusId)));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));

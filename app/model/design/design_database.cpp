@@ -162,7 +162,7 @@ void DesignDatabase::open(const fs::path& file) {
   // in a DesignTransaction like any other change; a file refused on the
   // way leaves none open.
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, busyTimeoutMs_);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs);
     SQLite::Database* db = db_.get();
     harden(*db);
     {
@@ -229,7 +229,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
     throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
   }
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, busyTimeoutMs_);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
     SQLite::Database* db = db_.get();
     harden(*db);
     if (existed) {
@@ -292,11 +292,6 @@ void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
   // a database) is a failed copy.
   const int result = backup.executeStep(-1);
   if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
-}
-
-void DesignDatabase::setBusyTimeout(int milliseconds) {
-  busyTimeoutMs_ = milliseconds;
-  if (db_) db_->setBusyTimeout(milliseconds);
 }
 
 }  // namespace tolvane

@@ -91,11 +91,8 @@ class DesignDatabase {
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
   // How long a statement waits for another connection (another window or
-  // process) to let go of the design before it fails with "database is
-  // locked"; applies to the open connection and every later one.
+  // process) to let go of the design before it fails as busy.
   static constexpr int kDefaultBusyTimeoutMs = 5000;
-  void setBusyTimeout(int milliseconds);
-  [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
 
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller
@@ -140,9 +137,6 @@ class DesignDatabase {
 
   // A register's place within its group (ModbusID), and nothing else.
   void setRegisterNumber(std::int64_t rowId, std::int32_t modbusId);
-  // Makes room for count registers after place `after` of a group: every
-  // register placed behind it moves count places on.
-  void shiftRegisterNumbers(std::int64_t blockId, std::int32_t after, std::int64_t count);
   // Writes Attributes, UnitStr and UnitConfig of the row, nothing else.
   void updateRegisterUnits(const RegisterRow& row);
   // Writes what resolving a row against the catalogue decides (RegisterID,
@@ -206,7 +200,6 @@ class DesignDatabase {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
-  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // The name to give SQLite for a file. The library is built to read a name

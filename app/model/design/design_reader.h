@@ -1,7 +1,7 @@
 #pragma once
 // A read-only view of an open design, for those that only read it: the
 // writers of the outputs and the views. Changes go through the session's
-// operations and its edit transaction.
+// operations.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>

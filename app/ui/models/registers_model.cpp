@@ -1,5 +1,6 @@
 #include "app/ui/models/registers_model.h"
 
+#include "app/model/rules/group_editor.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/window_texts.h"
@@ -19,7 +20,12 @@ RegistersModel::~RegistersModel() { session_.removeObserver(*this); }
 void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   // Read first: when the design cannot be read, the rows shown stay.
   std::vector<Row> rows;
-  if (blockId) {
+  if (editor_ != nullptr) {
+    blockId = editor_->blockId();
+    for (const RegisterRow& edited : editor_->registers()) {
+      rows.push_back({edited, registerDisplayFields(edited, editor_->group())});
+    }
+  } else if (blockId) {
     if (const std::optional<GroupRow> group = session_.group(*blockId)) {
       for (RegisterRow& stored : session_.registers(*blockId)) {
         RegisterDisplayFields shown = registerDisplayFields(stored, *group);
@@ -33,6 +39,11 @@ void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   blockId_ = blockId;
   rows_ = std::move(rows);
   endResetModel();
+}
+
+void RegistersModel::setEditor(const GroupEditor* editor) {
+  editor_ = editor;
+  setGroup(std::nullopt);
 }
 
 void RegistersModel::reload() { setGroup(blockId_); }

@@ -416,7 +416,7 @@ TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
 
 TEST_F(DesignDatabaseTest, ATransactionWhoseCommitFailsLeavesTheDesignOutOfAnyTransaction) {
   createDesign();
-  database.setBusyTimeout(0);
+  setBusyTimeoutOf(database, 0);
   {
     // Another program reading the design keeps the change from being stored.
     SQLite::Database reader(design.string(), SQLite::OPEN_READONLY);
