@@ -7,6 +7,7 @@
 #include "app/model/design/design_state.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
 #include "app/model/settings/settings_keys.h"
 #include "app/model/support/progress.h"
@@ -66,8 +67,7 @@ Design ReadDesign(DesignReader database, const SettingsFile& programSettings, Pr
     }
   }
   for (std::uint32_t c = 0; c < kUnitCategoryCount; ++c) {
-    const auto config = static_cast<std::uint16_t>(
-        programSettings.readInteger(kUnitsSection, std::to_string(c), DefaultUnitConfig[c]) & 0xFFFF);
+    const std::uint16_t config = defaultUnitConfig(c, programSettings);
     design.unitsTable.push_back(
         UnitsRow{std::string(UnitCategoryNames[c]), categoryUnitsText(c, config), categoryRateText(c, config)});
   }

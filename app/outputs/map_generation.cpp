@@ -12,6 +12,7 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/firmware_version.h"
 #include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
 #include "app/model/settings/settings_keys.h"
 #include "app/model/support/local_clock.h"
@@ -63,8 +64,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   input.maxFileSize = state.maxFileSize;
   input.allowInvalidRegister = allowInvalid;
   for (std::size_t i = 0; i < input.unitConfigs.size(); ++i) {
-    const std::int32_t config = context.settings.readInteger(kUnitsSection, std::to_string(i), DefaultUnitConfig[i]);
-    input.unitConfigs[i] = static_cast<std::uint16_t>(config & 0xFFFF);
+    input.unitConfigs[i] = defaultUnitConfig(static_cast<std::uint32_t>(i), context.settings);
   }
 
   // Only the registers of the groups that fit the slots are read; the rest

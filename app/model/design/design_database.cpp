@@ -278,8 +278,8 @@ std::vector<std::uint8_t> DesignDatabase::image() {
 }
 
 void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
-  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
-  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, 5000);
+  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, kDefaultBusyTimeoutMs);
+  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, kDefaultBusyTimeoutMs);
   // A copy that only counts once it is renamed into place needs no journal
   // of its own; a durable one is flushed once by its caller. The pages pass
   // through once: neither side needs to keep them.

@@ -3,6 +3,7 @@
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
 #include "app/model/settings/settings_keys.h"
 #include "app/model/support/text_encoding.h"
@@ -63,11 +64,6 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
     category = pulseRegisterCategory(tag, category, calibration, olderFirmware);
   }
   return word.withCategory(static_cast<std::uint32_t>(category)).bits();
-}
-
-std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
-  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
-  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
 }
 
 void setRegisterUnitConfig(RegisterRow& row, std::uint16_t unitConfig) {

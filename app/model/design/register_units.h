@@ -23,11 +23,6 @@ class SettingsFile;
 // RegisterID -> Class text of the catalogue's rows (see register_classes.h).
 using RegisterClasses = std::map<std::uint32_t, std::string>;
 
-// The units a register of a category starts with: [TavroK UNITS] of the
-// category, else the category's SI default; a category outside 0..38 has
-// no default and takes 0.
-[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
-
 // A register's UnitConfig and the matching units text (the row only).
 void setRegisterUnitConfig(RegisterRow& row, std::uint16_t unitConfig);
 // A register's Attributes and UnitConfig and the matching units text.

@@ -50,6 +50,11 @@ std::string decimal(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace
 
+std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
+  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
+  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
+}
+
 UnitDefaultsRow unitDefaultsFromConfig(std::int32_t category, std::int32_t unitConfig) noexcept {
   const auto bits = static_cast<std::uint32_t>(unitConfig);
   return UnitDefaultsRow{category,
@@ -97,9 +102,8 @@ GeneralOptions::GeneralOptions() {
 
 void GeneralOptions::load(const SettingsFile& settings) {
   for (std::size_t category = 0; category < kUnitCategoryCount; ++category) {
-    const std::int32_t value =
-        settings.readInteger(kUnitsSection, std::to_string(category), DefaultUnitConfig[category]);
-    units_[category] = unitDefaultsFromConfig(static_cast<std::int32_t>(category), value);
+    units_[category] = unitDefaultsFromConfig(static_cast<std::int32_t>(category),
+                                              defaultUnitConfig(static_cast<std::uint32_t>(category), settings));
   }
   for (std::size_t i = 0; i < kInputCount; ++i) {
     const std::string key = std::to_string(i + 1);

@@ -39,6 +39,12 @@ struct UnitDefaultsRow {
 // Every field masked to its width, so the result is 0..65535.
 [[nodiscard]] std::int32_t unitConfigFromDefaults(const UnitDefaultsRow& row) noexcept;
 
+// The UnitConfig word the settings give a unit category: [TavroK UNITS] of
+// the category, else the category's SI default; a category outside 0..38
+// has no default and takes 0. New registers, the map's units block and the
+// manual's units table all start from it.
+[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
+
 enum class UnitSystem { Si = 0, UsCustomary = 1 };
 
 // The "Unit Changes" choice, offered while a design is open.

@@ -23,7 +23,7 @@ void saveRecentFiles(SettingsFile& settings, const std::vector<std::string>& rec
 }
 
 void loadRecentFiles(const SettingsFile& settings, std::vector<std::string>& recentFiles) {
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < kMaxRecentFiles; ++i) {
     std::string path =
         settings.readString(kRecentFilesSection, std::string(kRecentFileKeyPrefix) + std::to_string(i), "");
     if (!path.empty()) recentFiles.push_back(std::move(path));
