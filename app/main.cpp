@@ -45,7 +45,9 @@ int main(int argc, char** argv) {
     environment.settingsFile = tolvane::settingsFilePath(tolvane::programFilePath());
     return tolvane::runBatchJob(firstArgument, environment);
   } catch (const std::exception& error) {
-    console.write(std::string(error.what()) + "\n");
+    // The job reports its own failures; what fails here comes before its
+    // first line (no place for the settings), so it is written as a job's.
+    console.write("\nError: " + std::string(error.what()) + "\n");
   } catch (...) {
     console.write("Error: unexpected failure\n");
   }

@@ -44,6 +44,21 @@ fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.p
 
 bool folderRefusal(int error) noexcept { return error == EACCES || error == EPERM || error == EROFS; }
 
+// Whether the system itself would follow the link `link` (whose own status
+// is `status`) for this process: the rule of fs.protected_symlinks, applied
+// here whatever the system's setting, since the links are resolved here and
+// not by the system. In a folder everyone may write to that has the sticky
+// bit, a link is followed only when it belongs to the writer or to the
+// folder's owner. False with errno set when the folder cannot be looked at.
+bool followsLink(const fs::path& link, const struct stat& status, bool& follows) noexcept {
+  struct stat folder {};
+  if (::stat(folderOf(link).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  const uid_t writer = ::geteuid();
+  follows = !shared || status.st_uid == writer || status.st_uid == folder.st_uid;
+  return true;
+}
+
 // Removes the leftover whose temporary name is `name` in the folder open as
 // `dir`, when no writer holds it.
 void removeIfAbandoned(int dir, const std::string& name) {
@@ -139,6 +154,16 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
       Fail(ReplaceFailure::CannotCreate, ELOOP);
       return;
     }
+    bool follows = false;
+    if (!followsLink(target, status, follows)) {
+      Fail(ReplaceFailure::CannotCreate, errno);
+      return;
+    }
+    if (!follows) {
+      foreignLink_ = target;
+      Fail(ReplaceFailure::ForeignLink, EPERM);
+      return;
+    }
     std::string leadsTo(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
     const ssize_t length = ::readlink(target.c_str(), leadsTo.data(), leadsTo.size());
     if (length < 0 || static_cast<std::size_t>(length) >= leadsTo.size()) {
@@ -179,6 +204,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : requested_(std::move(other.requested_)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
+      foreignLink_(std::move(other.foreignLink_)),
       fd_(std::exchange(other.fd_, -1)),
       existed_(other.existed_),
       mode_(other.mode_),
@@ -201,6 +227,9 @@ std::string FileReplacement::message() const {
   switch (failure_) {
     case ReplaceFailure::None: return {};
     case ReplaceFailure::NotARegularFile: return head + "it is not a regular file";
+    case ReplaceFailure::ForeignLink:
+      return head + "the link " + foreignLink_.string() + " belongs to another user of the shared folder " +
+             folderOf(foreignLink_).string() + ", so it is not followed";
     case ReplaceFailure::FolderNotWritable:
       return head + "the folder " + folderOf(target_.empty() ? requested_ : target_).string() +
              " is not writable (" + std::strerror(error_) + ")";

@@ -13,7 +13,12 @@
 //   every replacement removes those in its folder, whatever file they were
 //   meant for.
 // - A symbolic link is written through: the file it leads to gets the new
-//   contents, and the link stays.
+//   contents, and the link stays. Only where the system itself would follow
+//   it, though: in a folder everyone may write to that has the sticky bit
+//   (such as /tmp), a link is followed only when it belongs to the writer or
+//   to the folder's owner, at every step of a chain of links. Anyone may put
+//   a link there under the name of a file another user is about to write;
+//   such a link is refused, and it and what it leads to are left as they are.
 // - A file that is replaced keeps its permission bits and, when the writer
 //   is root, its owner and group.
 // - Something that is not a regular file under the name (a folder, a
@@ -33,6 +38,7 @@ namespace tavrox {
 enum class ReplaceFailure {
   None,
   NotARegularFile,    // a folder, device, FIFO or socket stands under the name
+  ForeignLink,        // a link another user placed in a shared folder
   FolderNotWritable,  // the folder takes no new file
   CannotCreate,       // any other reason no temporary file could be made
   CannotWrite,        // writing, flushing or renaming failed
@@ -76,6 +82,7 @@ class FileReplacement {
   std::filesystem::path requested_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;
+  std::filesystem::path foreignLink_;  // the link not followed, for the message
   int fd_ = -1;
   bool existed_ = false;
   std::uint32_t mode_ = 0;

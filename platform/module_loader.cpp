@@ -33,7 +33,7 @@ std::string anchoredPath(const char* path) noexcept {
 // RTLD_LOCAL keeps a module's symbols out of the global scope, so that two
 // modules built from the same sources cannot bind to each other's code.
 // Null for an empty or unresolvable path.
-ModuleHandle openAnchored(const char* path, int extraFlags) noexcept {
+ModuleHandle openAnchored(const char* path) noexcept {
   if (path == nullptr || *path == '\0') {
     // dlopen(nullptr) would hand back the main program itself.
     return nullptr;
@@ -42,12 +42,12 @@ ModuleHandle openAnchored(const char* path, int extraFlags) noexcept {
   if (anchored.empty()) {
     return nullptr;
   }
-  return dlopen(anchored.c_str(), RTLD_NOW | RTLD_LOCAL | extraFlags);
+  return dlopen(anchored.c_str(), RTLD_NOW | RTLD_LOCAL);
 }
 
 }  // namespace
 
-ModuleHandle loadModule(const char* path) noexcept { return openAnchored(path, 0); }
+ModuleHandle loadModule(const char* path) noexcept { return openAnchored(path); }
 
 void* findExport(ModuleHandle module, const char* name) noexcept {
   if (module == nullptr || name == nullptr) {
@@ -61,17 +61,6 @@ void releaseModule(ModuleHandle module) noexcept {
   if (module != nullptr) {
     dlclose(module);
   }
-}
-
-bool isModuleLoaded(const char* path) noexcept {
-  // RTLD_NOLOAD finds a loaded module without loading it, but still counts a
-  // reference when it succeeds; give that one back at once.
-  ModuleHandle module = openAnchored(path, RTLD_NOLOAD);
-  if (module == nullptr) {
-    return false;
-  }
-  dlclose(module);
-  return true;
 }
 
 }  // namespace tolvane::platform

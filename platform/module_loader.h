@@ -24,8 +24,4 @@ void* findExport(ModuleHandle module, const char* name) noexcept;
 // Gives back one load reference taken by loadModule().
 void releaseModule(ModuleHandle module) noexcept;
 
-// Whether the module at `path` (resolved as by loadModule) is currently
-// loaded in this process; loads nothing and leaves the reference count as it was.
-bool isModuleLoaded(const char* path) noexcept;
-
 }  // namespace tolvane::platform

@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <optional>
+#include <stdexcept>
 #include <system_error>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "app/model/session/design_session.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/local_clock.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
@@ -168,10 +170,19 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   const CatalogueTable& catalogue = session.catalogue();
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
-  session.rememberMapsFolder(job.outputFile);
+  // The maps folder is only remembered for the window's next dialog: a
+  // settings file that cannot take it (read-only on a build server) holds
+  // back none of the job's outputs, and the job says so.
+  try {
+    session.rememberMapsFolder(job.outputFile);
+  } catch (const std::runtime_error& error) {
+    console.write(std::string("Warning: The maps folder was not stored in the settings: ") + error.what() + "\n");
+  }
 
-  const bool includeManual = jobSettings.readInteger(kJobSection, "IncludeManual", 1) != 0;
-  const bool includeDatabase = jobSettings.readInteger(kJobSection, "IncludeDatabaseZip", 0) != 0;
+  // The job names its two switches as [Generate] does; a job embeds the
+  // design only when it asks for it.
+  const bool includeManual = jobSettings.readBool(kJobSection, kIncludeManualKey, true);
+  const bool includeDatabase = jobSettings.readBool(kJobSection, kIncludeDatabaseZipKey, false);
 
   // The move read every register row; the manual and the map read them
   // from there. The manual member, the longest piece of work of a job, is

@@ -7,7 +7,9 @@
 #include "app/model/design/design_state.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/progress.h"
 #include "app/outputs/manual_html.h"
 
@@ -65,8 +67,7 @@ Design ReadDesign(DesignReader database, const SettingsFile& programSettings, Pr
     }
   }
   for (std::uint32_t c = 0; c < kUnitCategoryCount; ++c) {
-    const auto config = static_cast<std::uint16_t>(
-        programSettings.readInteger("TavroK UNITS", std::to_string(c), DefaultUnitConfig[c]) & 0xFFFF);
+    const std::uint16_t config = defaultUnitConfig(c, programSettings);
     design.unitsTable.push_back(
         UnitsRow{std::string(UnitCategoryNames[c]), categoryUnitsText(c, config), categoryRateText(c, config)});
   }
@@ -76,8 +77,9 @@ Design ReadDesign(DesignReader database, const SettingsFile& programSettings, Pr
 Options ReadOptions(const SettingsFile& programSettings, Style style, const std::tm& localTime) {
   Options options;
   options.style = style;
-  options.includeDescriptionTagId = programSettings.readBool(kGenerateSection, kIncludeDescriptionTagIdKey, false);
-  options.saveCsv = programSettings.readBool(kGenerateSection, kSaveManualCsvKey, false);
+  options.includeDescriptionTagId =
+      programSettings.readBool(kGenerateSection, kIncludeDescriptionTagIdKey, kIncludeDescriptionTagIdDefault);
+  options.saveCsv = programSettings.readBool(kGenerateSection, kSaveManualCsvKey, kSaveManualCsvDefault);
   options.createdDate = FormatCreatedDate(localTime.tm_year + 1900, localTime.tm_mon + 1, localTime.tm_mday);
   return options;
 }

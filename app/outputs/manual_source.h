@@ -19,11 +19,6 @@ struct RegisterRow;
 
 namespace tolvane::manual {
 
-// Settings keys the manual reads from the program's settings file.
-inline constexpr std::string_view kGenerateSection = "Generate";
-inline constexpr std::string_view kIncludeDescriptionTagIdKey = "IncludeDescriptionTagID";
-inline constexpr std::string_view kSaveManualCsvKey = "SaveManualCSV";
-
 // The groups in table order with their register rows and display texts,
 // the map name, and the 39 rows of the units table (units chosen per
 // category in [TavroK UNITS], default the category's SI default). The

@@ -9,6 +9,7 @@
 #include "app/outputs/manual_html.h"
 #include "app/outputs/page_string.h"
 #include "app/outputs/validation_header.h"
+#include "common/atomic_write.h"
 
 namespace tolvane::manual {
 

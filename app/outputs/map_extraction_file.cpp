@@ -3,9 +3,9 @@
 #include <system_error>
 
 #include "app/model/settings/paths.h"
-#include "app/model/support/text_encoding.h"
 #include "app/outputs/map_extraction.h"
 #include "app/outputs/map_format.h"
+#include "common/atomic_write.h"
 
 namespace tolvane::map {
 namespace {

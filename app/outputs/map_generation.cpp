@@ -14,10 +14,12 @@
 #include "app/model/registers/units.h"
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/local_clock.h"
 #include "app/model/support/progress.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/reporter.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 namespace {
@@ -62,8 +64,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
   input.maxFileSize = state.maxFileSize;
   input.allowInvalidRegister = allowInvalid;
   for (std::size_t i = 0; i < input.unitConfigs.size(); ++i) {
-    const std::int32_t config = context.settings.readInteger(kUnitsSection, std::to_string(i), DefaultUnitConfig[i]);
-    input.unitConfigs[i] = static_cast<std::uint16_t>(config & 0xFFFF);
+    input.unitConfigs[i] = defaultUnitConfig(static_cast<std::uint32_t>(i), context.settings);
   }
 
   // Only the registers of the groups that fit the slots are read; the rest
@@ -157,7 +158,8 @@ MapGenerationResult WriteMapFile(const MapGenerationRequest& request, MapGenerat
   MapGenerationResult result;
   const std::tm now = context.clock ? context.clock() : localNow();
   const bool batch = context.state.commandLineMode;
-  const bool allowInvalid = context.settings.readBool(kDebugSection, kAllowInvalidRegisterKey, false);
+  const bool allowInvalid =
+      context.settings.readBool(kDebugSection, kAllowInvalidRegisterKey, kAllowInvalidRegisterDefault);
   ExceptionsLog log(context.product, now);
 
   NullProgress noProgress;

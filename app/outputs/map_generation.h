@@ -63,10 +63,6 @@ inline constexpr std::string_view kWriteFailedSummary =
 inline constexpr std::string_view kSuccessSummary = "Output file successfully created";
 inline constexpr std::string_view kSkippedWarning = "Warning: Output file created but invalid registers were skipped";
 
-// Settings the generation reads from the program's settings file.
-inline constexpr std::string_view kDebugSection = "Debug";
-inline constexpr std::string_view kAllowInvalidRegisterKey = "AllowInvalidRegister";
-
 struct MapGenerationRequest {
   std::filesystem::path mapPath;
   bool includeManual = true;    // embed manualPage as the manual member

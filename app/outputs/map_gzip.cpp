@@ -69,6 +69,10 @@ GzipResult gzipCompressPieces(const std::function<std::string_view()>& next, int
   return result;
 }
 
+namespace {
+
+// The member of the whole data at once: what startGzip makes without a
+// compressor of its caller's.
 GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
   bool given = false;
   return gzipCompressPieces(
@@ -79,6 +83,8 @@ GzipResult gzipCompress(std::span<const std::uint8_t> data, int level) {
       },
       level);
 }
+
+}  // namespace
 
 std::shared_future<GzipResult> startGzip(std::span<const std::uint8_t> data, int level, GzipCompressor compress) {
   return std::async(std::launch::async,

@@ -20,21 +20,17 @@ struct GzipResult {
   [[nodiscard]] bool ok() const noexcept { return error.empty(); }
 };
 
-// One gzip member holding `data`, compressed at `level` (0-9, or -1 for
-// zlib's default).
-[[nodiscard]] GzipResult gzipCompress(std::span<const std::uint8_t> data, int level);
-
-// The same member for data given a piece at a time: `next` gives the next
-// piece and an empty one at the end. The member is the very same bytes as
-// that of the whole data at once.
+// One gzip member (compressed at `level`: 0-9, or -1 for zlib's default)
+// of data given a piece at a time: `next` gives the next piece and an empty
+// one at the end. The member is the very same bytes however the data is cut.
 [[nodiscard]] GzipResult gzipCompressPieces(const std::function<std::string_view()>& next, int level);
 
 // Signature of a compressor, so that callers can be handed another one.
 using GzipCompressor = std::function<GzipResult(std::span<const std::uint8_t>, int level)>;
 
-// Makes a member on a thread of its own (with `compress`, or zlib when it
-// is empty) while the caller goes on; `data` must stay as it is until the
-// result has been taken.
+// Makes a member of `data` on a thread of its own (with `compress`, or zlib
+// when it is empty) while the caller goes on; `data` must stay as it is
+// until the result has been taken.
 [[nodiscard]] std::shared_future<GzipResult> startGzip(std::span<const std::uint8_t> data, int level,
                                                        GzipCompressor compress = {});
 

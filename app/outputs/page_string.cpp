@@ -55,10 +55,4 @@ std::string PageContentFromCp1252(std::string_view cp1252Body) {
   return page;
 }
 
-std::string BuildPageContent(std::string_view utf8Body) {
-  // The page holds what the manual file holds: a character the 8-bit code
-  // page lacks is a "?" in both.
-  return PageContentFromCp1252(utf8ToCp1252(utf8Body));
-}
-
 }  // namespace tolvane::manual

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/model/session/design_session.h"
-#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/local_clock.h"
 #include "app/outputs/manual_source.h"
 #include "app/outputs/manual_writer.h"
@@ -17,9 +17,6 @@ namespace tolvane {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Not offered by the options dialog: the key is set by hand.
-constexpr std::string_view kIncludeDatabaseZipKey = "IncludeDatabaseZip";
 
 std::tm timeOf(const LocalClock& clock) { return clock ? clock() : localNow(); }
 
@@ -34,8 +31,8 @@ std::string writeManual(DesignSession& session, const fs::path& manualPath, bool
 
 GenerationOptions readGenerationOptions(const SettingsFile& settings) {
   GenerationOptions options;
-  options.includeManual = settings.readBool(kGenerateSection, kIncludeManualKey, true);
-  options.includeDatabase = settings.readInteger(kGenerateSection, kIncludeDatabaseZipKey, 1) != 0;
+  options.includeManual = settings.readBool(kGenerateSection, kIncludeManualKey, kIncludeManualDefault);
+  options.includeDatabase = settings.readBool(kGenerateSection, kIncludeDatabaseZipKey, kIncludeDatabaseZipDefault);
   return options;
 }
 

@@ -14,10 +14,12 @@
 #include <QSignalBlocker>
 #include <QStyle>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
+#include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
@@ -30,6 +32,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/prompts.h"
+#include "app/ui/wait_cursor.h"
 
 namespace tolvane::ui {
 
@@ -250,26 +253,18 @@ void TdlgEditGroup::setUpViews() {
 // --- showing and closing ---
 
 int TdlgEditGroup::editGroup(std::int64_t blockId) {
-  DesignSession::EditTransaction edit = session_.beginEdit();
-  editor_.emplace(edit.database(), blockId, session_.catalogue(), session_.settings());
-  // However the dialog is left, it lets go of the group before the edit ends.
+  editor_.emplace(session_.beginGroupEdit(blockId));
+  // However the dialog is left, it lets go of the edit.
   const auto release = qScopeGuard([this] {
+    registersModel_->setEditor(nullptr);
     editor_.reset();
     panelRowId_.reset();
-    registersModel_->setGroup(std::nullopt);
   });
-  formShow(blockId);
-  if (exec() != Ok) return Cancel;
-  try {
-    edit.commit();
-  } catch (const std::exception& error) {
-    prompts_->showError(QString::fromUtf8(error.what()));
-    return Cancel;
-  }
-  return Ok;
+  formShow();
+  return exec() == Ok ? Ok : Cancel;
 }
 
-void TdlgEditGroup::formShow(std::int64_t blockId) {
+void TdlgEditGroup::formShow() {
   Ui::TdlgEditGroup& ui = content_;
   treeModel_->ensureBuilt();
   ui.dbtlRegisters->collapseAll();
@@ -282,7 +277,7 @@ void TdlgEditGroup::formShow(std::int64_t blockId) {
   }
   ui.cbxCategory->hide();
   ui.dblblCategoryStr->show();
-  registersModel_->setGroup(blockId);
+  registersModel_->setEditor(&*editor_);
   // The grid opens on the group's last register.
   panelRowId_.reset();
   const int count = registersModel_->rowCount();
@@ -293,6 +288,21 @@ void TdlgEditGroup::formShow(std::int64_t blockId) {
 void TdlgEditGroup::actOKExecute() {
   // A name still being typed is part of what OK stores.
   storeUserDefinedName();
+  try {
+    const WaitCursor wait;
+    session_.storeGroupEdit(*editor_);
+  } catch (const DesignChangedElsewhere& error) {
+    // The edit can never be stored now; the window shows the design as it
+    // now is.
+    prompts_->showError(qtText(error.what()));
+    done(Cancel);
+    return;
+  } catch (const std::exception& error) {
+    // Nothing was stored, and the editor keeps every change: OK may try
+    // again, Cancel drops them.
+    prompts_->showError(qtText(failureMessage(error)));
+    return;
+  }
   TDlgEditorBaseForm::actOKExecute();
 }
 
@@ -474,17 +484,16 @@ void TdlgEditGroup::grdTVRegistersFocusedRecordChanged() {
 void TdlgEditGroup::showRegisterTexts() {
   Ui::TdlgEditGroup& ui = content_;
   const RegisterRow* row = focusedRegister();
-  const std::optional<GroupRow> group = editor_ ? session_.group(editor_->blockId()) : std::nullopt;
-  if (row == nullptr || !group) {
+  if (row == nullptr || !editor_) {
     for (QLabel* label : {ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblRWStr, ui.dblblUnitStr}) label->clear();
     for (QLabel* label : {ui.dblblRegisterName, ui.dblblCategoryStr, ui.dblblTagID}) setElidedText(*label, QString());
     return;
   }
-  const RegisterDisplayFields shown = registerDisplayFields(*row, *group);
+  const RegisterDisplayFields shown = registerDisplayFields(*row, editor_->group());
   // Names, categories and tags too long for the pane are cut with "…" and
   // can be read in full in their hints.
   setElidedText(*ui.dblblRegisterName, shownText(row->registerName));
-  ui.dblblTrueModbusID->setText(QString::number(shown.trueModbusId));
+  ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown.trueModbusId)));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
   setElidedText(*ui.dblblCategoryStr, qtText(shown.categoryStr), Qt::ElideRight);
   ui.dblblRWStr->setText(qtText(shown.rwStr));

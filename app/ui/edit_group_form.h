@@ -2,8 +2,8 @@
 // Edit Registers: the register-group editor. The user picks registers out
 // of the catalogue tree, adds them to the group after the focused one,
 // puts them in order, deletes them and sets their name, unit category and
-// units. Everything happens inside the session's edit transaction: OK
-// stores every change, Cancel none.
+// units. The editor keeps every change itself, and the design is not held
+// while it is open: OK stores them all in one step, Cancel none.
 #include <cstdint>
 #include <optional>
 
@@ -36,7 +36,9 @@ class TdlgEditGroup final : public TDlgEditorBaseForm {
 
   // Shows the editor for a group of the open design, modally. Returns 1
   // when the user accepted and every change is stored, 2 otherwise (no
-  // change is stored then). Throws when no design is open.
+  // change is stored then). OK that cannot store the changes says why; the
+  // editor stays open with them unless another window changed or deleted
+  // the group. Throws when no design is open or the group cannot be read.
   int editGroup(std::int64_t blockId);
 
   // The widgets and actions of the form, by their object names.
@@ -50,7 +52,7 @@ class TdlgEditGroup final : public TDlgEditorBaseForm {
 
  private:
   void setUpViews();
-  void formShow(std::int64_t blockId);
+  void formShow();
 
   // Commands.
   void actAddRegisterExecute();

@@ -3,7 +3,9 @@
 #include <exception>
 #include <memory>
 
+#include "app/model/design/design_failure.h"
 #include "app/ui/edit_group_form.h"
+#include "app/ui/models/qt_text.h"
 #include "app/ui/prompts.h"
 
 namespace tolvane::ui {
@@ -25,7 +27,7 @@ int editGroupRegisters(QWidget* parent, DesignSession& session, std::int64_t blo
     return dialog->editGroup(blockId);
   } catch (const std::exception& error) {
     MessageBoxPrompts boxes(parent);
-    (prompts != nullptr ? *prompts : static_cast<Prompts&>(boxes)).showError(QString::fromUtf8(error.what()));
+    (prompts != nullptr ? *prompts : static_cast<Prompts&>(boxes)).showError(qtText(failureMessage(error)));
     return TDlgEditorBaseForm::Cancel;
   }
 }

@@ -18,8 +18,8 @@ class Prompts;
 // (OK: every change is stored) or 2 (nothing is stored). The editor is made
 // once per parent and session and kept for later calls, with its tree of
 // the catalogue. Questions and messages go to prompts (message boxes when
-// null); a failure (no design open, the design cannot be written) is shown
-// there and gives 2.
+// null); a failure (no design open, the group cannot be read or is no
+// longer in the design) is shown there and gives 2.
 int editGroupRegisters(QWidget* parent, DesignSession& session, std::int64_t blockId, Prompts* prompts = nullptr);
 
 }  // namespace tolvane::ui

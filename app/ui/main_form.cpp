@@ -6,12 +6,14 @@
 #include <utility>
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/screen_density.h"
@@ -38,6 +40,37 @@ namespace {
 QString colourStyle(const Rgb& colour) {
   return QStringLiteral("color: rgb(%1, %2, %3);").arg(colour.red).arg(colour.green).arg(colour.blue);
 }
+
+// Calls back when the user goes into a widget: a click on it, or the focus
+// moved there with Tab or a shortcut; not when the focus comes back with
+// its window (after a message box).
+class UserEntry final : public QObject {
+ public:
+  UserEntry(QWidget& widget, std::function<void()> entered) : QObject(&widget), entered_(std::move(entered)) {
+    widget.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) entered_();
+    if (event->type() == QEvent::FocusIn) {
+      switch (static_cast<const QFocusEvent*>(event)->reason()) {
+        case Qt::MouseFocusReason:
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+        case Qt::ShortcutFocusReason:
+          entered_();
+          break;
+        default:
+          break;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> entered_;
+};
 
 }  // namespace
 
@@ -127,6 +160,8 @@ void TMainForm::setUpViews() {
           [this] { attempt([this] { medtStartingAddressValidate(); }); });
   connect(ui.dbedtRegisterName, &QLineEdit::textEdited, this,
           [this](const QString& text) { attempt([&] { dbedtRegisterNameChanged(text); }); });
+  // Going into the name editor again starts a new run of typing.
+  new UserEntry(*ui.dbedtRegisterName, [this] { nameRefused_ = false; });
   connect(ui.cbDataType, &QComboBox::activated, this,
           [this](int index) { attempt([&] { cbDataTypeChosen(index); }); });
   connect(ui.grdTVRegisters, &QTableView::doubleClicked, ui.actEditGroup, &QAction::trigger);
@@ -408,8 +443,24 @@ void TMainForm::clearAddressError() {
 
 void TMainForm::dbedtRegisterNameChanged(const QString& text) {
   if (!focusedGroup_) return;
+  // Every key typed goes to the design at once; once the design refused a
+  // name, that run of typing is over: the editor keeps showing the stored
+  // name, and the keys that follow (also those typed while the message was
+  // up) store nothing and show no further message, until the user goes
+  // into the editor again.
+  if (nameRefused_) {
+    refreshGroupEditors();
+    return;
+  }
   const std::int64_t group = *focusedGroup_;
-  storeGroupEdit([&] { session_.renameGroup(group, coreText(text)); });
+  try {
+    session_.renameGroup(group, coreText(text));
+  } catch (const std::exception& error) {
+    nameRefused_ = true;
+    clearAddressError();
+    refreshGroupEditors();
+    prompts_->showError(qtText(failureMessage(error)));
+  }
 }
 
 void TMainForm::cbDataTypeChosen(int index) {

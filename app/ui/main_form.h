@@ -153,6 +153,7 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   QLabel* fileName_ = nullptr;  // the status bar's file name
   std::optional<std::int64_t> focusedGroup_;
   bool restoringFocus_ = false;
+  bool nameRefused_ = false;  // the design refused a name typed in this run of typing
 };
 
 }  // namespace tolvane::ui

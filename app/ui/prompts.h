@@ -11,6 +11,8 @@
 #include <QFileDialog>
 #include <QString>
 
+#include "app/model/design/design_failure.h"
+
 class QDialog;
 class QWidget;
 
@@ -103,14 +105,15 @@ class ReplaceablePrompts {
 // The default suffix from a default extension of the form "*.ext".
 [[nodiscard]] QString defaultSuffix(const QString& defaultExtension);
 
-// Runs a change and shows the error it raises; false when it raised one.
+// Runs a change and shows the error it raises, in the user's words (never
+// SQLite's own); false when it raised one.
 template <typename Change>
 bool showingErrors(Prompts& prompts, Change&& change) {
   try {
     std::forward<Change>(change)();
     return true;
   } catch (const std::exception& error) {
-    prompts.showError(QString::fromUtf8(error.what()));
+    prompts.showError(QString::fromStdString(failureMessage(error)));
     return false;
   }
 }

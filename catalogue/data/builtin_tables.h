@@ -2,7 +2,7 @@
 // Access to the two built-in table sets compiled into the catalogue library.
 #include <cstdint>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 
 namespace tavrox::data {
 

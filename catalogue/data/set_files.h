@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 
 namespace tavrox::data {
 

@@ -5,11 +5,11 @@
 #include <type_traits>
 
 #include "catalogue/data/builtin_tables.h"
-#include "catalogue/list_kind.h"
 #include "catalogue/lists/build_number.h"
 #include "catalogue/lists/module_binding.h"
 #include "common/catalog_record.h"
 #include "common/catalogue_entries.h"
+#include "common/list_kind.h"
 
 namespace tavrox {
 

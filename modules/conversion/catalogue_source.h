@@ -2,8 +2,8 @@
 // Where a conversion gets the catalogue lists of the build that wrote the
 // old file: in a module, the catalogue library's getters; in tests, lists
 // of their own. The lists of the module's own build are the module's.
-#include "catalogue/list_kind.h"
 #include "common/catalog_record.h"
+#include "common/list_kind.h"
 
 namespace tavrox::conversion {
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/catalog_lookups.h"
+
 namespace tavrox {
 namespace {
 

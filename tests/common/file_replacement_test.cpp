@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,92 @@ TEST_F(FileReplacementTest, LinksAreWrittenThroughAndStay) {
   ASSERT_TRUE(Replace(folder_ / "new.csv", "csv"));
   EXPECT_EQ(Read(folder_ / "kept" / "new.csv"), "csv");
   EXPECT_TRUE(fs::is_symlink(folder_ / "new.csv"));
+}
+
+// Links in a folder everyone may write to, as in /tmp: another user may put
+// one there under the name of a file the writer is about to write.
+class SharedFolderLinkTest : public FileReplacementTest {
+ protected:
+  static constexpr uid_t kOtherUser = test_user::kOrdinaryUser;
+
+  // A folder with the given mode (and owner, when given).
+  fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {
+    const fs::path made = folder_ / name;
+    fs::create_directory(made);
+    if (owner) {
+      EXPECT_EQ(::chown(made.c_str(), *owner, *owner), 0) << made;
+    }
+    EXPECT_EQ(::chmod(made.c_str(), mode), 0) << made;
+    return made;
+  }
+  // A link at `link` to `to`, belonging to `owner` when given.
+  static void Link(const fs::path& to, const fs::path& link, std::optional<uid_t> owner = std::nullopt) {
+    fs::create_symlink(to, link);
+    if (owner) {
+      EXPECT_EQ(::lchown(link.c_str(), *owner, *owner), 0) << link;
+    }
+  }
+};
+
+TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  const fs::path shared = Folder("shared", 01777);            // as /tmp
+  const fs::path othersShared = Folder("others", 01777, kOtherUser);
+  const fs::path open = Folder("open", 0777);                 // no sticky bit
+  const fs::path sticky = Folder("sticky", 01755);            // only its owner writes there
+  const fs::path secret = Folder("root", 0700) / "secret";
+
+  struct Case {
+    const char* label;
+    fs::path written;  // the output's name
+    bool followed;
+  };
+  // Another user's link, straight to the file and as the second step of a
+  // chain that starts with a link of the writer's own.
+  Link(secret, shared / "Plant_Manual.csv", kOtherUser);
+  Link(secret, shared / "hop.csv", kOtherUser);
+  Link(shared / "hop.csv", folder_ / "own.csv");
+  // Links the system follows: the writer's own, the folder owner's, and
+  // another user's where the folder is not a shared one.
+  Link(secret, shared / "root.csv");
+  Link(secret, othersShared / "owner.csv", kOtherUser);
+  Link(secret, open / "other.csv", kOtherUser);
+  Link(secret, sticky / "other.csv", kOtherUser);
+  const std::vector<Case> cases = {
+      {"another user's link in a shared folder", shared / "Plant_Manual.csv", false},
+      {"a chain through another user's link", folder_ / "own.csv", false},
+      {"the writer's own link", shared / "root.csv", true},
+      {"a link of the shared folder's owner", othersShared / "owner.csv", true},
+      {"a folder without the sticky bit", open / "other.csv", true},
+      {"a sticky folder only its owner writes to", sticky / "other.csv", true},
+  };
+  for (const Case& c : cases) {
+    Put(secret, "root's own");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    FileReplacement replacement(c.written);
+    EXPECT_EQ(replacement.ok(), c.followed) << c.label << ": " << replacement.message();
+    replacement.Write(std::string_view("written through"));
+    EXPECT_EQ(replacement.Commit(false), c.followed) << c.label;
+    EXPECT_EQ(Read(secret), c.followed ? "written through" : "root's own") << c.label;
+    EXPECT_TRUE(fs::is_symlink(c.written)) << c.label;
+    EXPECT_EQ(Entries(secret.parent_path()), std::vector<std::string>{"secret"}) << c.label;
+    if (!c.followed) {
+      EXPECT_EQ(replacement.failure(), ReplaceFailure::ForeignLink) << c.label;
+      EXPECT_EQ(replacement.message().rfind("cannot write " + c.written.string() + ": ", 0), 0u)
+          << replacement.message();
+      EXPECT_NE(replacement.message().find("belongs to another user"), std::string::npos) << replacement.message();
+    }
+  }
+  EXPECT_EQ(fs::read_symlink(shared / "Plant_Manual.csv"), secret);
+}
+
+TEST_F(SharedFolderLinkTest, TheWritersOwnLinkInASharedFolderIsWrittenThrough) {
+  const fs::path shared = Folder("shared", 01777);
+  Put(folder_ / "Plant_Manual.csv", "older");
+  Link(folder_ / "Plant_Manual.csv", shared / "Plant_Manual.csv");
+  ASSERT_TRUE(Replace(shared / "Plant_Manual.csv", "manual")) << FileReplacement(shared / "Plant_Manual.csv").message();
+  EXPECT_EQ(Read(folder_ / "Plant_Manual.csv"), "manual");
+  EXPECT_TRUE(fs::is_symlink(shared / "Plant_Manual.csv"));
 }
 
 TEST_F(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndOwner) {

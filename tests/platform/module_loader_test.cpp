@@ -6,14 +6,16 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/platform/loaded_module.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using tolvane::platform::findExport;
-using tolvane::platform::isModuleLoaded;
 using tolvane::platform::loadModule;
 using tolvane::platform::ModuleHandle;
 using tolvane::platform::releaseModule;
+using tolvane::testing::isModuleLoaded;
 
 const std::string kProbeDir = PROBE_MODULE_DIR;
 const std::string kProbePath = kProbeDir + "/Probe_FR1.dll";

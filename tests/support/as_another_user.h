@@ -9,15 +9,19 @@ namespace test_user {
 
 enum class Verdict { Held, Failed, NoOtherUser };
 
-// Runs check() in a child process (as user and group 65534 when the tests
-// run as root) and tells whether it returned true. The child ends with
-// _exit, so nothing of the test's own state is torn down twice.
+// The ordinary user the steps run as: nobody.
+inline constexpr uid_t kOrdinaryUser = 65534;
+
+// Runs check() in a child process (as that user, and the group of the same
+// number, when the tests run as root) and tells whether it returned true.
+// The child ends with _exit, so nothing of the test's own state is torn
+// down twice.
 template <typename Check>
-Verdict holdsAsAnotherUser(Check check) {
+Verdict holdsAsAnotherUser(Check check, uid_t user = kOrdinaryUser) {
   const pid_t child = ::fork();
   if (child < 0) return Verdict::Failed;
   if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(77);
+    if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(77);
     ::_exit(check() ? 0 : 1);
   }
   int status = 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "catalogue/data/set_files.h"
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "common/packed_field.h"
 
 namespace tavrox::check {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {

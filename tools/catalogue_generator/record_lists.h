@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {

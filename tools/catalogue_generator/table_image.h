@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "tools/catalogue_generator/table_bytes.h"
 
 namespace tavrox::gen {

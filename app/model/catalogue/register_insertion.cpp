@@ -7,6 +7,7 @@
 #include "app/model/design/register_units.h"
 #include "app/model/registers/register_attributes.h"
 #include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
 #include "common/catalog_record.h"
 #include "common/register_id.h"

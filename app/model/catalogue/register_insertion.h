@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/model/catalogue/catalogue_table.h"
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 
 namespace tolvane {
 

@@ -121,61 +121,64 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
   outcome.ran = true;
   DesignDatabase& database = context.database;
 
-  // Everything is worked out first; nothing is changed until it is known.
-  // The catalogue in use serves when it already is the new pair's.
+  // The catalogue comes first, before the design is held. The catalogue in
+  // use serves when it already is the new pair's.
   std::optional<CatalogueTable> loaded;
   if (!context.catalogue.describes(firmware, model, context.debugAccess)) {
     loaded = CatalogueTable::load(context.library, firmware, model, context.debugAccess);
   }
   const CatalogueTable& catalogue = loaded ? *loaded : context.catalogue;
 
-  // One read of all rows, walked group by group in address order.
-  std::vector<RegisterRow> rows = database.allRegisters();
-  const TagMap tags = resolveTags(catalogue, rows);
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> rowsOfGroup;
-  for (std::size_t i = 0; i < rows.size(); ++i) rowsOfGroup[rows[i].blockId].push_back(i);
+  std::vector<RegisterRow> rows;
+  const auto resolve = [&] {
+    // One read of all rows, walked group by group in address order.
+    rows = database.allRegisters();
+    const TagMap tags = resolveTags(catalogue, rows);
+    std::unordered_map<std::int64_t, std::vector<std::size_t>> rowsOfGroup;
+    for (std::size_t i = 0; i < rows.size(); ++i) rowsOfGroup[rows[i].blockId].push_back(i);
 
-  std::vector<const RegisterRow*> changedRows;
-  {
-    ProgressScope progress(context.progress, rows.size());
-    for (const GroupRow& group : database.groups()) {
-      const auto members = rowsOfGroup.find(group.blockId);
-      if (members == rowsOfGroup.end()) continue;
-      ElementIndexer indexer;
-      for (const std::size_t i : members->second) {
-        RegisterRow& row = rows[i];
-        ++outcome.rowsVisited;
-        progress.step();
-        if (row.registerId == kPseudoRegisterId) {
-          indexer.endRun();
-          continue;
+    std::vector<const RegisterRow*> changedRows;
+    {
+      ProgressScope progress(context.progress, rows.size());
+      for (const GroupRow& group : database.groups()) {
+        const auto members = rowsOfGroup.find(group.blockId);
+        if (members == rowsOfGroup.end()) continue;
+        ElementIndexer indexer;
+        for (const std::size_t i : members->second) {
+          RegisterRow& row = rows[i];
+          ++outcome.rowsVisited;
+          progress.step();
+          if (row.registerId == kPseudoRegisterId) {
+            indexer.endRun();
+            continue;
+          }
+          const bool isArray = RegisterAttributes(row.attributes).isText();
+          std::uint32_t index = 0;
+          if (isArray) {
+            index = indexer.indexOf(row);
+          } else {
+            indexer.endRun();
+          }
+          const bool changed = resolveRow(row, index, isArray, tags);
+          if (row.registerId == tavrox::kInvalidRegisterId) ++outcome.rowsInvalid;
+          if (changed) changedRows.push_back(&row);
         }
-        const bool isArray = RegisterAttributes(row.attributes).isText();
-        std::uint32_t index = 0;
-        if (isArray) {
-          index = indexer.indexOf(row);
-        } else {
-          indexer.endRun();
-        }
-        const bool changed = resolveRow(row, index, isArray, tags);
-        if (row.registerId == tavrox::kInvalidRegisterId) ++outcome.rowsInvalid;
-        if (changed) changedRows.push_back(&row);
       }
     }
-  }
 
-  const bool firmwareChanges = database.setting("Firmware") != firmware;
-  const bool modelChanges = database.setting("Model") != model;
-  if (firmwareChanges || modelChanges || !changedRows.empty()) {
-    database.inTransaction([&] {
-      if (firmwareChanges) database.setSetting("Firmware", firmware);
-      if (modelChanges) database.setSetting("Model", model);
-      // Only what re-resolution decides is written; names, units and the
-      // row's place stay exactly as stored.
-      for (const RegisterRow* row : changedRows) database.updateRegisterResolution(*row);
-    });
+    // An equal value is left as it is.
+    database.setSetting("Firmware", firmware);
+    database.setSetting("Model", model);
+    // Only what re-resolution decides is written; names, units and the
+    // row's place stay exactly as stored.
+    for (const RegisterRow* row : changedRows) database.updateRegisterResolution(*row);
+    outcome.rowsWritten = changedRows.size();
+  };
+  if (force) {
+    database.inTransaction(resolve);
+  } else {
+    database.inWriteTransaction(resolve);
   }
-  outcome.rowsWritten = changedRows.size();
 
   // Committed: the program now works with the new pair.
   DesignState& state = context.state;

@@ -4,9 +4,11 @@
 // tag the catalogue lacks get the invalid mark 0xEEEEEEEE (RegisterStr
 // "0xEEEEEEEE"); pseudo rows (RegisterID -1) are left alone.
 //
-// All or nothing: the Settings rows and the register rows change in one
-// transaction, and the design state and the catalogue change only after it
-// committed. A design that needs no change is not written at all.
+// All or nothing: the rows are read, re-resolved and written in one
+// transaction, the Settings rows with them, so that no other window's
+// change can come in between; the design state and the catalogue change
+// only after it committed. A design that needs no change is not written at
+// all.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -47,8 +49,11 @@ struct RetargetOutcome {
 // Re-resolves the open design against firmware and model. Without force it
 // does nothing when both equal the ones in state (exact comparison); the
 // window forces a run after every open, the batch mode for every job.
-// Errors of the database propagate; the design, state and catalogue are
-// then as they were.
+// A move to another pair (Change Target) takes the design's write lock
+// before it reads; a forced run takes it only once it writes, so that a
+// read-only design that needs no change still opens. Errors of the
+// database propagate; the design, state and catalogue are then as they
+// were.
 RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firmware, const std::string& model,
                                bool force);
 

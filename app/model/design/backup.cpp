@@ -8,7 +8,7 @@
 #include "app/model/design/design_database.h"
 #include "app/model/design/file_checks.h"
 #include "app/model/support/local_clock.h"
-#include "app/model/support/text_encoding.h"
+#include "common/atomic_write.h"
 #include "common/file_replacement.h"
 
 namespace tolvane {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/support/text_encoding.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 

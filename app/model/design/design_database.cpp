@@ -162,7 +162,7 @@ void DesignDatabase::open(const fs::path& file) {
   // in a DesignTransaction like any other change; a file refused on the
   // way leaves none open.
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, busyTimeoutMs_);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs);
     SQLite::Database* db = db_.get();
     harden(*db);
     {
@@ -229,7 +229,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
     throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
   }
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, busyTimeoutMs_);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
     SQLite::Database* db = db_.get();
     harden(*db);
     if (existed) {
@@ -278,8 +278,8 @@ std::vector<std::uint8_t> DesignDatabase::image() {
 }
 
 void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
-  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, 5000);
-  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, 5000);
+  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, kDefaultBusyTimeoutMs);
+  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, kDefaultBusyTimeoutMs);
   // A copy that only counts once it is renamed into place needs no journal
   // of its own; a durable one is flushed once by its caller. The pages pass
   // through once: neither side needs to keep them.
@@ -292,16 +292,6 @@ void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
   // a database) is a failed copy.
   const int result = backup.executeStep(-1);
   if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
-}
-
-int DesignDatabase::userVersion() {
-  requireOpen();
-  return db_->execAndGet("PRAGMA user_version").getInt();
-}
-
-void DesignDatabase::setBusyTimeout(int milliseconds) {
-  busyTimeoutMs_ = milliseconds;
-  if (db_) db_->setBusyTimeout(milliseconds);
 }
 
 }  // namespace tolvane

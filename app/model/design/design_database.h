@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/model/design/design_rows.h"
 #include "app/model/design/design_transaction.h"
 
 namespace SQLite {
@@ -60,37 +61,6 @@ class DesignFileError : public std::runtime_error {
   Kind kind_;
 };
 
-struct GroupRow {
-  std::int64_t blockId = 0;  // set by insertGroup
-  std::string blockName;
-  std::int64_t startingAddress = 0;    // NULL reads as 0
-  std::int32_t dataType = 0;           // register size: 0 16-bit, 1 32-bit
-  std::optional<bool> isOverlapping;   // NULL in hand-made files
-};
-
-struct RegisterRow {
-  std::int64_t rowId = 0;  // SQLite rowid: the row's identity; set by insertRegister
-  std::int64_t blockId = 0;
-  std::int32_t modbusId = 0;  // position within the group, 0-based
-  std::uint32_t registerId = 0;
-  std::string registerStr;
-  std::string tagIdStr;
-  std::string registerName;
-  std::optional<std::string> fwRegisterName;  // NULL after a migration
-  std::uint32_t attributes = 0;
-  std::uint32_t modbusFlags = 0;
-  std::int32_t dataType = 0;
-  std::string unitStr;
-  std::int32_t rw = 0;
-  std::int32_t size = 0;
-  std::int32_t unitConfig = 0;
-};
-
-struct SettingRow {
-  std::string field;
-  std::string value;
-};
-
 // Settings rows written into a new design, in this order.
 struct NewDesignSettings {
   std::string firmware;
@@ -121,13 +91,8 @@ class DesignDatabase {
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return path_; }
 
   // How long a statement waits for another connection (another window or
-  // process) to let go of the design before it fails with "database is
-  // locked"; applies to the open connection and every later one.
+  // process) to let go of the design before it fails as busy.
   static constexpr int kDefaultBusyTimeoutMs = 5000;
-  void setBusyTimeout(int milliseconds);
-  [[nodiscard]] int busyTimeout() const noexcept { return busyTimeoutMs_; }
-
-  [[nodiscard]] int userVersion();
 
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller
@@ -172,9 +137,6 @@ class DesignDatabase {
 
   // A register's place within its group (ModbusID), and nothing else.
   void setRegisterNumber(std::int64_t rowId, std::int32_t modbusId);
-  // Makes room for count registers after place `after` of a group: every
-  // register placed behind it moves count places on.
-  void shiftRegisterNumbers(std::int64_t blockId, std::int32_t after, std::int64_t count);
   // Writes Attributes, UnitStr and UnitConfig of the row, nothing else.
   void updateRegisterUnits(const RegisterRow& row);
   // Writes what resolving a row against the catalogue decides (RegisterID,
@@ -238,7 +200,6 @@ class DesignDatabase {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
-  int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
 };
 
 // The name to give SQLite for a file. The library is built to read a name

@@ -328,16 +328,6 @@ void DesignDatabase::setRegisterNumber(std::int64_t rowId, std::int32_t modbusId
   update.exec();
 }
 
-void DesignDatabase::shiftRegisterNumbers(std::int64_t blockId, std::int32_t after, std::int64_t count) {
-  SQLite::Statement& update =
-      prepared("UPDATE Modbus SET ModbusID = ModbusID + ? WHERE BlockID = ? AND ModbusID > ?");
-  const StatementUse use(update);
-  update.bind(1, static_cast<std::int64_t>(count));
-  update.bind(2, static_cast<std::int64_t>(blockId));
-  update.bind(3, static_cast<std::int64_t>(after));
-  update.exec();
-}
-
 void DesignDatabase::updateRegisterUnits(const RegisterRow& row) {
   SQLite::Statement& update =
       prepared("UPDATE Modbus SET Attributes = ?, UnitStr = ?, UnitConfig = ? WHERE rowid = ?");

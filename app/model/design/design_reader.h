@@ -1,7 +1,7 @@
 #pragma once
 // A read-only view of an open design, for those that only read it: the
 // writers of the outputs and the views. Changes go through the session's
-// operations and its edit transaction.
+// operations.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,6 @@ class DesignReader {
 
   [[nodiscard]] bool isOpen() const noexcept { return database_->isOpen(); }
   [[nodiscard]] const std::filesystem::path& path() const noexcept { return database_->path(); }
-  [[nodiscard]] int userVersion() const { return database_->userVersion(); }
   [[nodiscard]] std::vector<std::uint8_t> image() const { return database_->image(); }
   [[nodiscard]] std::optional<std::string> setting(std::string_view field) const { return database_->setting(field); }
   [[nodiscard]] std::vector<SettingRow> settings() const { return database_->settings(); }

@@ -1,8 +1,8 @@
 #pragma once
-// The design state the main window carries for the whole program: which
-// design is open, for which firmware and target, and the limits and flags
-// that the model, the writers and the window read. It holds no UI, so the
-// batch mode and the tests use the very same object.
+// The design state of the program, held by its design session in the window
+// and in a batch job alike: which design is open, for which firmware and
+// target, and the limits and flags that the model, the writers and the
+// window read.
 #include <cstdint>
 #include <set>
 #include <string>

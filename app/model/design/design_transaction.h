@@ -1,7 +1,7 @@
 #pragma once
 // A transaction on the open design, and the one way the design's work is
-// made atomic: an editing session of the user, a multi-step edit of the
-// design's own services and DesignDatabase::inTransaction all run in one.
+// made atomic: a change of the user, a multi-step edit of the design's own
+// services and DesignDatabase::inTransaction all run in one.
 // Every change made through the database while it is active is stored by
 // commit(), or by none at all when it is left without one (rolled back on
 // destruction).

@@ -12,6 +12,7 @@
 #include "app/model/registers/register_size.h"
 #include "app/model/registers/units.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/text_encoding.h"
 #include "common/catalog_record.h"
 
@@ -97,7 +98,7 @@ std::string_view accessText(std::int32_t rw) noexcept { return rw == 0 ? "RO" : 
 
 std::int64_t trueModbusAddress(std::int32_t modbusId, std::int32_t groupDataType,
                                std::int64_t startingAddress) noexcept {
-  return static_cast<std::int64_t>(modbusId) * addressesPerRegister(groupDataType) + startingAddress;
+  return addressPlus(startingAddress, static_cast<std::int64_t>(modbusId) * addressesPerRegister(groupDataType));
 }
 
 const std::string& realRegisterName(const RegisterRow& row) noexcept {
@@ -141,7 +142,7 @@ std::string composeRegisterName(std::uint32_t attributes, std::string_view class
       const std::string fallback =
           index < InputTypes.size() ? std::string(InputTypes[index].LongName) : fmt::format("Input {}", instance);
       const std::string inputName =
-          settings != nullptr ? settings->readString("TavroA INPUT NAME", std::to_string(instance), fallback)
+          settings != nullptr ? settings->readString(kInputNameSection, std::to_string(instance), fallback)
                               : fallback;
       name = fmt::format("{}: {}", inputName, name);
     } else if (classPart == "Control" && index < ControlNames.size()) {

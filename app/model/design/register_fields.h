@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 
 namespace tolvane {
 
@@ -39,7 +39,8 @@ inline constexpr std::uint32_t kPseudoRegisterId = 0xFFFFFFFFu;
 [[nodiscard]] std::string_view accessText(std::int32_t rw) noexcept;
 
 // Modbus address of a register: ModbusID x 2 in a 16-bit group (DataType
-// 0), x 1 otherwise, plus the group's starting address.
+// 0), x 1 otherwise, plus the group's starting address (see addressPlus in
+// register_size.h: never wrapped past the ends of the 64-bit range).
 [[nodiscard]] std::int64_t trueModbusAddress(std::int32_t modbusId, std::int32_t groupDataType,
                                              std::int64_t startingAddress) noexcept;
 

@@ -5,6 +5,7 @@
 #include "app/model/registers/units.h"
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 #include "app/model/support/text_encoding.h"
 
 namespace tolvane {
@@ -59,49 +60,48 @@ std::uint32_t applyInputCategory(std::string_view tag, std::string_view classNam
   std::int32_t category =
       settings.readInteger(kInputCategorySection, key, InputTypes[static_cast<std::size_t>(input - 1)].DefaultCategory);
   if (isPulseInput(input)) {
-    const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, 0);
+    const std::int32_t calibration = settings.readInteger(kInputCalibrationSection, key, kInputCalibrationDefault);
     category = pulseRegisterCategory(tag, category, calibration, olderFirmware);
   }
   return word.withCategory(static_cast<std::uint32_t>(category)).bits();
 }
 
-std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
-  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
-  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
-}
-
-void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig) {
+void setRegisterUnitConfig(RegisterRow& row, std::uint16_t unitConfig) {
   row.unitStr = GetUnitsText(RegisterAttributes(row.attributes).word(), unitConfig);
   row.unitConfig = unitConfig;
-  database.updateRegisterUnits(row);
 }
 
-void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,
-                           std::uint16_t attributes) {
+void setRegisterAttributes(RegisterRow& row, std::uint16_t unitConfig, std::uint16_t attributes) {
   row.attributes = attributes;
-  setRegisterUnitConfig(database, row, unitConfig);
+  setRegisterUnitConfig(row, unitConfig);
+}
+
+bool applyDefaultUnits(RegisterRow& row, const RegisterClasses& classes, const SettingsFile& settings,
+                       bool olderFirmware) {
+  const auto found = classes.find(row.registerId);
+  const std::string_view className = found != classes.end() ? std::string_view(found->second) : std::string_view();
+  const auto input = static_cast<std::int32_t>((row.registerId >> 12) & 0xFFu);
+  const std::uint32_t attributes =
+      applyInputCategory(row.tagIdStr, className, input, row.attributes, settings, olderFirmware);
+  const std::uint32_t category = RegisterAttributes(attributes).category();
+  // Texts hold their length in the category bits; they have no units.
+  if (category >= DefaultUnitConfig.size()) return false;
+  const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
+  const std::string unitStr = GetUnitsText(RegisterAttributes(attributes).word(), unitConfig);
+  if (attributes == row.attributes && unitConfig == row.unitConfig && unitStr == row.unitStr) return false;
+  if (attributes == row.attributes) {
+    setRegisterUnitConfig(row, unitConfig);
+  } else {
+    setRegisterAttributes(row, unitConfig, static_cast<std::uint16_t>(attributes));
+  }
+  return true;
 }
 
 void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const RegisterClasses& classes,
                        const SettingsFile& settings, bool olderFirmware) {
   database.inTransaction([&] {
     for (RegisterRow& row : database.registers(blockId)) {
-      const auto found = classes.find(row.registerId);
-      const std::string_view className = found != classes.end() ? std::string_view(found->second) : std::string_view();
-      const auto input = static_cast<std::int32_t>((row.registerId >> 12) & 0xFFu);
-      const std::uint32_t attributes =
-          applyInputCategory(row.tagIdStr, className, input, row.attributes, settings, olderFirmware);
-      const std::uint32_t category = RegisterAttributes(attributes).category();
-      // Texts hold their length in the category bits; they have no units.
-      if (category >= DefaultUnitConfig.size()) continue;
-      const std::uint16_t unitConfig = defaultUnitConfig(category, settings);
-      const std::string unitStr = GetUnitsText(RegisterAttributes(attributes).word(), unitConfig);
-      if (attributes == row.attributes && unitConfig == row.unitConfig && unitStr == row.unitStr) continue;
-      if (attributes == row.attributes) {
-        setRegisterUnitConfig(database, row, unitConfig);
-      } else {
-        setRegisterAttributes(database, row, unitConfig, static_cast<std::uint16_t>(attributes));
-      }
+      if (applyDefaultUnits(row, classes, settings, olderFirmware)) database.updateRegisterUnits(row);
     }
   });
 }

@@ -23,21 +23,19 @@ class SettingsFile;
 // RegisterID -> Class text of the catalogue's rows (see register_classes.h).
 using RegisterClasses = std::map<std::uint32_t, std::string>;
 
-// The units a register of a category starts with: [TavroK UNITS] of the
-// category, else the category's SI default; a category outside 0..38 has
-// no default and takes 0.
-[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
+// A register's UnitConfig and the matching units text (the row only).
+void setRegisterUnitConfig(RegisterRow& row, std::uint16_t unitConfig);
+// A register's Attributes and UnitConfig and the matching units text.
+void setRegisterAttributes(RegisterRow& row, std::uint16_t unitConfig, std::uint16_t attributes);
 
-// Stores a register's UnitConfig and the matching units text.
-void setRegisterUnitConfig(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig);
-// Stores a register's Attributes and UnitConfig and the matching units text.
-void setRegisterAttributes(DesignDatabase& database, RegisterRow& row, std::uint16_t unitConfig,
-                           std::uint16_t attributes);
-
-// Gives every register of a group its input's category and the default
-// units of its category ([TavroK UNITS], else the SI default). Registers
-// whose category is 39 or more (texts keep their length there) are left
-// alone. One transaction.
+// Gives a register its input's category and the default units of its
+// category ([TavroK UNITS], else the SI default). A register whose
+// category is 39 or more (texts keep their length there) is left alone.
+// Returns whether the row changed.
+bool applyDefaultUnits(RegisterRow& row, const RegisterClasses& classes, const SettingsFile& settings,
+                       bool olderFirmware);
+// The same for every register of a group of the design: read and written
+// in one transaction, only the rows that change.
 void applyDefaultUnits(DesignDatabase& database, std::int64_t blockId, const RegisterClasses& classes,
                        const SettingsFile& settings, bool olderFirmware);
 

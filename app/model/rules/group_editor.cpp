@@ -3,14 +3,37 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "app/model/catalogue/register_insertion.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/design/group_layout.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/register_attributes.h"
+#include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/group_editor_texts.h"
 
 namespace tolvane {
+
+namespace {
+
+// Every stored column of two register rows, and their rowids.
+bool sameRow(const RegisterRow& a, const RegisterRow& b) {
+  const auto columns = [](const RegisterRow& r) {
+    return std::tie(r.rowId, r.blockId, r.modbusId, r.registerId, r.registerStr, r.tagIdStr, r.registerName,
+                    r.fwRegisterName, r.attributes, r.modbusFlags, r.dataType, r.unitStr, r.rw, r.size,
+                    r.unitConfig);
+  };
+  return columns(a) == columns(b);
+}
+
+bool sameRows(std::span<const RegisterRow> a, std::span<const RegisterRow> b) {
+  return std::ranges::equal(a, b, sameRow);
+}
+
+}  // namespace
 
 GroupEditorActions groupEditorActions(std::size_t groupCount, std::size_t registerCount,
                                       std::optional<std::size_t> focusedRow) {
@@ -35,99 +58,128 @@ std::optional<PlannedDeletion> plannedDeletion(std::span<const std::int64_t> sel
                          std::vector<std::int64_t>(selected.begin(), selected.end())};
 }
 
-GroupEditor::GroupEditor(DesignDatabase& database, std::int64_t blockId, const CatalogueTable& catalogue,
+GroupEditor::GroupEditor(GroupRow group, std::vector<RegisterRow> registers, const CatalogueTable& catalogue,
                          const SettingsFile& settings)
-    : database_(database), blockId_(blockId), catalogue_(catalogue), settings_(settings) {}
+    : group_(std::move(group)), original_(std::move(registers)), catalogue_(catalogue), settings_(settings) {
+  rows_ = original_;
+  std::int64_t highest = 0;
+  for (const RegisterRow& row : original_) highest = std::max(highest, row.rowId);
+  firstAddedRowId_ = highest + 1;
+  nextAddedRowId_ = firstAddedRowId_;
+}
 
-std::vector<RegisterRow> GroupEditor::registers() const { return database_.registers(blockId_); }
+bool GroupEditor::changed() const { return !sameRows(rows_, original_); }
 
 bool GroupEditor::olderFirmware() const { return catalogue_.isOlderFirmware(); }
 
-RegisterRow GroupEditor::registerRow(std::int64_t rowId) const {
-  for (RegisterRow& row : registers()) {
-    if (row.rowId == rowId) return std::move(row);
+void GroupEditor::sortRows() {
+  std::ranges::sort(rows_, {}, [](const RegisterRow& row) { return std::pair(row.modbusId, row.rowId); });
+}
+
+RegisterRow& GroupEditor::registerRow(std::int64_t rowId) {
+  const auto found = std::ranges::find(rows_, rowId, &RegisterRow::rowId);
+  if (found == rows_.end()) {
+    throw std::logic_error("no register " + std::to_string(rowId) + " in the edit of group " +
+                           std::to_string(blockId()));
   }
-  throw std::logic_error("no register " + std::to_string(rowId) + " in group " + std::to_string(blockId_));
+  return *found;
 }
 
 std::vector<std::int64_t> GroupEditor::addRegisters(std::span<const CatalogueRow* const> picked,
                                                     std::optional<std::int64_t> focused) {
-  const std::optional<GroupRow> group = database_.group(blockId_);
-  if (!group) throw std::logic_error("no group " + std::to_string(blockId_));
-  const InsertionRules rules{blockId_, group->dataType, catalogue_, settings_, olderFirmware()};
+  const InsertionRules rules{blockId(), group_.dataType, catalogue_, settings_, olderFirmware()};
   std::vector<RegisterRow> plan = insertionPlan(picked, rules);
   if (plan.empty()) return {};
 
-  return database_.inTransaction([&] {
-    const std::vector<RegisterRow> present = registers();
-    std::int32_t next = 0;
-    if (!present.empty()) {
-      // After the focused register; with none focused, after the last.
-      const auto at = focused ? std::ranges::find(present, *focused, &RegisterRow::rowId) : present.end();
-      const std::int32_t after = at != present.end() ? at->modbusId : present.back().modbusId;
-      database_.shiftRegisterNumbers(blockId_, after, static_cast<std::int64_t>(plan.size()));
-      next = after + 1;
+  std::int32_t next = 0;
+  if (!rows_.empty()) {
+    // After the focused register; with none focused, after the last.
+    const auto at = focused ? std::ranges::find(rows_, *focused, &RegisterRow::rowId) : rows_.end();
+    const std::int32_t after = at != rows_.end() ? at->modbusId : rows_.back().modbusId;
+    for (RegisterRow& row : rows_) {
+      if (row.modbusId > after) row.modbusId += static_cast<std::int32_t>(plan.size());
     }
-    std::vector<std::int64_t> added;
-    added.reserve(plan.size());
-    for (RegisterRow& row : plan) {
-      row.modbusId = next++;
-      added.push_back(database_.insertRegister(row));
-    }
-    return added;
-  });
+    next = after + 1;
+  }
+  std::vector<std::int64_t> added;
+  added.reserve(plan.size());
+  for (RegisterRow& row : plan) {
+    row.modbusId = next++;
+    row.rowId = nextAddedRowId_++;
+    added.push_back(row.rowId);
+    rows_.push_back(std::move(row));
+  }
+  sortRows();
+  return added;
 }
 
 bool GroupEditor::moveRegister(std::int64_t rowId, MoveDirection direction) {
-  const std::vector<RegisterRow> rows = registers();
-  const auto own = std::ranges::find(rows, rowId, &RegisterRow::rowId);
-  if (own == rows.end()) return false;
+  const auto own = std::ranges::find(rows_, rowId, &RegisterRow::rowId);
+  if (own == rows_.end()) return false;
   const bool up = direction == MoveDirection::Up;
-  if (up ? own == rows.begin() : own + 1 == rows.end()) return false;
-  const RegisterRow& neighbour = up ? *(own - 1) : *(own + 1);
+  if (up ? own == rows_.begin() : own + 1 == rows_.end()) return false;
+  RegisterRow& neighbour = up ? *(own - 1) : *(own + 1);
   const std::int32_t moved = up ? neighbour.modbusId : own->modbusId + 1;
   const std::int32_t displaced = up ? neighbour.modbusId + 1 : own->modbusId;
-  database_.inTransaction([&] {
-    database_.setRegisterNumber(neighbour.rowId, displaced);
-    database_.setRegisterNumber(own->rowId, moved);
-  });
+  neighbour.modbusId = displaced;
+  own->modbusId = moved;
+  sortRows();
   return true;
 }
 
 void GroupEditor::deleteRegisters(std::span<const std::int64_t> rowIds) {
-  database_.inTransaction([&] {
-    for (const std::int64_t rowId : rowIds) database_.deleteRegisterOfGroup(blockId_, rowId);
-    renumberRegisters(database_, blockId_);
-  });
+  std::erase_if(rows_, [&](const RegisterRow& row) { return std::ranges::find(rowIds, row.rowId) != rowIds.end(); });
+  numberInOrder(rows_);
 }
 
 void GroupEditor::setUserDefinedName(std::int64_t rowId, std::string_view name) {
-  RegisterRow row = registerRow(rowId);
-  row.fwRegisterName = std::string(cutToCodePoints(name, kUserDefinedNameMaxChars));
-  database_.updateRegister(row);
+  registerRow(rowId).fwRegisterName = std::string(cutToCodePoints(name, kUserDefinedNameMaxChars));
 }
 
 void GroupEditor::setUnitField(std::int64_t rowId, UnitField field, int index) {
-  RegisterRow row = registerRow(rowId);
+  RegisterRow& row = registerRow(rowId);
   const std::optional<std::uint16_t> unitConfig =
       withUnitField(static_cast<std::uint16_t>(row.unitConfig & 0xFFFF), field, index);
-  if (unitConfig) setRegisterUnitConfig(database_, row, *unitConfig);
+  if (unitConfig) setRegisterUnitConfig(row, *unitConfig);
 }
 
 void GroupEditor::setCategory(std::int64_t rowId, std::int32_t category) {
-  RegisterRow row = registerRow(rowId);
-  setRegisterAttributes(database_, row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
+  RegisterRow& row = registerRow(rowId);
+  setRegisterAttributes(row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
                         RegisterAttributes(row.attributes).withCategory(static_cast<std::uint32_t>(category)).word());
 }
 
 void GroupEditor::setIncludeRate(std::int64_t rowId, bool include) {
-  RegisterRow row = registerRow(rowId);
-  setRegisterAttributes(database_, row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
+  RegisterRow& row = registerRow(rowId);
+  setRegisterAttributes(row, static_cast<std::uint16_t>(row.unitConfig & 0xFFFF),
                         RegisterAttributes(row.attributes).withRate(include).word());
 }
 
 void GroupEditor::applyDefaultUnits(const RegisterClasses& classes) {
-  tolvane::applyDefaultUnits(database_, blockId_, classes, settings_, olderFirmware());
+  for (RegisterRow& row : rows_) tolvane::applyDefaultUnits(row, classes, settings_, olderFirmware());
+}
+
+void GroupEditor::store(DesignDatabase& database) const {
+  const std::optional<GroupRow> stored = database.group(blockId());
+  if (!stored) throw DesignChangedElsewhere(std::string(texts::kGroupGone));
+  // The register size decides what may be added and where the registers
+  // lie; the registers themselves are what the edit changed.
+  if (stored->dataType != group_.dataType || !sameRows(database.registers(blockId()), original_)) {
+    throw DesignChangedElsewhere(std::string(texts::kGroupRegistersChanged));
+  }
+  std::unordered_map<std::int64_t, const RegisterRow*> kept;
+  for (const RegisterRow& row : rows_) kept.emplace(row.rowId, &row);
+  for (const RegisterRow& before : original_) {
+    const auto after = kept.find(before.rowId);
+    if (after == kept.end()) {
+      database.deleteRegisterOfGroup(blockId(), before.rowId);
+    } else if (!sameRow(*after->second, before)) {
+      database.updateRegister(*after->second);
+    }
+  }
+  for (const RegisterRow& row : rows_) {
+    if (row.rowId >= firstAddedRowId_) database.insertRegister(row);
+  }
 }
 
 }  // namespace tolvane

@@ -2,12 +2,14 @@
 // The register-group editor's work on one group of the open design:
 // adding catalogue registers after the focused one, moving a register up
 // or down, deleting registers, and changing a register's name, category
-// and units. Every change is one all-or-nothing step on the database; the
-// editor runs them all inside the session's edit transaction, so that the
-// design keeps them only when the user accepts the dialog.
+// and units. The editor works on a copy of the group's registers that it
+// keeps itself; the design changes only when the user accepts the dialog,
+// and then in one step (store), so that an editor left open holds nothing
+// of the design and Cancel has nothing to undo.
 //
 // Registers are named by their rowid, never by their position number, so
-// that rows with equal numbers are still told apart.
+// that rows with equal numbers are still told apart. A register added in
+// the editor has a rowid of its own until it is stored.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -50,12 +52,17 @@ enum class MoveDirection { Up, Down };
 
 class GroupEditor {
  public:
-  GroupEditor(DesignDatabase& database, std::int64_t blockId, const CatalogueTable& catalogue,
+  // An edit of the group as the design held it: its row and its registers
+  // in their order, read together.
+  GroupEditor(GroupRow group, std::vector<RegisterRow> registers, const CatalogueTable& catalogue,
               const SettingsFile& settings);
 
-  [[nodiscard]] std::int64_t blockId() const noexcept { return blockId_; }
-  // The group's registers in their order.
-  [[nodiscard]] std::vector<RegisterRow> registers() const;
+  [[nodiscard]] std::int64_t blockId() const noexcept { return group_.blockId; }
+  [[nodiscard]] const GroupRow& group() const noexcept { return group_; }
+  // The group's registers as edited, in their order.
+  [[nodiscard]] const std::vector<RegisterRow>& registers() const noexcept { return rows_; }
+  // Whether anything differs from what the edit began with.
+  [[nodiscard]] bool changed() const;
 
   // Adds the picked catalogue registers (in the order given) after the
   // focused register, or at the end when none is focused; the registers
@@ -86,12 +93,26 @@ class GroupEditor {
   // category and the default units of its category.
   void applyDefaultUnits(const RegisterClasses& classes);
 
- private:
-  [[nodiscard]] RegisterRow registerRow(std::int64_t rowId) const;
-  [[nodiscard]] bool olderFirmware() const;
+  // Stores the edit: the rows deleted, changed and added, nothing else.
+  // It runs inside the caller's write transaction, which makes the check
+  // and the rows one: when the group is no longer in the design, or its
+  // register size or its registers are no longer what the edit began
+  // with (another window changed them), nothing is stored and
+  // DesignChangedElsewhere says why.
+  void store(DesignDatabase& database) const;
 
-  DesignDatabase& database_;
-  std::int64_t blockId_;
+ private:
+  [[nodiscard]] RegisterRow& registerRow(std::int64_t rowId);
+  [[nodiscard]] bool olderFirmware() const;
+  // Puts the rows in the order the design gives them: by number, then by
+  // rowid (rows added here come after the stored ones).
+  void sortRows();
+
+  GroupRow group_;
+  std::vector<RegisterRow> original_;  // as the edit began, in their order
+  std::vector<RegisterRow> rows_;      // as edited, in their order
+  std::int64_t firstAddedRowId_;       // rows from here on were added in the editor
+  std::int64_t nextAddedRowId_;
   const CatalogueTable& catalogue_;
   const SettingsFile& settings_;
 };

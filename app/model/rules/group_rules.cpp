@@ -39,6 +39,11 @@ std::string_view registerSizeText(std::int32_t dataType) noexcept {
 
 std::string usedAddressText(std::int64_t address) { return std::to_string(address); }
 
+std::string registerAddressText(std::int64_t address) {
+  if (isMapAddress(address)) return std::to_string(address);
+  return std::string(address < 0 ? texts::kAddressBelowMap : texts::kAddressAboveMap);
+}
+
 std::optional<std::int64_t> suggestGroupAddress(const UsedStartingAddresses& used,
                                                 const LastRegisterAddress& lastRegisterAddress) {
   std::int64_t base = kFirstSuggestionBase;
@@ -51,6 +56,8 @@ std::optional<std::int64_t> suggestGroupAddress(const UsedStartingAddresses& use
     }
     if (base == kEnronEventLogAddress) base = kFirstSuggestionBase;
   }
+  // Past the top already: every candidate would be too.
+  if (base > kHighestModbusAddress) return std::nullopt;
   // Rounded up to the next multiple of 100 (a negative base, which only a
   // crafted file holds, rounds towards zero).
   std::int64_t address = base >= 0 ? (base + kAddressStep - 1) / kAddressStep * kAddressStep
@@ -97,8 +104,12 @@ bool registerSizeChangeAllowed(std::span<const RegisterRow> registersOfGroup) no
   });
 }
 
-bool isInvalidGroupRow(const GroupRow& group) noexcept { return group.isOverlapping.value_or(true); }
+bool isInvalidGroupRow(const GroupRow& group) noexcept {
+  return group.isOverlapping.value_or(true) || !isMapAddress(group.startingAddress);
+}
 
-bool isInvalidRegisterRow(const RegisterRow& row) noexcept { return row.registerStr == kInvalidRegisterStr; }
+bool isInvalidRegisterRow(const RegisterRow& row, std::int64_t address) noexcept {
+  return row.registerStr == kInvalidRegisterStr || !isMapAddress(address);
+}
 
 }  // namespace tolvane

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 #include "app/model/design/design_state.h"
 
 namespace tolvane {
@@ -21,6 +21,14 @@ inline constexpr std::size_t kMaxGroups = 128;
 inline constexpr std::size_t kGenerationOneMapGroups = 100;
 // Highest address a map can hold.
 inline constexpr std::int64_t kHighestModbusAddress = 65535;
+
+// Whether a map can hold the address: 0 to 65535.
+[[nodiscard]] constexpr bool isMapAddress(std::int64_t address) noexcept {
+  return address >= 0 && address <= kHighestModbusAddress;
+}
+// The address a register's Address cell shows: the number when a map can
+// hold it, else "> 65535" (or "< 0").
+[[nodiscard]] std::string registerAddressText(std::int64_t address);
 
 // A new group: its name and register size (32-bit).
 inline constexpr std::string_view kNewGroupName = "[Unnamed Group]";
@@ -105,8 +113,9 @@ struct GroupCountView {
 [[nodiscard]] bool registerSizeChangeAllowed(std::span<const RegisterRow> registersOfGroup) noexcept;
 
 // Rows shown in the invalid style: a group whose IsOverlapping is set or
-// empty, a register carrying the invalid mark.
+// empty, or that starts where no map reaches; a register carrying the
+// invalid mark, or whose address (trueModbusAddress) no map holds.
 [[nodiscard]] bool isInvalidGroupRow(const GroupRow& group) noexcept;
-[[nodiscard]] bool isInvalidRegisterRow(const RegisterRow& row) noexcept;
+[[nodiscard]] bool isInvalidRegisterRow(const RegisterRow& row, std::int64_t address) noexcept;
 
 }  // namespace tolvane

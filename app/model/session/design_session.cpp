@@ -15,6 +15,8 @@
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/recent_files.h"
+#include "app/model/settings/settings_keys.h"
+#include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/window_texts.h"
 
 namespace tolvane {
@@ -51,7 +53,9 @@ const RegisterClasses& DesignSession::registerClasses() {
   return *registerClasses_;
 }
 
-int DesignSession::debugAccess() const { return settings_.readInteger("Debug", "Access", 0); }
+int DesignSession::debugAccess() const {
+  return settings_.readInteger(kDebugSection, kDebugAccessKey, kDebugAccessDefault);
+}
 
 ProgressSink& DesignSession::progress() noexcept { return progress_ != nullptr ? *progress_ : noProgress_; }
 
@@ -126,10 +130,39 @@ void DesignSession::storeChange(const std::function<void()>& change) {
       change();
       refreshCounts();
     });
+  } catch (const DesignChangedElsewhere&) {
+    restoreCounts(std::move(before));
+    reshowDesign();
+    throw;
   } catch (...) {
     restoreCounts(std::move(before));
     throw;
   }
+}
+
+void DesignSession::reshowDesign() noexcept {
+  try {
+    refreshCounts();
+  } catch (...) {
+    // The counts held stay until the design can be read again.
+  }
+  tellViewsRowsChanged();
+}
+
+void DesignSession::tellViewsRowsChanged() noexcept {
+  for (const auto event : {&SessionObserver::groupsChanged, &SessionObserver::registersChanged}) {
+    try {
+      notify(event);
+    } catch (...) {
+      // A view that cannot read the design now reads it with the next change.
+    }
+  }
+}
+
+GroupRow DesignSession::storedGroup(std::int64_t blockId) {
+  std::optional<GroupRow> row = database_.group(blockId);
+  if (!row) throw DesignChangedElsewhere(std::string(texts::kGroupGone));
+  return std::move(*row);
 }
 
 // --- opening and closing ---
@@ -244,9 +277,13 @@ std::optional<RetargetOutcome> DesignSession::openJobDesign() {
   announce("Info: Open Database File: " + job.design + "\n");
   // A failed open has written its own line.
   if (!open(job.design, false, false).succeeded()) return std::nullopt;
-  database_.setSetting("AssetXmlCode", job.assetXmlCode);
-  announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
-  return retarget(job.firmware, job.model, true);
+  // The asset code and the move are stored together: a job that stops
+  // anywhere in between (killed, or failing) leaves the design as it was.
+  return database_.inWriteTransaction([&] {
+    database_.setSetting("AssetXmlCode", job.assetXmlCode);
+    announce("Info: Upgrade Target to: " + job.model + " (" + job.firmware + ")\n");
+    return retarget(job.firmware, job.model, true);
+  });
 }
 
 void DesignSession::loadGeneralOptions(GeneralOptions& options) {
@@ -279,8 +316,8 @@ void DesignSession::rememberMapsFolder(const fs::path& file) {
 }
 
 fs::path DesignSession::helpManualFile() const {
-  const fs::path fallback = programFilePath().parent_path() / "Manual" / "Tolvane User Manual.pdf";
-  return fs::path(settings_.readString(kCommonSection, "ManualFile", fallback.string()));
+  const fs::path fallback = programFilePath().parent_path() / kManualFileDefault;
+  return fs::path(settings_.readString(kCommonSection, kManualFileKey, fallback.string()));
 }
 
 // --- the design's settings ---
@@ -300,7 +337,8 @@ RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::
 
 void DesignSession::setMapName(const std::string& mapName) {
   requireOpenDesign();
-  database_.setSetting("MapName", mapName);
+  // Locate-or-append reads before it writes.
+  storeChange([&] { database_.setSetting("MapName", mapName); });
   state_.mapName = mapName;
   notify(&SessionObserver::designSettingsChanged);
 }
@@ -354,6 +392,7 @@ std::int64_t DesignSession::addGroup() {
 void DesignSession::deleteGroup(std::int64_t blockId) {
   requireOpenDesign();
   storeChange([&] {
+    (void)storedGroup(blockId);
     database_.deleteGroup(blockId);
     updateOverlapFlags(database_);
   });
@@ -368,16 +407,15 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
   if (!check.accepted) return check;
   bool moved = false;
   storeChange([&] {
-    std::optional<GroupRow> row = database_.group(blockId);
-    if (!row) throw std::logic_error("no such group");
+    GroupRow row = storedGroup(blockId);
     // Compared with the addresses the design holds now (another window may
     // have taken one meanwhile); the group's own is no error.
     UsedStartingAddresses used;
     for (const GroupRow& group : database_.groups()) used.insert(usedAddressText(group.startingAddress));
-    check = checkStartingAddress(typed, used, row->startingAddress);
-    if (!check.accepted || check.value == row->startingAddress) return;
-    row->startingAddress = check.value;
-    database_.updateGroup(*row);
+    check = checkStartingAddress(typed, used, row.startingAddress);
+    if (!check.accepted || check.value == row.startingAddress) return;
+    row.startingAddress = check.value;
+    database_.updateGroup(row);
     updateOverlapFlags(database_);
     moved = true;
   });
@@ -393,12 +431,11 @@ void DesignSession::renameGroup(std::int64_t blockId, std::string_view name) {
   requireOpenDesign();
   bool renamed = false;
   storeChange([&] {
-    std::optional<GroupRow> row = database_.group(blockId);
-    if (!row) throw std::logic_error("no such group");
+    GroupRow row = storedGroup(blockId);
     const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
-    if (row->blockName == kept) return;
-    row->blockName = std::string(kept);
-    database_.updateGroup(*row);
+    if (row.blockName == kept) return;
+    row.blockName = std::string(kept);
+    database_.updateGroup(row);
     renamed = true;
   });
   if (renamed) notify(&SessionObserver::groupsChanged);
@@ -409,12 +446,11 @@ void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataTy
   if (registerSizeText(dataType).empty()) throw std::invalid_argument("not a register size");
   bool changed = false;
   storeChange([&] {
-    std::optional<GroupRow> row = database_.group(blockId);
-    if (!row) throw std::logic_error("no such group");
-    if (row->dataType == dataType) return;
-    row->dataType = dataType;
+    GroupRow row = storedGroup(blockId);
+    if (row.dataType == dataType) return;
+    row.dataType = dataType;
     renumberRegisters(database_, blockId);
-    database_.updateGroup(*row);
+    database_.updateGroup(row);
     updateOverlapFlags(database_);
     changed = true;
   });
@@ -425,14 +461,18 @@ void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataTy
 
 void DesignSession::applyDefaultUnits(std::int64_t blockId) {
   requireOpenDesign();
-  tolvane::applyDefaultUnits(database_, blockId, registerClasses(), settings_, catalogue_.isOlderFirmware());
+  const RegisterClasses& classes = registerClasses();
+  storeChange([&] {
+    (void)storedGroup(blockId);
+    tolvane::applyDefaultUnits(database_, blockId, classes, settings_, catalogue_.isOlderFirmware());
+  });
   notify(&SessionObserver::registersChanged);
 }
 
 void DesignSession::applyDefaultUnitsToAllGroups() {
   requireOpenDesign();
   const RegisterClasses& classes = registerClasses();
-  database_.inTransaction([&] {
+  storeChange([&] {
     for (const GroupRow& row : database_.groups()) {
       tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
     }
@@ -448,47 +488,32 @@ void DesignSession::refreshOverlapFlags() {
 
 // --- Edit Registers ---
 
-DesignSession::EditTransaction DesignSession::beginEdit() {
+GroupEditor DesignSession::beginGroupEdit(std::int64_t blockId) {
   requireOpenDesign();
-  return EditTransaction(*this, database_);
-}
-
-DesignSession::EditTransaction::~EditTransaction() {
-  if (!transaction_.active()) return;
-  // Nothing was stored: the counts are still those of the design as it was
-  // before the edit.
-  transaction_.rollback();
-  session_->afterRegisterEdit();
-}
-
-void DesignSession::EditTransaction::commit() {
-  Counts before = session_->counts();
-  try {
-    // The overlap marks and the counts go with the rows they follow from.
-    updateOverlapFlags(transaction_.database());
-    session_->refreshCounts();
-    transaction_.commit();
-  } catch (...) {
-    transaction_.rollback();
-    session_->restoreCounts(std::move(before));
-    session_->afterRegisterEdit();
-    throw;
+  // The group and its registers as they stand together: one read.
+  std::optional<GroupRow> group;
+  std::vector<RegisterRow> registers;
+  database_.inTransaction([&] {
+    group = database_.group(blockId);
+    if (group) registers = database_.registers(blockId);
+  });
+  if (!group) {
+    reshowDesign();
+    throw DesignChangedElsewhere(std::string(texts::kGroupGone));
   }
-  // Stored: from here on nothing may throw, so that a caller never takes
+  return GroupEditor(std::move(*group), std::move(registers), catalogue_, settings_);
+}
+
+void DesignSession::storeGroupEdit(const GroupEditor& editor) {
+  requireOpenDesign();
+  if (!editor.changed()) return;
+  storeChange([&] {
+    editor.store(database_);
+    updateOverlapFlags(database_);
+  });
+  // Stored: nothing may throw from here on, so that the editor never takes
   // the stored rows for lost.
-  session_->afterRegisterEdit();
-}
-
-void DesignSession::afterRegisterEdit() noexcept {
-  try {
-    notify(&SessionObserver::groupsChanged);
-  } catch (...) {
-    // A view that cannot read the design now reads it with the next change.
-  }
-  try {
-    notify(&SessionObserver::registersChanged);
-  } catch (...) {
-  }
+  tellViewsRowsChanged();
 }
 
 // --- what the window shows ---

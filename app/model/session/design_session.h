@@ -1,10 +1,11 @@
 #pragma once
-// The design session: everything the window works on, in one object. It
-// holds the design state, the open design database, the register catalogue
-// of the firmware and target in use, the program's settings and the class
-// texts of the catalogue's registers, and it carries out every change the
-// window makes to them, so that the rules live here and the window only
-// shows them.
+// The design session: everything the window or a batch job works on, in one
+// object. It holds the design state, the open design database, the register
+// catalogue of the firmware and target in use, the program's settings and
+// the class texts of the catalogue's registers, and it carries out every
+// change made to them, the window's edits and a job's move of its design
+// alike, so that the rules live here: the window only shows them, and the
+// batch mode and the writers only ask for them.
 //
 // Observers hear of each change (see SessionObserver). Changes that fail
 // throw (SQLite errors, std::runtime_error) and leave the design as it was.
@@ -24,9 +25,10 @@
 #include "app/model/design/design_open.h"
 #include "app/model/design/design_reader.h"
 #include "app/model/design/design_state.h"
-#include "app/model/design/design_transaction.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/design/register_units.h"
 #include "app/model/rules/action_states.h"
+#include "app/model/rules/group_editor.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/session_observer.h"
 #include "app/model/settings/settings_file.h"
@@ -99,8 +101,8 @@ class DesignSession {
 
   // The state changes only through the session's own operations.
   [[nodiscard]] const DesignState& state() const noexcept { return state_; }
-  // The open design, to read. Rows change through the session's operations
-  // and its EditTransaction, so that the views hear of it.
+  // The open design, to read. Rows change through the session's
+  // operations, so that the views hear of it.
   [[nodiscard]] DesignReader design() noexcept { return DesignReader(database_); }
   [[nodiscard]] const CatalogueTable& catalogue() const noexcept { return catalogue_; }
   // The program's settings, to read; the session writes them itself.
@@ -174,8 +176,9 @@ class DesignSession {
   // The job's run up to its outputs: opens its design as stored (the open's
   // failure written to the console), stores the asset code in it and moves
   // it to the job's firmware and target, even when they are the design's
-  // own. Each step is announced on the console. No value when the open
-  // failed. Throws std::logic_error when no job was begun.
+  // own, both in one transaction. Each step is announced on the console. No
+  // value when the open failed. Throws std::logic_error when no job was
+  // begun.
   std::optional<RetargetOutcome> openJobDesign();
 
   // The size cap of the next map, bytes.
@@ -200,9 +203,13 @@ class DesignSession {
   // the design already holds 128 groups, and GroupRefused when no free
   // address is left to suggest.
   //
-  // Each change of a group is one write transaction, its overlap marks
-  // included; the addresses in use are read from the design inside it, so
-  // that another window on the same design cannot slip a group in between.
+  // Each change is one write transaction, its overlap marks included:
+  // what a change reads to decide what it writes (the addresses in use,
+  // the group, its registers) is read inside it, so that another window on
+  // the same design cannot slip a change in between. A change of a group
+  // that is no longer in the design (another window deleted it) throws
+  // DesignChangedElsewhere, and the views are told to show the design as
+  // it now is.
   std::int64_t addGroup();
   // Delete Group: the group and its registers, in one transaction.
   void deleteGroup(std::int64_t blockId);
@@ -216,37 +223,26 @@ class DesignSession {
   // A group's register size: its registers are renumbered and the overlap
   // marks recomputed.
   void changeRegisterSize(std::int64_t blockId, std::int32_t dataType);
-  // Default Units for one group, or (General Options) for every group in
-  // one transaction.
+  // Default Units for one group, or (General Options) for every group; one
+  // transaction either way.
   void applyDefaultUnits(std::int64_t blockId);
   void applyDefaultUnitsToAllGroups();
   // Recomputes every group's overlap mark.
   void refreshOverlapFlags();
 
-  // Edit Registers: every change made through database() while it lives
-  // is stored by commit(), or undone when it is left without one. The
-  // overlap marks, the register count and the used addresses are brought up
-  // to date in the same transaction; either way the views are told.
-  // Leaving without a commit never throws.
-  class EditTransaction {
-   public:
-    EditTransaction(EditTransaction&&) noexcept = default;
-    ~EditTransaction();
-    EditTransaction& operator=(EditTransaction&&) = delete;
-
-    [[nodiscard]] DesignDatabase& database() const { return transaction_.database(); }
-    [[nodiscard]] bool active() const noexcept { return transaction_.active(); }
-    // All rows are stored, or (the error going on to the caller) none.
-    void commit();
-
-   private:
-    friend class DesignSession;
-    EditTransaction(DesignSession& session, DesignDatabase& database) : session_(&session), transaction_(database) {}
-    DesignSession* session_;
-    DesignTransaction transaction_;
-  };
-  // Throws std::logic_error when no design is open.
-  [[nodiscard]] EditTransaction beginEdit();
+  // Edit Registers: the group editor works on its own copy of a group's
+  // registers, read here (the group and its registers in one read), and
+  // nothing holds the design while it is open. Throws DesignChangedElsewhere
+  // when the group is no longer in the design (the views are told first,
+  // so that they show the design as it now is).
+  [[nodiscard]] GroupEditor beginGroupEdit(std::int64_t blockId);
+  // OK of the group editor: stores its changes in one write transaction
+  // that first checks the group and its registers are still as the edit
+  // found them, the overlap marks and the counts with them. Nothing to
+  // store, nothing written. Throws when nothing was stored: the design
+  // busy or read-only (the editor may try again), or DesignChangedElsewhere
+  // (the views then show the design as it now is).
+  void storeGroupEdit(const GroupEditor& editor);
 
   // --- what the window shows ---
   [[nodiscard]] GroupCountView groupCountView() const;
@@ -276,7 +272,8 @@ class DesignSession {
   void refreshCounts();
   // Runs a change of the design as one write transaction, the counts and
   // used addresses re-read inside it. When it fails nothing is stored and
-  // the counts stay as they were.
+  // the counts stay as they were; when it failed because another window
+  // changed the design, the views are told to show the design as it now is.
   void storeChange(const std::function<void()>& change);
   struct Counts {
     UsedStartingAddresses used;
@@ -285,9 +282,15 @@ class DesignSession {
   };
   [[nodiscard]] Counts counts() const;
   void restoreCounts(Counts&& counts) noexcept;
-  // Tells the views that an edit of registers ended; a view that fails to
+  // Has the views (and the counts) read the design again, after another
+  // window changed it; a view that fails to read it is left as it is.
+  void reshowDesign() noexcept;
+  // Tells the views that groups and registers changed; a view that fails to
   // read the design is left as it is.
-  void afterRegisterEdit() noexcept;
+  void tellViewsRowsChanged() noexcept;
+  // The group as the design holds it now, inside a change; throws
+  // DesignChangedElsewhere when another window deleted it.
+  [[nodiscard]] GroupRow storedGroup(std::int64_t blockId);
 
   const CatalogueLibrary& library_;
   SettingsFile settings_;

@@ -29,7 +29,8 @@ std::string dialogStartFolder(const std::string& folder) {
     fs::create_directories(folder, error);
     if (fs::is_directory(folder, error)) return folder;
   }
-  return homeFolder();
+  // Without a home, the current folder.
+  return homeFolder().value_or(".");
 }
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 
 #include "app/model/registers/units.h"
 #include "app/model/settings/paths.h"
+#include "app/model/settings/settings_keys.h"
 
 namespace tolvane {
 
@@ -48,6 +49,11 @@ std::vector<std::string> unitNamesOfKind(std::uint32_t kind) {
 std::string decimal(std::int32_t value) { return std::to_string(value); }
 
 }  // namespace
+
+std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings) {
+  const std::int32_t fallback = category < DefaultUnitConfig.size() ? DefaultUnitConfig[category] : 0;
+  return static_cast<std::uint16_t>(settings.readInteger(kUnitsSection, std::to_string(category), fallback) & 0xFFFF);
+}
 
 UnitDefaultsRow unitDefaultsFromConfig(std::int32_t category, std::int32_t unitConfig) noexcept {
   const auto bits = static_cast<std::uint32_t>(unitConfig);
@@ -96,20 +102,19 @@ GeneralOptions::GeneralOptions() {
 
 void GeneralOptions::load(const SettingsFile& settings) {
   for (std::size_t category = 0; category < kUnitCategoryCount; ++category) {
-    const std::int32_t value =
-        settings.readInteger(kUnitsSection, std::to_string(category), DefaultUnitConfig[category]);
-    units_[category] = unitDefaultsFromConfig(static_cast<std::int32_t>(category), value);
+    units_[category] = unitDefaultsFromConfig(static_cast<std::int32_t>(category),
+                                              defaultUnitConfig(static_cast<std::uint32_t>(category), settings));
   }
   for (std::size_t i = 0; i < kInputCount; ++i) {
     const std::string key = std::to_string(i + 1);
     inputCategories_[i] = settings.readInteger(kInputCategorySection, key, InputTypes[i].DefaultCategory);
-    inputCalTypes_[i] = settings.readInteger(kInputCalibrationSection, key, 0);
+    inputCalTypes_[i] = settings.readInteger(kInputCalibrationSection, key, kInputCalibrationDefault);
     inputNames_[i] = settings.readString(kInputNameSection, key, InputTypes[i].LongName);
   }
   dataFolder_ = settings.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
   mapFolder_ = settings.readString(kCommonSection, kMapsDirectoryKey, defaultMapsFolder());
   includeCustomNames_ = false;
-  includeManual_ = settings.readBool(kGenerateSection, kIncludeManualKey, true);
+  includeManual_ = settings.readBool(kGenerateSection, kIncludeManualKey, kIncludeManualDefault);
   unitChanges_ = UnitChanges::NewRegistersOnly;
   changed_ = false;
 }

@@ -20,19 +20,6 @@
 
 namespace tolvane {
 
-// Settings sections of the units and the inputs.
-inline constexpr std::string_view kUnitsSection = "TavroK UNITS";
-inline constexpr std::string_view kInputCategorySection = "TavroA INPUT CATEGORY";
-inline constexpr std::string_view kInputCalibrationSection = "TavroA INPUT CAL_TYPE";
-
-inline constexpr std::string_view kInputNameSection = "TavroA INPUT NAME";
-inline constexpr std::string_view kCommonSection = "Common";
-inline constexpr std::string_view kConfigurationsDirectoryKey = "ConfigurationsDirectory";
-inline constexpr std::string_view kMapsDirectoryKey = "MapsDirectory";
-inline constexpr std::string_view kGenerateSection = "Generate";
-inline constexpr std::string_view kIncludeManualKey = "IncludeManual";
-inline constexpr std::string_view kIncludeCustomNamesKey = "IncludeCustomNames";
-
 // Shown for a unit category outside 0..38.
 inline constexpr std::string_view kUnknownCategoryText = "- UNKNOWN -";
 // Shown, and offered, for the rate of a category that has none.
@@ -51,6 +38,12 @@ struct UnitDefaultsRow {
 [[nodiscard]] UnitDefaultsRow unitDefaultsFromConfig(std::int32_t category, std::int32_t unitConfig) noexcept;
 // Every field masked to its width, so the result is 0..65535.
 [[nodiscard]] std::int32_t unitConfigFromDefaults(const UnitDefaultsRow& row) noexcept;
+
+// The UnitConfig word the settings give a unit category: [TavroK UNITS] of
+// the category, else the category's SI default; a category outside 0..38
+// has no default and takes 0. New registers, the map's units block and the
+// manual's units table all start from it.
+[[nodiscard]] std::uint16_t defaultUnitConfig(std::uint32_t category, const SettingsFile& settings);
 
 enum class UnitSystem { Si = 0, UsCustomary = 1 };
 

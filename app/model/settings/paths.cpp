@@ -5,9 +5,11 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <cerrno>
 #include <cstdlib>
 #include <locale>
 #include <system_error>
+#include <vector>
 
 namespace tolvane {
 
@@ -19,12 +21,6 @@ fs::path programFilePath() {
   return error ? fs::path{} : self;
 }
 
-std::string homeFolder() {
-  if (const char* home = std::getenv("HOME"); home && *home) return home;
-  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return ".";
-}
-
 namespace {
 
 std::string withDelimiter(std::string folder) {
@@ -34,7 +30,23 @@ std::string withDelimiter(std::string folder) {
 
 }  // namespace
 
-std::string defaultDataFolder() { return withDelimiter(homeFolder()) + "Quarlen Data/Tolvane/"; }
+std::optional<std::string> homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  // The reentrant lookup: the plain one shares one static result between threads.
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  constexpr std::size_t kLargestEntry = 1u << 20;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < kLargestEntry) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (found != nullptr && found->pw_dir != nullptr && *found->pw_dir != '\0') return found->pw_dir;
+  return std::nullopt;
+}
+
+std::string defaultDataFolder() { return withDelimiter(homeFolder().value_or(".")) + "Quarlen Data/Tolvane/"; }
 std::string defaultMapsFolder() { return defaultDataFolder() + "Maps/"; }
 std::string defaultConfigurationsFolder() { return defaultDataFolder() + "Configurations/"; }
 

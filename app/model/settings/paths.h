@@ -1,6 +1,7 @@
 #pragma once
 // Folders and files the program finds by itself.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,10 +10,12 @@ namespace tolvane {
 // The running program's own file (/proc/self/exe); empty when unknown.
 [[nodiscard]] std::filesystem::path programFilePath();
 
-// The user's home folder: $HOME, else the password database's entry.
-[[nodiscard]] std::string homeFolder();
+// The user's home folder: $HOME when set, else the account's home from the
+// password database; no value when neither names one.
+[[nodiscard]] std::optional<std::string> homeFolder();
 
-// ~/Quarlen Data/Tolvane/ (in the home folder), with a trailing "/".
+// ~/Quarlen Data/Tolvane/ (see homeFolder; the current folder when there is
+// no home), with a trailing "/".
 [[nodiscard]] std::string defaultDataFolder();
 // Default of [Common] MapsDirectory: ~/Quarlen Data/Tolvane/Maps/
 [[nodiscard]] std::string defaultMapsFolder();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/model/settings/settings_file.h"
+#include "app/model/settings/settings_keys.h"
 
 namespace tolvane {
 
@@ -17,13 +18,14 @@ void addRecentFile(std::vector<std::string>& recentFiles, const std::string& pat
 void saveRecentFiles(SettingsFile& settings, const std::vector<std::string>& recentFiles) {
   settings.eraseSection(kRecentFilesSection);
   for (std::size_t i = 0; i < recentFiles.size(); ++i) {
-    settings.writeString(kRecentFilesSection, "H" + std::to_string(i), recentFiles[i]);
+    settings.writeString(kRecentFilesSection, std::string(kRecentFileKeyPrefix) + std::to_string(i), recentFiles[i]);
   }
 }
 
 void loadRecentFiles(const SettingsFile& settings, std::vector<std::string>& recentFiles) {
-  for (int i = 0; i < 4; ++i) {
-    std::string path = settings.readString(kRecentFilesSection, "H" + std::to_string(i), "");
+  for (std::size_t i = 0; i < kMaxRecentFiles; ++i) {
+    std::string path =
+        settings.readString(kRecentFilesSection, std::string(kRecentFileKeyPrefix) + std::to_string(i), "");
     if (!path.empty()) recentFiles.push_back(std::move(path));
   }
 }

@@ -17,8 +17,6 @@ inline constexpr std::size_t kMaxRecentFiles = 4;
 // already there, compared as exact text) and keeps at most kMaxRecentFiles.
 void addRecentFile(std::vector<std::string>& recentFiles, const std::string& path);
 
-inline constexpr std::string_view kRecentFilesSection = "Recent Files";
-
 // Erases [Recent Files] and writes H0, H1, ... in list order.
 void saveRecentFiles(SettingsFile& settings, const std::vector<std::string>& recentFiles);
 // Appends the non-empty values of H0 to H3 to the list (not cleared first).

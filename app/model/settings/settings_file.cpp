@@ -13,7 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/model/settings/paths.h"
 #include "app/model/support/text_encoding.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 
@@ -89,20 +91,6 @@ std::optional<std::size_t> findKey(const std::vector<std::string>& lines, const 
     if (entry && equalsIgnoringCase(entry->key, key)) return i;
   }
   return std::nullopt;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::vector<std::string> lines;
-  while (!text.empty()) {
-    const auto newline = text.find('\n');
-    std::string_view line = text.substr(0, newline);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(decodeLegacyText(line));
-    if (newline == std::string_view::npos) break;
-    text.remove_prefix(newline + 1);
-  }
-  return lines;
 }
 
 // Why a file cannot be read, in the user's words.
@@ -198,11 +186,20 @@ void SettingsFile::setPath(fs::path path) {
 void SettingsFile::reload() { loadFromDisk(); }
 
 void SettingsFile::loadFromDisk() const {
-  lines_.clear();
-  stamp_ = currentStamp();
+  // Nothing held changes until the file has been read: one that cannot be
+  // read is tried (and refused) again by the next call, never taken for an
+  // empty file that the next write would replace.
+  const FileStamp stamp = currentStamp();
+  SettingsText text;
   std::string bytes;
-  if (!readWholeFile(path_, bytes)) return;
-  lines_ = splitLines(bytes);
+  if (readWholeFile(path_, bytes)) {
+    std::optional<SettingsText> decoded = decodeSettingsText(bytes);
+    if (!decoded) throwUnreadable(path_, "it holds bytes that are not text");
+    text = std::move(*decoded);
+  }
+  lines_ = std::move(text.lines);
+  encoding_ = text.encoding;
+  stamp_ = stamp;
 }
 
 SettingsFile::FileStamp SettingsFile::currentStamp() const {
@@ -331,16 +328,11 @@ void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
 }
 
 void SettingsFile::save() {
-  std::string text;
-  for (const auto& line : lines_) {
-    text += line;
-    text += '\n';
-  }
   if (path_.has_parent_path()) {
     std::error_code ignored;
     fs::create_directories(path_.parent_path(), ignored);
   }
-  writeFileAtomically(path_, text);
+  writeFileAtomically(path_, encodeSettingsText(lines_, encoding_));
   stamp_ = currentStamp();
 }
 
@@ -355,10 +347,14 @@ fs::path settingsFilePath(const fs::path& programFile) {
   fs::path config;
   if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') {
     config = xdg;
-  } else if (const char* home = std::getenv("HOME"); home && *home) {
-    config = fs::path(home) / ".config";
+  } else if (const std::optional<std::string> home = homeFolder()) {
+    config = fs::path(*home) / ".config";
   } else {
-    config = ".config";
+    // A path relative to the current folder would put the settings
+    // wherever a job happens to be started.
+    throw std::runtime_error(
+        "The program's settings have no place: its folder is not writable, HOME is not set and the account has no "
+        "home folder. Set HOME, or name the settings file in TOLVANE_SETTINGS.");
   }
   return config / "Tolvane" / "Tolvane.INI";
 }

@@ -4,19 +4,23 @@
 // Reading follows the usual profile rules: section and key names compare
 // without regard to ASCII case, the first occurrence of a section or key
 // wins, names and values are trimmed, and one pair of quotes around a value
-// is dropped. ';' starts a comment line. LF, CR LF and a UTF-8 byte-order
-// mark are accepted; bytes that are not UTF-8 are read as Windows-1252.
+// is dropped. ';' starts a comment line. LF and CR LF are accepted, and the
+// encodings of settings_encoding.h: UTF-16 with its byte-order mark, UTF-8
+// with or without it, and lines that are not UTF-8 read as Windows-1252. A
+// file that is not text at all is refused and left as it is.
 //
 // Every write goes through to the file at once, atomically (a temporary file
-// beside it, then rename), and keeps the lines it does not change. Several
-// objects may serve the same file: each read and write first picks up what
-// another one wrote.
+// beside it, then rename), in the encoding the file came in, and keeps the
+// lines it does not change. Several objects may serve the same file: each
+// read and write first picks up what another one wrote.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/model/settings/settings_encoding.h"
 
 namespace tolvane {
 
@@ -80,6 +84,7 @@ class SettingsFile {
 
   std::filesystem::path path_;
   mutable std::vector<std::string> lines_;  // the file as read, UTF-8, without line ends
+  mutable SettingsEncoding encoding_ = SettingsEncoding::EightBit;
   mutable FileStamp stamp_;
 };
 
@@ -89,7 +94,8 @@ class SettingsFile {
 // Where the program's settings live: the file named by TOLVANE_SETTINGS
 // when set; else the program's path with its extension replaced by ".INI"
 // when that folder is writable; else $XDG_CONFIG_HOME/Tolvane/Tolvane.INI
-// (~/.config when the variable is not set).
+// (~/.config when the variable is not set, the home as homeFolder() finds
+// it). Throws std::runtime_error, saying so, when there is no home either.
 [[nodiscard]] std::filesystem::path settingsFilePath(const std::filesystem::path& programFile);
 
 }  // namespace tolvane

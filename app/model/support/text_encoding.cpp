@@ -2,16 +2,14 @@
 
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <system_error>
 
-#include "common/file_replacement.h"
+#include "common/atomic_write.h"
 
 namespace tolvane {
 
@@ -213,16 +211,6 @@ std::string toCrLf(std::string_view text) {
     output.push_back(text[i]);
   }
   return output;
-}
-
-void writeFileAtomically(const fs::path& file, std::initializer_list<std::string_view> pieces, WriteMode mode) {
-  tavrox::FileReplacement replacement(file);
-  for (const std::string_view piece : pieces) replacement.Write(piece);
-  if (!replacement.Commit(mode == WriteMode::Durable)) throw std::runtime_error(replacement.message());
-}
-
-void writeFileAtomically(const fs::path& file, std::string_view bytes, WriteMode mode) {
-  writeFileAtomically(file, {bytes}, mode);
 }
 
 void writeAnsiTextFile(const fs::path& file, std::string_view utf8Text, WriteMode mode) {

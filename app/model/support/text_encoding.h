@@ -3,9 +3,10 @@
 // text with CR LF line ends (manual, CSV twin, build-check header,
 // exceptions log); these helpers convert at that border.
 #include <filesystem>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "common/atomic_write.h"
 
 namespace tolvane {
 
@@ -27,15 +28,6 @@ void appendUtf8AsCp1252(std::string& out, std::string_view utf8);
 // "\n" (and "\r\n") become "\r\n".
 [[nodiscard]] std::string toCrLf(std::string_view text);
 
-// How far a write goes before it returns. Either way the new contents
-// replace the old in one step (a file replacement, common/file_replacement.h),
-// so a write that fails or is killed leaves the old file as it was.
-enum class WriteMode {
-  Durable,  // and on the disk: for what the user keeps (settings, designs)
-  Replace,  // the disk is left to the system: for outputs made again from
-            // the design at any time (manual, map, log, backup copies)
-};
-
 // Writes a UTF-8 text as Windows-1252 with CR LF line ends, replacing an
 // existing file. Throws std::runtime_error on failure.
 void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8Text,
@@ -43,16 +35,6 @@ void writeAnsiTextFile(const std::filesystem::path& file, std::string_view utf8T
 // Reads such a file back: Windows-1252 to UTF-8, CR LF to "\n".
 // Throws std::runtime_error when the file cannot be read.
 [[nodiscard]] std::string readAnsiTextFile(const std::filesystem::path& file);
-
-// Writes bytes to a file atomically: a temporary file in the same folder,
-// flushed when durable, then put in the file's place (through a link, with
-// the file's mode kept; see common/file_replacement.h). Throws
-// std::runtime_error, also for a folder, device or FIFO under the name.
-void writeFileAtomically(const std::filesystem::path& file, std::string_view bytes,
-                         WriteMode mode = WriteMode::Durable);
-// The same for a file made of several pieces, written in order.
-void writeFileAtomically(const std::filesystem::path& file, std::initializer_list<std::string_view> pieces,
-                         WriteMode mode = WriteMode::Durable);
 
 // ASCII-only trim: blanks and control characters
 // (everything up to ' ') at both ends.

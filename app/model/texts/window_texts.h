@@ -30,6 +30,12 @@ inline constexpr std::string_view kAddressZeroBox = "Starting Address must be > 
 inline constexpr std::string_view kAddressTooLargeEditor = "Starting Address must be <= 65535";
 inline constexpr std::string_view kAddressTooLargeBox =
     "Starting Address must be <= 65535.\nPlease enter a value <= 65535.";
+// The address cell of a register a map cannot hold: never a number
+// wrapped round into the range, only what lies beyond it; the cell's hint
+// says why (the cell may be too narrow for the whole text).
+inline constexpr std::string_view kAddressAboveMap = "> 65535";
+inline constexpr std::string_view kAddressBelowMap = "< 0";
+inline constexpr std::string_view kAddressOutsideMapHint = "Outside 0 to 65535: no map holds this address";
 inline constexpr std::string_view kAddressNotUniqueEditor = "Starting Address must be unique";
 inline constexpr std::string_view kAddressNotUniqueBox =
     "Starting Address must be unique.\nPlease enter a different one.";

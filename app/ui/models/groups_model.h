@@ -9,7 +9,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 #include "app/model/session/session_observer.h"
 
 namespace tolvane {

@@ -1,7 +1,9 @@
 #include "app/ui/models/registers_model.h"
 
+#include "app/model/rules/group_editor.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/row_style.h"
@@ -18,7 +20,12 @@ RegistersModel::~RegistersModel() { session_.removeObserver(*this); }
 void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   // Read first: when the design cannot be read, the rows shown stay.
   std::vector<Row> rows;
-  if (blockId) {
+  if (editor_ != nullptr) {
+    blockId = editor_->blockId();
+    for (const RegisterRow& edited : editor_->registers()) {
+      rows.push_back({edited, registerDisplayFields(edited, editor_->group())});
+    }
+  } else if (blockId) {
     if (const std::optional<GroupRow> group = session_.group(*blockId)) {
       for (RegisterRow& stored : session_.registers(*blockId)) {
         RegisterDisplayFields shown = registerDisplayFields(stored, *group);
@@ -32,6 +39,11 @@ void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   blockId_ = blockId;
   rows_ = std::move(rows);
   endResetModel();
+}
+
+void RegistersModel::setEditor(const GroupEditor* editor) {
+  editor_ = editor;
+  setGroup(std::nullopt);
 }
 
 void RegistersModel::reload() { setGroup(blockId_); }
@@ -58,13 +70,13 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.parent().isValid()) return {};
   if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
   const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  const bool invalid = isInvalidRegisterRow(row.stored);
+  const bool invalid = isInvalidRegisterRow(row.stored, row.shown.trueModbusId);
   if (isRowStyleRole(role)) return rowStyle(role, invalid);
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case Address:
-          return QString::number(row.shown.trueModbusId);
+          return qtText(registerAddressText(row.shown.trueModbusId));
         case TagId:
           return shownText(row.stored.tagIdStr);
         case RegisterName:
@@ -81,8 +93,13 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
           return {};
       }
     case Qt::ToolTipRole:
-      // Tags are often wider than their column.
-      return index.column() == TagId ? shownText(row.stored.tagIdStr) : QVariant();
+      // Tags are often wider than their column, and so is an address no
+      // map holds.
+      if (index.column() == TagId) return shownText(row.stored.tagIdStr);
+      if (index.column() == Address && !isMapAddress(row.shown.trueModbusId)) {
+        return qtText(texts::kAddressOutsideMapHint);
+      }
+      return {};
     case RowKeyRole:
       return QVariant::fromValue<qint64>(row.stored.rowId);
     case InvalidRowRole:

@@ -3,19 +3,22 @@
 // registers grid shows. The texts are the calculated fields of each row
 // (address, data type, category, access, name shown); rows that re-
 // resolution did not find show in the invalid style. The model follows
-// the session by itself; the window tells it which group is focused.
+// the session by itself; the window tells it which group is focused. In
+// the register-group editor it shows the editor's own copy of the group's
+// registers instead.
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include <QAbstractTableModel>
 
-#include "app/model/design/design_database.h"
+#include "app/model/design/design_rows.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/session/session_observer.h"
 
 namespace tolvane {
 class DesignSession;
+class GroupEditor;
 }
 
 namespace tolvane::ui {
@@ -38,12 +41,15 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   // Shows the registers of a group; no value: none. Throws when the design
   // cannot be read, and then keeps what it showed.
   void setGroup(std::optional<std::int64_t> blockId);
+  // Shows the registers of a group editor as edited, in place of any
+  // group's in the design; null: none. The editor outlives the showing.
+  void setEditor(const GroupEditor* editor);
   [[nodiscard]] std::optional<std::int64_t> group() const noexcept { return blockId_; }
   [[nodiscard]] const RegisterRow* registerAt(int row) const;
   // The row of a register by its rowid; -1 when the group shown has none.
   [[nodiscard]] int rowOf(std::int64_t rowId) const;
 
-  // Reads the group's registers again.
+  // Reads the group's registers again (the editor's, while one is shown).
   void reload();
 
  private:
@@ -59,6 +65,7 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   void registersChanged() override { reload(); }
 
   DesignSession& session_;
+  const GroupEditor* editor_ = nullptr;
   std::optional<std::int64_t> blockId_;
   std::vector<Row> rows_;
 };

@@ -1,12 +1,16 @@
 // Runs the built program the way a build server does: no display, output
 // read from a pipe.
+#include <pwd.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,6 +88,29 @@ TEST(ProgramEntry, AFolderIsNotAJobFile) {
   const ProgramRun run = runProgram({folder.path().string()}, (folder / "Tolvane.INI").string());
   EXPECT_EQ(run.out, "\nError: IniFile not found\nStatus: Failed\n");
   EXPECT_EQ(run.exitCode, 1);
+}
+
+// Started by an account the password database does not know, with no HOME
+// and a program folder it cannot write to, the program has no place for its
+// settings: it says so, and leaves nothing in the folder it was started from.
+TEST(ProgramEntry, WithNoHomeAtAllAJobFailsSayingWhy) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the password database does not know";
+  uid_t stranger = 54321;
+  while (::getpwuid(stranger) != nullptr) ++stranger;
+  tolvane::testing::TempFolder folder;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);  // where a stray .config/ could go
+  const std::string id = std::to_string(stranger);
+  const std::string command = "cd '" + folder.path().string() +
+                              "' && env -u HOME -u TOLVANE_SETTINGS -u XDG_CONFIG_HOME -u DISPLAY -u WAYLAND_DISPLAY "
+                              "setpriv --reuid=" + id + " --regid=" + id + " --clear-groups '" TOLVANE_PROGRAM
+                              "' job.ini >'" + (folder / "stdout.txt").string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(tolvane::testing::readBytes(folder / "stdout.txt"),
+            "\nError: The program's settings have no place: its folder is not writable, HOME is not set and the "
+            "account has no home folder. Set HOME, or name the settings file in TOLVANE_SETTINGS.\nStatus: Failed\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / ".config"));
 }
 
 // A batch job loads no GUI library: the program needs none of them, and

@@ -26,6 +26,7 @@
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
 #include "tests/app/ui/user_input.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
 
@@ -490,15 +491,13 @@ TEST_F(FileCommandsTest, DefaultUnitsAsksFirstAndThenSetsTheGroupsUnits) {
   clickGroup(group);
   session->applyDefaultUnits(group);
   const std::vector<std::int32_t> defaults = unitsOf(group);
-  {
-    DesignSession::EditTransaction edit = session->beginEdit();
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) {
     for (RegisterRow row : session->registers(group)) {
       if (!hasUnits(row)) continue;
       row.unitConfig ^= 1;
-      edit.database().updateRegister(row);
+      design.updateRegister(row);
     }
-    edit.commit();
-  }
+  });
   const std::vector<std::int32_t> changed = unitsOf(group);
 
   prompts.answers = {false};

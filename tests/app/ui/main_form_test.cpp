@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <optional>
+
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
@@ -12,7 +15,9 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "app/model/design/design_database.h"
 #include "app/model/texts/window_texts.h"
+#include "app/ui/models/model_roles.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"
@@ -23,6 +28,7 @@
 namespace tolvane {
 namespace {
 
+using testing::qtPath;
 using testing::WindowTest;
 
 template <typename T>
@@ -197,6 +203,43 @@ TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
   // Another group focused shows its registers.
   testing::clickRow(grid, 1);
   EXPECT_EQ(registersGrid().model()->rowCount(), static_cast<int>(session->registers(groups[1].blockId).size()));
+}
+
+// A crafted design whose group starts at the top of the 64-bit range: its
+// registers lie past every address a map holds, and the window says so
+// instead of showing addresses wrapped round to -9223372036854775808.
+TEST_F(MainFormTest, AGroupNoMapCanHoldShowsItsRegistersAsOutOfRange) {
+  const std::filesystem::path file = folder / "NorthField.tvd";
+  example::createExampleDesign(file, "3.538", "TavroCG2");
+  std::optional<GroupRow> top;
+  {
+    DesignDatabase design;
+    design.open(file);
+    for (const GroupRow& group : design.groups()) {
+      if (!top && design.registers(group.blockId).size() > 1) top = group;
+    }
+    ASSERT_TRUE(top);
+    top->startingAddress = INT64_MAX;
+    design.updateGroup(*top);
+  }
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  clickGroup(top->blockId);
+
+  QTableView& groups = groupsGrid();
+  const int groupRow = window->groupsModel().rowOf(top->blockId);
+  EXPECT_EQ(cell(groups, groupRow, 0), "9223372036854775807");
+  EXPECT_TRUE(groups.model()->index(groupRow, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_FALSE(groups.model()->index(0, 0).data(ui::InvalidRowRole).toBool());
+  QTableView& registers = registersGrid();
+  ASSERT_EQ(registers.model()->rowCount(), static_cast<int>(session->registers(top->blockId).size()));
+  for (int row = 0; row < registers.model()->rowCount(); ++row) {
+    EXPECT_EQ(cell(registers, row, ui::RegistersModel::Address), "> 65535") << row;
+    EXPECT_EQ(registers.model()->index(row, ui::RegistersModel::Address).data(Qt::ToolTipRole).toString(),
+              "Outside 0 to 65535: no map holds this address")
+        << row;
+    EXPECT_TRUE(registers.model()->index(row, 0).data(ui::InvalidRowRole).toBool()) << row;
+  }
+  testing::saveScreenshot(*window, "main-form-group-out-of-range");
 }
 
 TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {

@@ -7,6 +7,7 @@
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/window_fixture.h"
 
 namespace tolvane {
@@ -24,14 +25,14 @@ class ModelsTest : public ::testing::Test {
 
   // Rows that only take room in a group.
   void addRegisters(std::int64_t blockId, int count) {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    for (int i = 0; i < count; ++i) {
-      RegisterRow row;
-      row.blockId = blockId;
-      row.modbusId = i;
-      edit.database().insertRegister(row);
-    }
-    edit.commit();
+    SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) {
+      for (int i = 0; i < count; ++i) {
+        RegisterRow row;
+        row.blockId = blockId;
+        row.modbusId = i;
+        design.insertRegister(row);
+      }
+    });
   }
 
   testing::TempFolder folder;
@@ -89,12 +90,10 @@ TEST_F(ModelsTest, TheRegistersModelShowsTheCalculatedFieldsOfTheFocusedGroup) {
   }
   ASSERT_TRUE(group);
   {
-    DesignSession::EditTransaction edit = session->beginEdit();
     RegisterRow last = session->registers(group->blockId).back();
     last.registerId = 0xEEEEEEEEu;
     last.registerStr = "0xEEEEEEEE";
-    edit.database().updateRegister(last);
-    edit.commit();
+    SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) { design.updateRegister(last); });
   }
   RegistersModel model(*session);
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -25,11 +28,18 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database.h"
+#include "app/model/texts/design_change_texts.h"
+#include "app/ui/edit_firmware_version_form.h"
+#include "app/ui/edit_map_name_form.h"
+#include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_main_form.h"
+#include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 
 namespace tolvane {
@@ -48,13 +58,37 @@ class WindowFailuresTest : public WindowTest {
   }
 
   // The example design: a dozen groups of both register sizes. Statements
-  // give up at once when another program holds the design.
+  // give up at once when another program holds the design, and the
+  // timeouts a user would have waited through are counted.
   fs::path openExample() {
     const fs::path file = folder / "NorthField.tvd";
     example::createExampleDesign(file, "3.538", "TavroCG2");
     EXPECT_TRUE(window->openDesignFile(qtPath(file)));
-    SessionTestAccess::database(*session).setBusyTimeout(0);
+    waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
     return file;
+  }
+  int timeoutsWaited() { return waits->take(); }
+
+  // What the window shows of the design: every cell of both grids, the
+  // group editors, the captions and the count.
+  std::vector<QString> shown() {
+    std::vector<QString> texts;
+    for (QTableView* grid : {form().grdTVBlocks, form().grdTVRegisters}) {
+      const QAbstractItemModel& model = *grid->model();
+      for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+          texts.push_back(model.index(row, column).data().toString());
+        }
+      }
+      texts.push_back(QString::number(grid->currentIndex().row()));
+    }
+    texts.push_back(form().medtStartingAddress->text());
+    texts.push_back(form().dbedtRegisterName->text());
+    texts.push_back(form().cbDataType->currentText());
+    for (QLabel* label : {form().pnlMainTop, form().pnlFirmwareVersion, form().lblRecordsUsed}) {
+      texts.push_back(label->text());
+    }
+    return texts;
   }
 
   // Another program takes the design's write lock and keeps it.
@@ -97,9 +131,14 @@ class WindowFailuresTest : public WindowTest {
   std::int64_t focusedGroup() { return window->focusedGroup().value_or(-1); }
 
   std::unique_ptr<SQLite::Database> locker_;
+  std::unique_ptr<testing::BusyWaits> waits;
 };
 
+const QString kBusy = ui::qtText(texts::kDesignBusy);
+
 // --- a design another program keeps locked ---
+// An action that meets the lock waits out one timeout at the most, says so
+// in words once, and leaves the window as it was.
 
 TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeepsTheShownGroup) {
   const fs::path file = openExample();
@@ -109,8 +148,8 @@ TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeeps
 
   clickGroupRow(1);
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked"))) << prompts.errors[0].toStdString();
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
   // The window still shows the group whose registers it shows.
   EXPECT_EQ(focusedGroup(), first);
   EXPECT_EQ(groupsGrid().currentIndex().row(), 0);
@@ -127,6 +166,9 @@ TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeeps
   EXPECT_EQ(window->registersModel().group(), std::optional<std::int64_t>(focusedGroup()));
 }
 
+// Typing is one action: the first key the design refuses ends it, and the
+// keys after it (also those typed while the message is up) neither wait
+// nor say it again. Going into the name again starts a new one.
 TEST_F(WindowFailuresTest, ATypedNameThatCannotBeStoredGivesWayToTheStoredOne) {
   const fs::path file = openExample();
   const std::int64_t group = focusedGroup();
@@ -137,13 +179,18 @@ TEST_F(WindowFailuresTest, ATypedNameThatCannotBeStoredGivesWayToTheStoredOne) {
 
   QTest::mouseClick(&name, Qt::LeftButton);
   QTest::keyClick(&name, Qt::Key_End);
-  QTest::keyClick(&name, Qt::Key_X);
+  prompts.whileErrorShows = [&] { QTest::keyClicks(&name, "yz"); };
+  QTest::keyClicks(&name, "Xtra");
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
   EXPECT_EQ(name.text(), stored);
 
   unlock();
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClick(&name, Qt::Key_X);
+  EXPECT_EQ(name.text(), stored);
+  QTest::mouseClick(&name, Qt::LeftButton);
   QTest::keyClick(&name, Qt::Key_End);
   QTest::keyClick(&name, Qt::Key_X);
   EXPECT_EQ(prompts.errors.size(), 1u);
@@ -159,8 +206,8 @@ TEST_F(WindowFailuresTest, AnAddressThatCannotBeStoredGivesWayToTheStoredOne) {
 
   typeAddress(QStringLiteral("9999"));
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
   EXPECT_EQ(address.text(), stored);
   EXPECT_TRUE(address.actions().isEmpty()) << "no error icon: the address itself was not refused";
   unlock();
@@ -185,8 +232,8 @@ TEST_F(WindowFailuresTest, ARegisterSizeThatCannotBeStoredGivesWayToTheStoredOne
   QTest::keyClick(&list, other > stored ? Qt::Key_Down : Qt::Key_Up);
   QTest::keyClick(&list, Qt::Key_Return);
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
   EXPECT_EQ(size.currentIndex(), stored);
   unlock();
   EXPECT_EQ(session->group(group)->dataType, stored);
@@ -194,31 +241,33 @@ TEST_F(WindowFailuresTest, ARegisterSizeThatCannotBeStoredGivesWayToTheStoredOne
 
 TEST_F(WindowFailuresTest, AddGroupOnALockedDesignSaysSoOnceAndAddsNothing) {
   const fs::path file = openExample();
-  const QString count = form().lblRecordsUsed->text();
+  const std::vector<QString> before = shown();
   const int rows = groupsGrid().model()->rowCount();
   lock(file);
 
   QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
-  EXPECT_EQ(form().lblRecordsUsed->text(), count);
-  EXPECT_EQ(groupsGrid().model()->rowCount(), rows);
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
+  EXPECT_EQ(shown(), before);
   unlock();
   EXPECT_EQ(session->groups().size(), static_cast<std::size_t>(rows));
 }
 
-TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoAndTheProgramGoesOn) {
+TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoOnceAndTheProgramGoesOn) {
   const fs::path file = openExample();
   ASSERT_TRUE(form().actEditGroup->isEnabled());
   const std::size_t groups = session->groupCount();
   const std::uint32_t records = session->state().recordsUsed;
+  const std::vector<QString> before = shown();
   lock(file);
 
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
 
-  ASSERT_EQ(prompts.errors.size(), 1u);
-  EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("locked")));
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(timeoutsWaited(), 1);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(shown(), before);
   EXPECT_EQ(session->groupCount(), groups);
   EXPECT_EQ(session->state().recordsUsed, records);
   unlock();
@@ -226,6 +275,81 @@ TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoAndTheProgramGoesOn
   clickGroupRow(1);
   EXPECT_EQ(groupsGrid().currentIndex().row(), 1);
   EXPECT_EQ(prompts.errors.size(), 1u);
+}
+
+// The other commands that change the design, each as a user gives it.
+TEST_F(WindowFailuresTest, EveryOtherChangeOfALockedDesignWaitsOnceSaysSoAndShowsWhatItShowed) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"DeleteGroup",
+       [&] {
+         prompts.answers = {true};
+         choose(form().actDeleteBlock);
+       }},
+      {"ChangeMapName",
+       [&] {
+         prompts.dialogAnswers = {testing::answerDialog<ui::TdlgEditMapName>(
+             [](ui::TdlgEditMapName& dialog) { QTest::keyClicks(dialog.focusWidget(), "South Field"); })};
+         choose(form().actEditMapName);
+       }},
+      {"ChangeTarget",
+       [&] {
+         prompts.dialogAnswers = {testing::answerDialog<ui::TdlgEditFirmwareVersion>(
+             [](ui::TdlgEditFirmwareVersion& dialog) {
+               testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroA-G1");
+             })};
+         choose(form().actEditFirmwareVersion);
+       }},
+      {"DefaultUnitsOfAllGroups",
+       [&] {
+         testing::whenModalShows(window.get(), [](QWidget& modal) {
+           QRadioButton* all = modal.findChild<QRadioButton*>("rbtnApplyToAll");
+           ASSERT_NE(all, nullptr);
+           QTest::mouseClick(all, Qt::LeftButton);
+           auto* ok = modal.findChild<QPushButton*>("btnOK");
+           ASSERT_NE(ok, nullptr);
+           ASSERT_TRUE(ok->isEnabled());
+           QTest::mouseClick(ok, Qt::LeftButton);
+         });
+         choose(form().actGeneralOptions);
+       }},
+  };
+  const fs::path file = openExample();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts = {};
+    const std::vector<QString> before = shown();
+    const std::vector<std::uint8_t> stored = session->design().image();
+    lock(file);
+
+    c.act();
+
+    EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+    EXPECT_EQ(timeoutsWaited(), 1);
+    EXPECT_EQ(shown(), before);
+    unlock();
+    EXPECT_EQ(session->design().image(), stored);
+  }
+}
+
+TEST_F(WindowFailuresTest, ADesignThatCannotBeWrittenSaysSoInWords) {
+  openExample();
+  const std::vector<QString> before = shown();
+  // As a write-protected file would: every write fails.
+  connectionOf(SessionTestAccess::database(*session)).exec("PRAGMA query_only = ON");
+
+  QLineEdit& name = *form().dbedtRegisterName;
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClicks(&name, "abc");
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+
+  const QString readOnly = ui::qtText(texts::kDesignReadOnly);
+  EXPECT_EQ(prompts.errors, (std::vector<QString>{readOnly, readOnly}));
+  EXPECT_EQ(shown(), before);
+  EXPECT_EQ(timeoutsWaited(), 0);
 }
 
 // --- the group editors ---

@@ -46,8 +46,14 @@ class ScriptedPrompts final : public ui::Prompts {
   std::deque<DialogAnswer> dialogAnswers;
   std::vector<QString> documents;
   std::vector<std::pair<QString, QString>> abouts;
+  // What the user does while the next error message is up (a real box
+  // lets the window's events through meanwhile).
+  std::function<void()> whileErrorShows;
 
-  void showError(const QString& text) override { errors.push_back(text); }
+  void showError(const QString& text) override {
+    errors.push_back(text);
+    if (whileErrorShows) std::exchange(whileErrorShows, {})();
+  }
   void showWarning(const QString& text) override { warnings.push_back(text); }
   bool confirm(const QString& question) override { return answer(question); }
   bool confirmOkCancel(const QString& notice) override { return answer(notice); }

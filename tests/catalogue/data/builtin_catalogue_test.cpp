@@ -16,6 +16,7 @@
 #include "catalogue/tavrox_registers.h"
 #include "common/catalog_list.h"
 #include "common/catalog_record.h"
+#include "tests/common/catalog_lookups.h"
 
 namespace {
 

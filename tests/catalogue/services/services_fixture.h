@@ -6,6 +6,7 @@
 
 #include "platform/module_loader.h"
 #include "tests/catalogue/lists/getters/registers_folder.h"
+#include "tests/platform/loaded_module.h"
 
 namespace tavrox::testing {
 
@@ -19,7 +20,7 @@ inline std::string registersPath(const std::string& name) { return "./Registers/
 inline int releaseEveryLoad(const std::string& name) {
   const std::string path = registersPath(name);
   int references = 0;
-  while (tolvane::platform::isModuleLoaded(path.c_str()) && references < 1000) {
+  while (tolvane::testing::isModuleLoaded(path.c_str()) && references < 1000) {
     // The instance already mapped: one more reference, then two given back.
     tolvane::platform::ModuleHandle module = tolvane::platform::loadModule(path.c_str());
     tolvane::platform::releaseModule(module);

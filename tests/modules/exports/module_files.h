@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavrox::module_files {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 
 namespace tavrox::check {
 

@@ -8,6 +8,7 @@
 #include "app/model/settings/settings_file.h"
 #include "app/model/support/text_encoding.h"
 #include "common/file_replacement.h"
+#include "tests/app/model/design/design_database_peer.h"
 #include "tests/local_time.h"
 #include "tests/support/temp_folder.h"
 
@@ -72,7 +73,7 @@ TEST_F(BackupTest, StampedCopyHoldsTheWholeDesign) {
   const auto rows = copy.allRegisters();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].registerId, 0xEEEEEEEEu);
-  EXPECT_EQ(copy.userVersion(), 3);
+  EXPECT_EQ(userVersionOf(copy), 3);
 }
 
 TEST_F(BackupTest, ACopyReplacesAnEarlierOneOfTheSameName) {

@@ -231,7 +231,7 @@ TEST_P(MigrationTest, OldDesignIsMigratedOnceAndReopens) {
   writeVersionOneDesign(design, version, hasColumn);
 
   database.open(design);
-  EXPECT_EQ(database.userVersion(), 2);
+  EXPECT_EQ(userVersionOf(database), 2);
   const auto rows = database.allRegisters();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_FALSE(rows[0].fwRegisterName.has_value());
@@ -280,7 +280,7 @@ TEST_F(DesignDatabaseTest, CurrentVersionsAreOpenedWithoutChange) {
     writeVersionOneDesign(design, version, true);
     const std::string before = testing::readBytes(design);
     database.open(design);
-    EXPECT_EQ(database.userVersion(), version);
+    EXPECT_EQ(userVersionOf(database), version);
     database.close();
     EXPECT_EQ(testing::readBytes(design), before);
     std::filesystem::remove(design);
@@ -416,7 +416,7 @@ TEST_F(DesignDatabaseTest, ATransactionThatThrowsLeavesNothingBehind) {
 
 TEST_F(DesignDatabaseTest, ATransactionWhoseCommitFailsLeavesTheDesignOutOfAnyTransaction) {
   createDesign();
-  database.setBusyTimeout(0);
+  setBusyTimeoutOf(database, 0);
   {
     // Another program reading the design keeps the change from being stored.
     SQLite::Database reader(design.string(), SQLite::OPEN_READONLY);

@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +240,24 @@ TEST_F(DesignServicesTest, OverlapIsComputedBeyondThirtyTwoBits) {
   updateOverlapFlags(database);
   EXPECT_EQ(overlapFlags(database),
             (std::map<std::int64_t, std::optional<bool>>{{4294967290LL, false}, {4294967300LL, true}}));
+}
+
+TEST_F(DesignServicesTest, AddressesAtTheEndsOf64BitsStayThereInsteadOfWrappingRound) {
+  EXPECT_EQ(groupEndAddress(INT64_MAX, 1, 1), INT64_MAX);
+  EXPECT_EQ(groupEndAddress(INT64_MAX - 1, 0, 2), INT64_MAX);  // four addresses from there
+  EXPECT_EQ(groupEndAddress(INT64_MIN, 1, 3), INT64_MIN + 2);
+  EXPECT_EQ(trueModbusAddress(1, 1, INT64_MAX), INT64_MAX);
+  EXPECT_EQ(trueModbusAddress(INT32_MAX, 0, INT64_MAX - 5), INT64_MAX);
+  EXPECT_EQ(trueModbusAddress(-1, 0, INT64_MIN + 1), INT64_MIN);
+
+  // Ten 16-bit registers from three below the top reach past it: the group
+  // at the top lies inside them.
+  const auto high = addGroup(INT64_MAX - 3);
+  for (int i = 0; i < 10; ++i) addRegister(high, i, 1, "0x00000001", "t");
+  addGroup(INT64_MAX);
+  updateOverlapFlags(database);
+  EXPECT_EQ(overlapFlags(database),
+            (std::map<std::int64_t, std::optional<bool>>{{INT64_MAX - 3, false}, {INT64_MAX, true}}));
 }
 
 TEST_F(DesignServicesTest, RenumberingFollowsTheCurrentOrder) {

@@ -1,4 +1,7 @@
 #include <cstdint>
+#include <functional>
+#include <ostream>
+#include <stdexcept>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,8 +10,10 @@
 
 #include "app/model/catalogue/catalogue_table.h"
 #include "app/model/catalogue/register_classes.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/rules/group_editor.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "tests/app/model/catalogue/design_fixture.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
@@ -44,7 +49,22 @@ class GroupEditorTest : public testing::DesignFixture {
     otherRow = addRegister(otherGroup, 0, 0x10101101, "0x10101101", "Other");
   }
 
-  GroupEditor editor() { return GroupEditor(database, group, catalogue, settings); }
+  // The test's edit of the group, begun from the design at its first use.
+  GroupEditor& editor() {
+    if (!edit) edit.emplace(*database.group(group), database.registers(group), catalogue, settings);
+    return *edit;
+  }
+  // A row of the edit.
+  const RegisterRow& edited(std::int64_t rowId) {
+    for (const RegisterRow& row : editor().registers()) {
+      if (row.rowId == rowId) return row;
+    }
+    throw std::logic_error("no row " + std::to_string(rowId) + " in the edit");
+  }
+  // OK: the edit stored in a write transaction of its own.
+  void store() {
+    database.inWriteTransaction([&] { editor().store(database); });
+  }
 
   std::vector<const CatalogueRow*> picks(const std::vector<const char*>& tags) {
     std::vector<const CatalogueRow*> rows;
@@ -60,14 +80,15 @@ class GroupEditorTest : public testing::DesignFixture {
     return rows;
   }
 
-  // "tag:number" of every register of the group, in its order.
-  std::vector<std::string> layout() {
+  // "tag:number" of every register of the group, in its order: as edited,
+  // and as the design holds them.
+  static std::vector<std::string> layoutOf(const std::vector<RegisterRow>& registers) {
     std::vector<std::string> rows;
-    for (const RegisterRow& row : database.registers(group)) {
-      rows.push_back(row.tagIdStr + ":" + std::to_string(row.modbusId));
-    }
+    for (const RegisterRow& row : registers) rows.push_back(row.tagIdStr + ":" + std::to_string(row.modbusId));
     return rows;
   }
+  std::vector<std::string> layout() { return layoutOf(editor().registers()); }
+  std::vector<std::string> storedLayout() { return layoutOf(database.registers(group)); }
 
   void expectOtherGroupUntouched() {
     const RegisterRow row = registerRow(otherRow);
@@ -83,13 +104,14 @@ class GroupEditorTest : public testing::DesignFixture {
   std::int64_t group = 0;
   std::int64_t otherGroup = 0;
   std::int64_t otherRow = 0;
+  std::optional<GroupEditor> edit;
 };
 
 TEST_F(GroupEditorTest, AddingToAnEmptyGroupNumbersFromZeroInPickingOrder) {
   const std::vector<std::int64_t> added = editor().addRegisters(picks({"B", "A", "E"}), std::nullopt);
   EXPECT_EQ(layout(), (std::vector<std::string>{"B:0", "A:1", "E:2"}));
   ASSERT_EQ(added.size(), 3u);
-  EXPECT_EQ(registerRow(added.back()).tagIdStr, "E");
+  EXPECT_EQ(edited(added.back()).tagIdStr, "E");
   expectOtherGroupUntouched();
 }
 
@@ -247,55 +269,177 @@ TEST_F(GroupEditorTest, UnitChoicesChangeOnlyTheirField) {
   ASSERT_EQ(added.size(), 1u);
   const std::int64_t row = added[0];
   editor().setUnitField(row, UnitField::Numerator, 2);
-  EXPECT_EQ(registerRow(row).unitConfig, 0x2002);
-  EXPECT_EQ(registerRow(row).unitStr, "°F");
+  EXPECT_EQ(edited(row).unitConfig, 0x2002);
+  EXPECT_EQ(edited(row).unitStr, "°F");
   editor().setUnitField(row, UnitField::Denominator, 3);
-  EXPECT_EQ(registerRow(row).unitConfig, 0x2062);
+  EXPECT_EQ(edited(row).unitConfig, 0x2062);
   editor().setUnitField(row, UnitField::Rate, 2);
-  EXPECT_EQ(registerRow(row).unitConfig, 0x2862);
+  EXPECT_EQ(edited(row).unitConfig, 0x2862);
   // No item chosen: nothing is written.
   editor().setUnitField(row, UnitField::Numerator, -1);
-  EXPECT_EQ(registerRow(row).unitConfig, 0x2862);
+  EXPECT_EQ(edited(row).unitConfig, 0x2862);
 }
 
 TEST_F(GroupEditorTest, ACategoryChangeKeepsTheUnitsAndRereadsThemInTheNewCategory) {
   const std::int64_t row = editor().addRegisters(picks({"A"}), std::nullopt).at(0);
   editor().setUnitField(row, UnitField::Numerator, 2);  // °F
   editor().setCategory(row, 7);                         // Differential Pressure
-  const RegisterRow changed = registerRow(row);
+  const RegisterRow changed = edited(row);
   EXPECT_EQ(changed.attributes, 0x107u);
   EXPECT_EQ(changed.unitConfig, 0x2002);
   EXPECT_EQ(changed.unitStr, "MPa");
   editor().setIncludeRate(row, true);
-  EXPECT_EQ(registerRow(row).attributes, 0x4107u);
+  EXPECT_EQ(edited(row).attributes, 0x4107u);
   editor().setIncludeRate(row, false);
-  EXPECT_EQ(registerRow(row).attributes, 0x107u);
+  EXPECT_EQ(edited(row).attributes, 0x107u);
 }
 
 TEST_F(GroupEditorTest, TheUserDefinedNameIsCutToItsLength) {
   const std::int64_t row = editor().addRegisters(picks({"A"}), std::nullopt).at(0);
   editor().setUserDefinedName(row, std::string(40, 'n'));
-  EXPECT_EQ(registerRow(row).fwRegisterName, std::string(32, 'n'));
+  EXPECT_EQ(edited(row).fwRegisterName, std::string(32, 'n'));
   editor().setUserDefinedName(row, "");
-  EXPECT_EQ(registerRow(row).fwRegisterName, "");
+  EXPECT_EQ(edited(row).fwRegisterName, "");
 }
 
 TEST_F(GroupEditorTest, DefaultAllUnitsResetsEveryRegisterOfTheGroup) {
   const std::vector<std::int64_t> rows = editor().addRegisters(picks({"A", "B"}), std::nullopt);
   for (const std::int64_t row : rows) editor().setUnitField(row, UnitField::Numerator, 3);
   editor().applyDefaultUnits(buildRegisterClasses(catalogue));
-  for (const std::int64_t row : rows) EXPECT_EQ(registerRow(row).unitConfig, 0x2001);
+  for (const std::int64_t row : rows) EXPECT_EQ(edited(row).unitConfig, 0x2001);
 }
 
-TEST_F(GroupEditorTest, AFailedAdditionLeavesTheGroupAsItWas) {
+// --- storing the edit ---
+
+TEST_F(GroupEditorTest, NothingReachesTheDesignUntilTheEditIsStoredAndThenExactlyTheEdit) {
+  const std::vector<std::int64_t> rows = fill({"r0", "r1", "r2", "r3"});
+  const std::string before = fileBytes();
+  editor().addRegisters(picks({"Text8", "B"}), rows[1]);
+  editor().moveRegister(rows[3], MoveDirection::Up);
+  editor().deleteRegisters(std::vector<std::int64_t>{rows[0]});
+  editor().setUserDefinedName(rows[1], "Meter");
+  EXPECT_TRUE(editor().changed());
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(storedLayout(), (std::vector<std::string>{"r0:0", "r1:1", "r2:2", "r3:3"}));
+
+  store();
+
+  EXPECT_EQ(storedLayout(), layout());
+  const std::vector<RegisterRow> stored = database.registers(group);
+  ASSERT_EQ(stored.size(), editor().registers().size());
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const RegisterRow& want = editor().registers()[i];
+    EXPECT_EQ(stored[i].registerId, want.registerId) << i;
+    EXPECT_EQ(stored[i].registerName, want.registerName) << i;
+    EXPECT_EQ(stored[i].fwRegisterName, want.fwRegisterName) << i;
+    EXPECT_EQ(stored[i].unitStr, want.unitStr) << i;
+  }
+  // The registers the edit kept are the same rows as before.
+  EXPECT_EQ(registerRow(rows[1]).fwRegisterName, "Meter");
+  EXPECT_EQ(registerRow(rows[3]).modbusId, 10);
+  expectOtherGroupUntouched();
+}
+
+TEST_F(GroupEditorTest, AnEditThatChangedNothingSaysSo) {
+  fill({"r0", "r1"});
+  EXPECT_FALSE(editor().changed());
+  editor().deleteRegisters({});
+  EXPECT_FALSE(editor().changed());
+  const std::vector<std::int64_t> added = editor().addRegisters(picks({"A"}), std::nullopt);
+  EXPECT_TRUE(editor().changed());
+  editor().deleteRegisters(added);
+  EXPECT_FALSE(editor().changed());
+}
+
+struct ElsewhereCase {
+  const char* name;
+  std::function<void(testing::DesignFixture&, std::int64_t group, std::int64_t firstRow)> meanwhile;
+  std::string_view message;
+};
+
+void PrintTo(const ElsewhereCase& c, std::ostream* out) { *out << c.name; }
+
+class ChangedElsewhere : public GroupEditorTest, public ::testing::WithParamInterface<ElsewhereCase> {};
+
+TEST_P(ChangedElsewhere, TheEditIsRefusedInWordsAndNothingOfItIsStored) {
+  const std::vector<std::int64_t> rows = fill({"r0", "r1"});
+  editor().addRegisters(picks({"A"}), std::nullopt);
+  editor().setUserDefinedName(rows[0], "Mine");
+  // Another window, meanwhile.
+  GetParam().meanwhile(*this, group, rows[0]);
+  const std::vector<std::string> theirs = storedLayout();
+  const std::string before = fileBytes();
+
+  try {
+    store();
+    ADD_FAILURE() << "the edit was stored over another window's change";
+  } catch (const DesignChangedElsewhere& refused) {
+    EXPECT_EQ(refused.what(), GetParam().message);
+  }
+  EXPECT_EQ(fileBytes(), before);
+  EXPECT_EQ(storedLayout(), theirs);
+  expectOtherGroupUntouched();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChangedElsewhere,
+    ::testing::Values(
+        ElsewhereCase{"GroupDeleted",
+                      [](testing::DesignFixture& f, std::int64_t group, std::int64_t) { f.database.deleteGroup(group); },
+                      texts::kGroupGone},
+        ElsewhereCase{"RegisterAdded",
+                      [](testing::DesignFixture& f, std::int64_t group, std::int64_t) {
+                        RegisterRow row;
+                        row.blockId = group;
+                        row.modbusId = 2;
+                        row.tagIdStr = "theirs";
+                        f.database.insertRegister(row);
+                      },
+                      texts::kGroupRegistersChanged},
+        ElsewhereCase{"RegisterRenamed",
+                      [](testing::DesignFixture& f, std::int64_t, std::int64_t first) {
+                        RegisterRow row = f.database.allRegisters().front();
+                        for (const RegisterRow& candidate : f.database.allRegisters()) {
+                          if (candidate.rowId == first) row = candidate;
+                        }
+                        row.fwRegisterName = "Theirs";
+                        f.database.updateRegister(row);
+                      },
+                      texts::kGroupRegistersChanged},
+        ElsewhereCase{"RegisterDeleted",
+                      [](testing::DesignFixture& f, std::int64_t, std::int64_t first) {
+                        f.database.deleteRegister(first);
+                      },
+                      texts::kGroupRegistersChanged},
+        ElsewhereCase{"RegisterSizeChanged",
+                      [](testing::DesignFixture& f, std::int64_t group, std::int64_t) {
+                        GroupRow row = *f.database.group(group);
+                        row.dataType = 1 - row.dataType;
+                        f.database.updateGroup(row);
+                      },
+                      texts::kGroupRegistersChanged}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GroupEditorTest, TheGroupsNameOrAddressChangedElsewhereDoNotStandInTheWay) {
+  fill({"r0"});
+  editor().addRegisters(picks({"A"}), std::nullopt);
+  GroupRow row = *database.group(group);
+  row.blockName = "Renamed elsewhere";
+  row.startingAddress = 1500;
+  database.updateGroup(row);
+  store();
+  EXPECT_EQ(storedLayout(), (std::vector<std::string>{"r0:0", "A:1"}));
+}
+
+TEST_F(GroupEditorTest, AFailedStoreLeavesTheGroupAsItWas) {
   fill({"r0", "r1"});
   // A trigger refuses the third new row: the rows moved to make room move back.
   connectionOf(database).exec(
       "CREATE TRIGGER refuse BEFORE INSERT ON Modbus WHEN NEW.TagIDStr = 'C' "
       "BEGIN SELECT RAISE(ABORT, 'refused'); END");
-  const auto rows = database.registers(group);
-  EXPECT_ANY_THROW(editor().addRegisters(picks({"A", "B", "C"}), rows[0].rowId));
-  EXPECT_EQ(layout(), (std::vector<std::string>{"r0:0", "r1:1"}));
+  editor().addRegisters(picks({"A", "B", "C"}), editor().registers()[0].rowId);
+  EXPECT_ANY_THROW(store());
+  EXPECT_EQ(storedLayout(), (std::vector<std::string>{"r0:0", "r1:1"}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/model/rules/group_rules.h"
 
+#include <cstdint>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -67,7 +68,11 @@ INSTANTIATE_TEST_SUITE_P(
         // "656" is last in text order; its registers end at 65250, and the
         // hundreds after it up to the top are taken.
         SuggestionCase{"EveryHundredUpToTheTopTaken", {{{656, 65250}, {65400, std::nullopt}, {65500, std::nullopt}}},
-                       std::nullopt}),
+                       std::nullopt},
+        // A crafted design's group at the top of the 64-bit range, and its
+        // registers ending there.
+        SuggestionCase{"GroupAtTheTopOf64Bits", {{{INT64_MAX, std::nullopt}}}, std::nullopt},
+        SuggestionCase{"RegistersEndingAtTheTopOf64Bits", {{{7000, INT64_MAX}}}, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct AddressCase {
@@ -196,9 +201,35 @@ TEST(InvalidRows, OverlappingOrUnknownGroupsAndUnresolvedRegisters) {
 
   RegisterRow row;
   row.registerStr = "0x20C01209";
-  EXPECT_FALSE(isInvalidRegisterRow(row));
+  EXPECT_FALSE(isInvalidRegisterRow(row, 7000));
   row.registerStr = "0xEEEEEEEE";
-  EXPECT_TRUE(isInvalidRegisterRow(row));
+  EXPECT_TRUE(isInvalidRegisterRow(row, 7000));
+}
+
+TEST(InvalidRows, GroupsAndRegistersNoMapHolds) {
+  GroupRow group;
+  group.isOverlapping = false;
+  RegisterRow row;
+  row.registerStr = "0x20C01209";
+  struct Case {
+    std::int64_t address;
+    bool inMap;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {0, true, "0"},
+      {65535, true, "65535"},
+      {65536, false, "> 65535"},
+      {-1, false, "< 0"},
+      {INT64_MAX, false, "> 65535"},
+      {INT64_MIN, false, "< 0"},
+  };
+  for (const Case& c : cases) {
+    group.startingAddress = c.address;
+    EXPECT_EQ(isInvalidGroupRow(group), !c.inMap) << c.address;
+    EXPECT_EQ(isInvalidRegisterRow(row, c.address), !c.inMap) << c.address;
+    EXPECT_EQ(registerAddressText(c.address), c.shown);
+  }
 }
 
 TEST(RegisterSizes, NameTheTwoSizesOnly) {

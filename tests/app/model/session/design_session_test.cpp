@@ -5,14 +5,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/design/register_fields.h"
+#include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/design/design_database_peer.h"
@@ -80,6 +84,25 @@ class EventLog final : public SessionObserver {
   bool heard(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 };
 
+// Counts the transactions a connection commits.
+class CommitCounter {
+ public:
+  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
+    sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
+  }
+  ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
+  CommitCounter(const CommitCounter&) = delete;
+  CommitCounter& operator=(const CommitCounter&) = delete;
+  int count = 0;
+
+ private:
+  static int committed(void* self) {
+    ++static_cast<CommitCounter*>(self)->count;
+    return 0;
+  }
+  sqlite3* handle_;
+};
+
 struct GroupSpec {
   std::int64_t startingAddress;
   std::int32_t dataType;
@@ -136,6 +159,16 @@ class SessionTest : public ::testing::Test {
     return 0;
   }
 
+  // Catalogue registers by their tags, as the group editor's tree picks them.
+  std::vector<const CatalogueRow*> picks(std::initializer_list<const char*> tags) {
+    std::vector<const CatalogueRow*> rows;
+    for (const char* tag : tags) {
+      rows.push_back(session->catalogue().findByTagId(tag));
+      EXPECT_NE(rows.back(), nullptr) << tag;
+    }
+    return rows;
+  }
+
   RegisterRow registerRow(std::int64_t blockId, std::int32_t modbusId = 0) {
     RegisterRow row;
     row.blockId = blockId;
@@ -147,6 +180,7 @@ class SessionTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  std::vector<std::string> statements;  // what a statement log kept
   FakeCatalogueLibrary catalogue;
   Library library{catalogue};
   std::unique_ptr<DesignSession> session;
@@ -295,7 +329,7 @@ TEST_F(SessionTest, NewDatabaseMakesADesignOfItsOwnTarget) {
   for (const SettingRow& row : session->design().settings()) rows.emplace_back(row.field, row.value);
   EXPECT_EQ(rows, (std::vector<std::pair<std::string, std::string>>{
                       {"Firmware", "3.538"}, {"Model", "TavroBG2"}, {"MapName", "User Modbus Map"}}));
-  EXPECT_EQ(session->design().userVersion(), 3);
+  EXPECT_EQ(userVersionOf(SessionTestAccess::database(*session)), 3);
   EXPECT_EQ(session->state().deviceModelId, 0x32000002u);
   EXPECT_EQ(session->catalogue().deviceModelName(), "TavroBG2");
   EXPECT_EQ(session->mapTitle(), "User Modbus Map");
@@ -448,63 +482,81 @@ TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   EXPECT_EQ(session->groupCountView().text, "1 of 128 groups defined");
 }
 
-TEST_F(SessionTest, AnEditLeftWithoutCommitStoresNothing) {
-  openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+TEST_F(SessionTest, AGroupEditStoresNothingBeforeOkAndCancelLeavesTheDesignAlone) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t block = blockAt(7000);
+  const std::string before = testing::readBytes(file);
   {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    edit.database().insertRegister(registerRow(block, 1));
-    edit.database().deleteRegistersOfGroup(block);
+    GroupEditor editor = session->beginGroupEdit(block);
+    editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+    editor.deleteRegisters(std::vector<std::int64_t>{editor.registers().front().rowId});
+    EXPECT_TRUE(editor.changed());
+    EXPECT_EQ(editor.registers().size(), 1u);
+    EXPECT_EQ(editor.registers().front().tagIdStr, "m32_FC_Press");
+    EXPECT_EQ(testing::readBytes(file), before);
   }
+  // Cancel: the editor is dropped, and there is nothing to undo.
+  EXPECT_EQ(testing::readBytes(file), before);
   EXPECT_EQ(session->registers(block).size(), 1u);
   EXPECT_EQ(session->state().recordsUsed, 1u);
-  EXPECT_TRUE(log.heard("registers"));
+  EXPECT_TRUE(log.events.empty());
 }
 
-TEST_F(SessionTest, ACommittedEditStoresEveryRowAndUpdatesCountsAndMarks) {
+TEST_F(SessionTest, OkStoresEveryRowOfTheEditAndUpdatesCountsAndMarks) {
   openDesign({{7000, 1, {}}, {7002, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(block, i));
-    // The group editor's own services run inside the edit.
-    renumberRegisters(edit.database(), block);
-    edit.commit();
-    EXPECT_FALSE(edit.active());
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
+  const CommitCounter commits(SessionTestAccess::database(*session));
+
+  session->storeGroupEdit(editor);
+
+  EXPECT_EQ(commits.count, 1);
+  const std::vector<RegisterRow> stored = session->registers(block);
+  ASSERT_EQ(stored.size(), 3u);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i].tagIdStr, editor.registers()[i].tagIdStr);
+    EXPECT_EQ(stored[i].modbusId, static_cast<std::int32_t>(i));
   }
-  EXPECT_EQ(session->registers(block).size(), 3u);
   EXPECT_EQ(session->state().recordsUsed, 3u);
   EXPECT_EQ(session->group(blockAt(7002))->isOverlapping, std::optional<bool>(true));
   EXPECT_TRUE(session->actionStates(block).generate);
+  EXPECT_TRUE(log.heard("groups"));
+  EXPECT_TRUE(log.heard("registers"));
+
+  // An edit that changed nothing writes nothing.
+  GroupEditor unchanged = session->beginGroupEdit(block);
+  session->storeGroupEdit(unchanged);
+  EXPECT_EQ(commits.count, 1);
 }
 
-TEST_F(SessionTest, AnEditWhoseCommitFailsStoresNoRowAndSaysWhy) {
+TEST_F(SessionTest, AnEditThatCannotBeStoredStoresNoRowAndCanBeStoredLater) {
   const fs::path file = openDesign({{7000, 1, {}}});
   const std::int64_t block = blockAt(7000);
-  SessionTestAccess::database(*session).setBusyTimeout(0);
-  auto edit = std::make_unique<DesignSession::EditTransaction>(session->beginEdit());
-  for (std::int32_t i = 0; i < 3; ++i) edit->database().insertRegister(registerRow(block, i));
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
   {
     // Another program reading the design keeps the edit from being stored.
     SQLite::Database reader(file.string(), SQLITE_OPEN_READONLY);
     reader.exec("BEGIN");
     SQLite::Statement read(reader, "SELECT COUNT(*) FROM Modbus");
     ASSERT_TRUE(read.executeStep());
-    EXPECT_THROW(edit->commit(), SQLite::Exception);
-    EXPECT_FALSE(edit->active());
+    try {
+      session->storeGroupEdit(editor);
+      ADD_FAILURE() << "the edit was stored under another program's read";
+    } catch (const SQLite::Exception& error) {
+      EXPECT_EQ(failureMessage(error), texts::kDesignBusy);
+    }
   }
-  edit.reset();
   EXPECT_TRUE(session->registers(block).empty());
   EXPECT_EQ(session->state().recordsUsed, 0u);
 
-  // The design is still usable.
-  DesignSession::EditTransaction again = session->beginEdit();
-  again.database().insertRegister(registerRow(block));
-  again.commit();
-  EXPECT_EQ(session->state().recordsUsed, 1u);
-  // ... and what it stores reaches the file.
+  // The editor kept its rows: OK again stores them.
+  session->storeGroupEdit(editor);
+  EXPECT_EQ(session->state().recordsUsed, 3u);
   SQLite::Database check(file.string(), SQLITE_OPEN_READONLY);
-  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Modbus").getInt(), 1);
+  EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Modbus").getInt(), 3);
 }
 
 TEST_F(SessionTest, ANewRegisterSizeRenumbersAndMarksTheNextGroup) {
@@ -548,11 +600,9 @@ TEST_F(SessionTest, ChangeTargetReplacesTheCatalogueOnlyWhenSomethingDiffers) {
 TEST_F(SessionTest, AForcedRetargetRunsOnTheTargetInUse) {
   openDesign({{7000, 1, {{0x11111111u, "m32_FC_Flow"}}}});
   const std::int64_t block = blockAt(7000);
-  DesignSession::EditTransaction edit = session->beginEdit();
   RegisterRow stale = session->registers(block).front();
   stale.registerId = 0x11111111u;
-  edit.database().updateRegister(stale);
-  edit.commit();
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) { design.updateRegister(stale); });
 
   EXPECT_TRUE(session->retarget("3.538", "TavroCG2", true).ran);
   EXPECT_EQ(session->registers(block).front().registerId, kFlow);
@@ -583,7 +633,7 @@ TEST_F(SessionTest, TheMapNameIsStoredInTheDesign) {
 
 TEST_F(SessionTest, EditsNeedAnOpenDesign) {
   EXPECT_THROW(session->addGroup(), std::logic_error);
-  EXPECT_THROW((void)session->beginEdit(), std::logic_error);
+  EXPECT_THROW((void)session->beginGroupEdit(1), std::logic_error);
   EXPECT_THROW(session->retarget("3.538", "TavroCG2"), std::logic_error);
 }
 
@@ -599,12 +649,10 @@ TEST_F(SessionTest, TheEnableStatesFollowTheDesign) {
   EXPECT_FALSE(states.defaultUnits);
   EXPECT_FALSE(states.generate);
 
-  DesignSession::EditTransaction edit = session->beginEdit();
   RegisterRow request = registerRow(block);
   request.registerId = kPseudoRegisterId;
   request.modbusFlags = 440u << 20;
-  edit.database().insertRegister(request);
-  edit.commit();
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) { design.insertRegister(request); });
   states = session->actionStates(block);
   EXPECT_TRUE(states.defaultUnits);
   EXPECT_TRUE(states.generate);
@@ -638,25 +686,6 @@ TEST_F(SessionTest, RegisterClassesFollowTheCatalogue) {
 }
 
 // --- two windows on one design, one transaction per change ---
-
-// Counts the transactions a connection commits.
-class CommitCounter {
- public:
-  explicit CommitCounter(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
-    sqlite3_commit_hook(handle_, &CommitCounter::committed, this);
-  }
-  ~CommitCounter() { sqlite3_commit_hook(handle_, nullptr, nullptr); }
-  CommitCounter(const CommitCounter&) = delete;
-  CommitCounter& operator=(const CommitCounter&) = delete;
-  int count = 0;
-
- private:
-  static int committed(void* self) {
-    ++static_cast<CommitCounter*>(self)->count;
-    return 0;
-  }
-  sqlite3* handle_;
-};
 
 TEST_F(SessionTest, TwoSessionsOnOneDesignNeverStoreTwoGroupsAtOneAddress) {
   const fs::path file = openDesign({});
@@ -703,9 +732,9 @@ TEST_F(SessionTest, EveryGroupChangeStoresItsOverlapMarksInTheSameTransaction) {
        [this](DesignSession& s) { s.deleteGroup(blockAt(7000)); }, 7003, false},
       {"EditRegisters", {{7000, 1, {}}, {7002, 1, {}}},
        [this](DesignSession& s) {
-         DesignSession::EditTransaction edit = s.beginEdit();
-         for (std::int32_t i = 0; i < 3; ++i) edit.database().insertRegister(registerRow(blockAt(7000), i));
-         edit.commit();
+         GroupEditor editor = s.beginGroupEdit(blockAt(7000));
+         editor.addRegisters(picks({"m32_FC_Flow", "m32_FC_Press", "m32_FC_Flow"}), std::nullopt);
+         s.storeGroupEdit(editor);
        },
        7002, true},
   };
@@ -734,6 +763,253 @@ TEST_F(SessionTest, AddGroupSuggestsNothingPastTheTopOfTheAddressSpace) {
   EXPECT_EQ(session->groups().size(), 2u);
 }
 
+// Another copy of the program on the same design, whose statements give up
+// at once when the design is held.
+class OtherCopy {
+ public:
+  OtherCopy(const CatalogueLibrary& library, const fs::path& folder, const fs::path& design)
+      : session(library, folder / "Other.INI") {
+    EXPECT_TRUE(session.open(design, false, true).succeeded());
+    setBusyTimeoutOf(SessionTestAccess::database(session), 0);
+  }
+  DesignSession session;
+};
+
+TEST_F(SessionTest, AGroupEditorLeftOpenBlocksNoOtherCopy) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
+  const std::int64_t edited = blockAt(7000);
+  const std::int64_t other = blockAt(7100);
+  GroupEditor editor = session->beginGroupEdit(edited);
+  editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  editor.setUserDefinedName(editor.registers().front().rowId, "Mine");
+
+  // Meanwhile, in the other copy: every change goes through at once.
+  OtherCopy copy(library, folder.path(), file);
+  copy.session.renameGroup(other, "Theirs");
+  const std::int64_t added = copy.session.addGroup();
+  copy.session.deleteGroup(added);
+  GroupEditor theirs = copy.session.beginGroupEdit(other);
+  theirs.addRegisters(picks({"m32_FC_Flow"}), std::nullopt);
+  copy.session.storeGroupEdit(theirs);
+  EXPECT_EQ(copy.session.registers(other).size(), 1u);
+
+  // The edit left open stores its group's rows, and nothing of the other's.
+  session->storeGroupEdit(editor);
+  ASSERT_EQ(session->registers(edited).size(), 2u);
+  EXPECT_EQ(session->registers(edited).front().fwRegisterName, "Mine");
+  EXPECT_EQ(session->group(other)->blockName, "Theirs");
+  EXPECT_EQ(session->registers(other).size(), 1u);
+  EXPECT_EQ(session->groupCount(), 2u);
+}
+
+struct GoneGroupCase {
+  const char* name;
+  std::function<void(DesignSession&, std::int64_t)> change;
+};
+
+TEST_F(SessionTest, AChangeOfAGroupAnotherCopyDeletedSaysSoAndTheViewsShowTheDesignAsItIs) {
+  const GoneGroupCase cases[] = {
+      {"Rename", [](DesignSession& s, std::int64_t g) { s.renameGroup(g, "Meters"); }},
+      {"StartingAddress", [](DesignSession& s, std::int64_t g) { (void)s.changeStartingAddress(g, "9000"); }},
+      {"RegisterSize", [](DesignSession& s, std::int64_t g) { s.changeRegisterSize(g, 0); }},
+      {"DefaultUnits", [](DesignSession& s, std::int64_t g) { s.applyDefaultUnits(g); }},
+      {"DeleteGroup", [](DesignSession& s, std::int64_t g) { s.deleteGroup(g); }},
+      {"EditRegisters", [](DesignSession& s, std::int64_t g) { (void)s.beginGroupEdit(g); }},
+  };
+  int index = 0;
+  for (const GoneGroupCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Plant" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t gone = blockAt(7000);
+    {
+      OtherCopy copy(library, folder.path(), file);
+      copy.session.deleteGroup(gone);
+    }
+    log.events.clear();
+    const std::vector<std::uint8_t> before = session->design().image();
+
+    try {
+      c.change(*session, gone);
+      ADD_FAILURE() << "the change of a deleted group went through";
+    } catch (const DesignChangedElsewhere& refused) {
+      EXPECT_EQ(refused.what(), texts::kGroupGone);
+    }
+    EXPECT_EQ(session->design().image(), before);
+    // The views read the design again, and the counts are the design's.
+    EXPECT_TRUE(log.heard("groups"));
+    EXPECT_TRUE(log.heard("registers"));
+    EXPECT_EQ(session->groupCount(), 1u);
+    EXPECT_EQ(session->state().recordsUsed, 0u);
+    EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7100"}));
+  }
+}
+
+TEST_F(SessionTest, OkOfAnEditWhoseGroupAnotherCopyChangedStoresNothingAndSaysSo) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  const std::int64_t block = blockAt(7000);
+  GroupEditor mine = session->beginGroupEdit(block);
+  mine.deleteRegisters(std::vector<std::int64_t>{mine.registers().front().rowId});
+  mine.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  {
+    OtherCopy copy(library, folder.path(), file);
+    GroupEditor theirs = copy.session.beginGroupEdit(block);
+    theirs.setUserDefinedName(theirs.registers().front().rowId, "Theirs");
+    copy.session.storeGroupEdit(theirs);
+  }
+  log.events.clear();
+
+  try {
+    session->storeGroupEdit(mine);
+    ADD_FAILURE() << "the edit was stored over the other copy's";
+  } catch (const DesignChangedElsewhere& refused) {
+    EXPECT_EQ(refused.what(), texts::kGroupRegistersChanged);
+  }
+  const std::vector<RegisterRow> rows = session->registers(block);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.front().fwRegisterName, "Theirs");
+  EXPECT_TRUE(log.heard("registers"));
+}
+
+// A change another copy makes while Change Target walks the design's rows
+// can neither be lost nor leave a row the move did not re-resolve: it has
+// to wait for the move.
+TEST_F(SessionTest, ChangeTargetLetsNoOtherChangeInBetweenItsReadAndItsWrite) {
+  class MeanwhileInTheOtherCopy final : public ProgressSink {
+   public:
+    std::function<void()> act;
+    void begin(std::size_t) override {}
+    void step() override {
+      if (act) std::exchange(act, {})();
+    }
+    void end() override {}
+  };
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}});
+  const std::int64_t block = blockAt(7000);
+  OtherCopy copy(library, folder.path(), file);
+  bool otherStored = false;
+  MeanwhileInTheOtherCopy meanwhile;
+  meanwhile.act = [&] {
+    try {
+      GroupEditor theirs = copy.session.beginGroupEdit(block);
+      theirs.addRegisters(picks({"m32_FC_Flow"}), std::nullopt);
+      copy.session.storeGroupEdit(theirs);
+      otherStored = true;
+    } catch (const SQLite::Exception& busy) {
+      EXPECT_EQ(failureMessage(busy), texts::kDesignBusy);
+    }
+  };
+  session->setProgress(&meanwhile);
+
+  ASSERT_TRUE(session->retarget("3.025", "TavroAG1").ran);
+
+  session->setProgress(nullptr);
+  // The other copy's row would have been left out of the move.
+  EXPECT_FALSE(otherStored);
+  EXPECT_EQ(session->registers(block).size(), 2u);
+  EXPECT_EQ(session->design().setting("Firmware"), std::optional<std::string>("3.025"));
+}
+
+// Counts the statements a connection runs, by their text.
+class StatementLog {
+ public:
+  explicit StatementLog(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_STMT, &StatementLog::ran, this);
+  }
+  ~StatementLog() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  StatementLog(const StatementLog&) = delete;
+  StatementLog& operator=(const StatementLog&) = delete;
+  std::vector<std::string> statements;
+
+ private:
+  static int ran(unsigned, void* self, void* statement, void*) {
+    static_cast<StatementLog*>(self)->statements.emplace_back(sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+    return 0;
+  }
+  sqlite3* handle_;
+};
+
+TEST_F(SessionTest, EveryCommandThatReadsTheDesignToDecideReadsAndWritesInOneWriteTransaction) {
+  // The design's two groups: at 7000 with registers, and at 7100.
+  using Command = std::function<void(DesignSession&, std::int64_t filled, std::int64_t empty)>;
+  struct Case {
+    const char* name;
+    Command command;
+  };
+  const Case cases[] = {
+      {"AddGroup", [](DesignSession& s, std::int64_t, std::int64_t) { s.addGroup(); }},
+      {"DeleteGroup", [](DesignSession& s, std::int64_t, std::int64_t empty) { s.deleteGroup(empty); }},
+      {"Rename", [](DesignSession& s, std::int64_t filled, std::int64_t) { s.renameGroup(filled, "Meters"); }},
+      {"StartingAddress",
+       [](DesignSession& s, std::int64_t, std::int64_t empty) { (void)s.changeStartingAddress(empty, "7200"); }},
+      {"RegisterSize", [](DesignSession& s, std::int64_t filled, std::int64_t) { s.changeRegisterSize(filled, 0); }},
+      {"DefaultUnits", [](DesignSession& s, std::int64_t filled, std::int64_t) { s.applyDefaultUnits(filled); }},
+      {"DefaultUnitsOfAllGroups", [](DesignSession& s, std::int64_t, std::int64_t) { s.applyDefaultUnitsToAllGroups(); }},
+      {"MapName", [](DesignSession& s, std::int64_t, std::int64_t) { s.setMapName("South Field"); }},
+      {"ChangeTarget", [](DesignSession& s, std::int64_t, std::int64_t) { s.retarget("3.025", "TavroAG1"); }},
+      {"EditRegistersOk",
+       [this](DesignSession& s, std::int64_t filled, std::int64_t) {
+         GroupEditor editor = s.beginGroupEdit(filled);
+         editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+         const StatementLog onlyTheOk(SessionTestAccess::database(s));
+         s.storeGroupEdit(editor);
+         statements = onlyTheOk.statements;
+       }},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Plant" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}},
+                                       {7100, 1, {}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t filled = blockAt(7000);
+    const std::int64_t empty = blockAt(7100);
+    statements.clear();
+    {
+      const StatementLog log(SessionTestAccess::database(*session));
+      c.command(*session, filled, empty);
+      if (statements.empty()) statements = log.statements;
+    }
+    ASSERT_GE(statements.size(), 3u);
+    EXPECT_EQ(statements.front(), "BEGIN IMMEDIATE");
+    EXPECT_EQ(statements.back(), "COMMIT");
+    EXPECT_EQ(std::count_if(statements.begin(), statements.end(),
+                            [](const std::string& sql) { return sql.starts_with("BEGIN"); }),
+              1);
+  }
+}
+
+TEST_F(SessionTest, ChangesOfAReadOnlyDesignSayItInWordsAndStoreNothing) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  const std::int64_t block = blockAt(7000);
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  // As a write-protected file would: any write fails.
+  connectionOf(SessionTestAccess::database(*session)).exec("PRAGMA query_only = ON");
+  const std::string before = testing::readBytes(file);
+
+  const std::function<void()> changes[] = {
+      [&] { session->renameGroup(block, "Meters"); },
+      [&] { session->addGroup(); },
+      [&] { session->setMapName("South Field"); },
+      [&] { session->storeGroupEdit(editor); },
+  };
+  for (const auto& change : changes) {
+    try {
+      change();
+      ADD_FAILURE() << "a read-only design was changed";
+    } catch (const SQLite::Exception& refused) {
+      EXPECT_EQ(failureMessage(refused), texts::kDesignReadOnly);
+    }
+  }
+  EXPECT_EQ(testing::readBytes(file), before);
+  EXPECT_EQ(session->groupCount(), 1u);
+  // The editor kept its rows.
+  EXPECT_EQ(editor.registers().size(), 2u);
+}
+
 // Another program holding the design's write lock for longer than the
 // session waits.
 class LockedDesignTest : public SessionTest {
@@ -750,7 +1026,7 @@ class LockedDesignTest : public SessionTest {
 
 TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  SessionTestAccess::database(*session).setBusyTimeout(0);
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
   const std::int64_t block = blockAt(7000);
   lock(file);
   EXPECT_THROW(session->addGroup(), SQLite::Exception);
@@ -765,21 +1041,20 @@ TEST_F(LockedDesignTest, ChangesFailWithoutStoringAnythingAndTheCountsStay) {
   EXPECT_EQ(session->groups().size(), 1u);
 }
 
-TEST_F(LockedDesignTest, AnEditLeftWhileTheDesignCannotBeReadThrowsNothing) {
+TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKeepsItsRows) {
   const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
-  SessionTestAccess::database(*session).setBusyTimeout(0);
-  {
-    DesignSession::EditTransaction edit = session->beginEdit();
-    lock(file);
-    // Leaving the edit re-reads the counts, which the lock refuses; that
-    // must not end the program.
-  }
+  setBusyTimeoutOf(SessionTestAccess::database(*session), 0);
+  const std::int64_t block = blockAt(7000);
+  GroupEditor editor = session->beginGroupEdit(block);
+  editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  lock(file);
+  EXPECT_THROW((void)session->beginGroupEdit(block), SQLite::Exception);
+  EXPECT_THROW(session->storeGroupEdit(editor), SQLite::Exception);
   EXPECT_EQ(session->groupCount(), 1u);
   EXPECT_EQ(session->state().recordsUsed, 1u);
+  EXPECT_TRUE(log.events.empty());
   unlock();
-  DesignSession::EditTransaction again = session->beginEdit();
-  again.database().insertRegister(registerRow(blockAt(7000), 1));
-  again.commit();
+  session->storeGroupEdit(editor);
   EXPECT_EQ(session->state().recordsUsed, 2u);
 }
 

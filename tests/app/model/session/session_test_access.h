@@ -1,7 +1,10 @@
 #pragma once
 // What tests reach inside a session: the design's own connection (to hold
-// locks, add triggers, tune it) and the program's settings file (to write
-// the values a case starts from).
+// locks, add triggers, tune it), the program's settings file (to write the
+// values a case starts from) and a way to store rows the window never
+// writes itself.
+#include <functional>
+
 #include "app/model/session/design_session.h"
 
 namespace tolvane {
@@ -9,6 +12,12 @@ namespace tolvane {
 struct SessionTestAccess {
   static DesignDatabase& database(DesignSession& session) { return session.database_; }
   static SettingsFile& settings(DesignSession& session) { return session.settings_; }
+  // Writes rows as one change of the session: the counts follow, and the
+  // views are told as after an edit of registers.
+  static void storeRows(DesignSession& session, const std::function<void(DesignDatabase&)>& write) {
+    session.storeChange([&] { write(session.database_); });
+    session.tellViewsRowsChanged();
+  }
 };
 
 }  // namespace tolvane

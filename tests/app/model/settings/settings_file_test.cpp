@@ -1,16 +1,20 @@
 #include "app/model/settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
+#include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/utf16_text.h"
 
 namespace tolvane {
 namespace {
 
 using testing::TempFolder;
+using testing::utf16Bytes;
 
 TEST(IniInteger, ReadsDecimalAndHexadecimalAndNothingElse) {
   struct Case {
@@ -145,6 +149,65 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
   }
 }
 
+TEST_F(SettingsFileTest, UnicodeFilesAreReadAndWrittenBackInTheEncodingTheyCameIn) {
+  // As a Windows editor saves them, with CR LF line ends; a key the program
+  // writes goes in, every other line stays.
+  const std::u16string saved = u"[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n";
+  const std::u16string written =
+      u"[Generate]\nSaveManualCSV=1\n[TavroA INPUT NAME]\n1=Zähler Ω 🛢\n\n[Common]\nMapsDirectory=/maps/\n";
+  const std::string mark = "\xEF\xBB\xBF";
+  struct Case {
+    const char* label;
+    std::string saved;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"UTF-16, little-endian", utf16Bytes(saved, true), utf16Bytes(written, true)},
+      {"UTF-16, big-endian", utf16Bytes(saved, false), utf16Bytes(written, false)},
+      {"UTF-8 with its mark", mark + "[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n",
+       mark + "[Generate]\nSaveManualCSV=1\n[TavroA INPUT NAME]\n1=Zähler Ω 🛢\n\n[Common]\nMapsDirectory=/maps/\n"},
+  };
+  for (const Case& c : cases) {
+    testing::writeBytes(file, c.saved);
+    SettingsFile settings(file);
+    EXPECT_TRUE(settings.readBool("Generate", "SaveManualCSV", false)) << c.label;
+    EXPECT_EQ(settings.readString("TavroA INPUT NAME", "1", ""), "Zähler Ω 🛢") << c.label;
+    settings.writeString("Common", "MapsDirectory", "/maps/");
+    EXPECT_EQ(testing::readBytes(file), c.written) << c.label;
+    EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/maps/") << c.label;
+  }
+}
+
+TEST_F(SettingsFileTest, AFileThatIsNoTextIsRefusedAndLeftAsItIs) {
+  using namespace std::string_literals;
+  const std::string cases[] = {
+      "[Common]\nMapsDirectory=/maps/\n\0\x01\x02"s,  // 8-bit text with a NUL
+      utf16Bytes(u"[Common]\n", true) + "A",          // UTF-16 cut off
+      utf16Bytes(u"[Common]\n1=\xD800\n", true),      // half a surrogate pair
+      utf16Bytes(u"[Common]\n1=", false) + "\0\0"s,   // UTF-16 with a NUL
+      "\x89PNG\r\n\x1A\n\0\0\0\rIHDR"s,                // an image
+  };
+  const std::string message = "The file \"" + file.string() + "\" cannot be read: it holds bytes that are not text.";
+  for (const std::string& bytes : cases) {
+    testing::writeBytes(file, bytes);
+    try {
+      const SettingsFile settings(file);
+      ADD_FAILURE() << "read as a settings file: " << ::testing::PrintToString(bytes);
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), message);
+    }
+    EXPECT_EQ(testing::readBytes(file), bytes);
+  }
+  // A file that stops being text after it was read is refused by the next
+  // write, and not replaced.
+  testing::writeBytes(file, "[Common]\nA=1\n");
+  SettingsFile settings(file);
+  testing::writeBytes(file, cases[0]);
+  EXPECT_THROW(settings.writeString("Common", "A", "2"), std::runtime_error);
+  EXPECT_THROW(settings.writeString("Common", "A", "2"), std::runtime_error);
+  EXPECT_EQ(testing::readBytes(file), cases[0]);
+}
+
 TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
   // The folder named by the path is a file, so nothing can be written there.
   testing::writeBytes(folder / "blocker", "not a folder");
@@ -218,6 +281,37 @@ TEST_F(SettingsLocationTest, TheVariableWinsThenTheProgramFolderThenTheConfigFol
 
   setenv("TOLVANE_SETTINGS", (folder / "test.ini").c_str(), 1);
   EXPECT_EQ(settingsFilePath(folder / "Tolvane"), folder / "test.ini");
+}
+
+TEST_F(SettingsLocationTest, WithoutHomeTheAccountsHomeFolderServes) {
+  unsetenv("TOLVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  const passwd* account = ::getpwuid(::getuid());
+  if (account == nullptr || *account->pw_dir == '\0') GTEST_SKIP() << "this user has no home folder of its account";
+  EXPECT_EQ(settingsFilePath(folder / "no-such-folder" / "Tolvane"),
+            std::filesystem::path(account->pw_dir) / ".config" / "Tolvane" / "Tolvane.INI");
+}
+
+TEST_F(SettingsLocationTest, WithNoHomeAtAllThereIsNoPlaceAndThatIsSaid) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the password database does not know";
+  unsetenv("TOLVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  unsetenv("HOME");
+  uid_t stranger = 54321;
+  while (::getpwuid(stranger) != nullptr) ++stranger;
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser(
+      [&] {
+        try {
+          (void)settingsFilePath(folder / "no-such-folder" / "Tolvane");
+          return false;
+        } catch (const std::runtime_error& error) {
+          return std::string(error.what()).find("HOME is not set and the account has no home folder") !=
+                 std::string::npos;
+        }
+      },
+      stranger);
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/design/design_database.h"
@@ -24,6 +27,7 @@
 #include "batch_fixture.h"
 #include "common/file_replacement.h"
 #include "examples/example_design.h"
+#include "tests/support/utf16_text.h"
 
 namespace tolvane::batch_testing {
 namespace {
@@ -78,6 +82,31 @@ TEST_F(BatchJob, JobStoresItsValuesInTheDesignAndTheMapsFolderInTheSettings) {
   EXPECT_EQ(database.setting("Model"), "TavroCG2");
   database.close();
   EXPECT_EQ(SettingsFile(settings_).readString("Common", "MapsDirectory", ""), dir_.string() + "/");
+}
+
+TEST_F(BatchJob, ProgramSettingsSavedAsUnicodeTextAreReadAndKeepTheirEncoding) {
+  testing::writeBytes(settings_, testing::utf16Bytes(u"[Generate]\r\nSaveManualCSV=1\r\n"));
+  ASSERT_EQ(Run(Job()), 0) << console_.text();
+  EXPECT_THAT(FileNames(), Contains("NorthField_Manual.csv"));
+  EXPECT_EQ(ReadBytes(settings_),
+            testing::utf16Bytes(u"[Generate]\nSaveManualCSV=1\n\n[Common]\nMapsDirectory=" +
+                                std::u16string(dir_.u16string()) + u"/\n"));
+}
+
+TEST_F(BatchJob, ASettingsFileThatCannotBeWrittenHoldsBackNoOutput) {
+  // The settings file's folder is a file: the settings read as empty, and
+  // the maps folder cannot be stored.
+  testing::writeBytes(Path("not-a-folder"), "");
+  settings_ = Path("not-a-folder") / "Tolvane.INI";
+  EXPECT_EQ(Run(Job()), 0);
+  EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nInfo: Upgrade Target to: TavroCG2 (3.538)\n" +
+                                 "Info: Create PMAP File: " + map_ +
+                                 "\nWarning: The maps folder was not stored in the settings: cannot write " +
+                                 settings_.string() + ": Not a directory\nStatus: Success\n");
+  EXPECT_THAT(FileNames(), ::testing::IsSupersetOf({"NorthField.pmap", "NorthField_20240315_1430_3.538.sbck",
+                                                    "NorthField_Exceptions.log", "NorthField_Manual.html",
+                                                    "NorthField_Validation.h"}));
+  EXPECT_EQ(ReadBytes(Path("not-a-folder")), "");
 }
 
 TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
@@ -244,6 +273,14 @@ TEST_F(BatchJob, DesignHoldingATriggerIsRefusedAndLeftAsItWas) {
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
 }
 
+TEST_F(BatchJob, AGroupAtTheTopOf64BitsIsRefusedAsOutsideTheMap) {
+  OnTheDesign(design_, "UPDATE Blocks SET StartingAddress = 9223372036854775807 WHERE BlockID = "
+                       "(SELECT BlockID FROM Modbus GROUP BY BlockID HAVING COUNT(*) > 1 LIMIT 1)");
+  EXPECT_EQ(Run(Job()), 1);
+  EXPECT_THAT(console_.text(), HasSubstr("addresses are outside 0 to 65535"));
+  EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
+}
+
 TEST_F(BatchJob, MapOfADesignInWalModeHoldsWhatTheJobCommitted) {
   // In WAL mode what the job writes (the asset code) waits in the log, not
   // yet in the design's file, while the map is made.
@@ -305,8 +342,67 @@ TEST_F(BatchJob, JobRunsInTheSessionItIsGiven) {
   EXPECT_THAT(FileNames(), Contains("NorthField.pmap"));
 }
 
+// The catalogue library, except that the process is killed when the lists
+// of one target are asked for: a job killed in the middle of its move.
+class KilledAtTarget final : public CatalogueLibrary {
+ public:
+  explicit KilledAtTarget(std::string target) : target_(std::move(target)) {}
+  const char* currentFirmwareVersion() const override { return library().currentFirmwareVersion(); }
+  const char* currentTargetFirmwareVersion() const override { return library().currentTargetFirmwareVersion(); }
+  const char* supportedTargets() const override { return library().supportedTargets(); }
+  const char* supportedTargetFirmwareVersions(const char* target) const override {
+    return library().supportedTargetFirmwareVersions(target);
+  }
+  std::uint32_t modelId(const char* target) const override { return library().modelId(target); }
+  const void* firmwareList(CatalogueListKind kind, const char* firmware) const override {
+    return library().firmwareList(kind, firmware);
+  }
+  std::uint32_t firmwareOverrideListSize(const char* firmware) const override {
+    return library().firmwareOverrideListSize(firmware);
+  }
+  const void* targetList(CatalogueListKind kind, const char* firmware, const char* target) const override {
+    if (target_ == target) ::raise(SIGKILL);
+    return library().targetList(kind, firmware, target);
+  }
+  std::uint32_t targetOverrideListSize(const char* firmware, const char* target) const override {
+    return library().targetOverrideListSize(firmware, target);
+  }
+  std::optional<tavrox::TagIndex> tagIndexOf(const void* list) const override { return library().tagIndexOf(list); }
 
-#ifdef TOLVANE_PROGRAM
+ private:
+  static const CatalogueLibrary& library() { return tavroxRegistersLibrary(); }
+  std::string target_;
+};
+
+TEST_F(BatchJob, AJobKilledWhileItMovesTheDesignLeavesTheDesignAsItWas) {
+  // The design's own target is TavroCG2: the job loads the lists of
+  // TavroBG2 once it has begun to change the design, and is killed there.
+  const auto job = WriteJob({"Firmware=3.538", "InputFile=" + design_, "OutputFile=" + map_,
+                             "DeviceModelName=TavroB-G2", "AssetXmlCode=0x0000A51C"});
+  const std::string before = ReadBytes(design_);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const KilledAtTarget library("TavroBG2");
+    BatchEnvironment environment;
+    environment.console = &console_;
+    environment.settingsFile = settings_;
+    environment.library = &library;
+    ::_exit(runBatchJob(job.string(), environment) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the job was not killed where it should be";
+
+  // The next program to open the design finds it as it was.
+  DesignDatabase database;
+  database.open(design_);
+  EXPECT_EQ(database.setting("AssetXmlCode"), std::nullopt);
+  EXPECT_EQ(database.setting("Model"), "TavroCG2");
+  database.close();
+  EXPECT_TRUE(ReadBytes(design_) == before) << "the design's file changed";
+}
+
 // The program started with a job file, as a build server starts it: no
 // display, the settings file named by TOLVANE_SETTINGS, the console lines
 // on standard output and the outcome in the exit code.
@@ -331,7 +427,6 @@ TEST_F(BatchJob, ProgramReportsAFailedJobInItsExitCode) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(ReadBytes(Path("stdout.txt")), "\nError: IniFile not found\nStatus: Failed\n");
 }
-#endif
 
 }  // namespace
 }  // namespace tolvane::batch_testing

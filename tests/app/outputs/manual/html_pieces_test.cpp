@@ -2,10 +2,12 @@
 // addresses, the page string and the file names.
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_csv.h"
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_writer.h"
@@ -110,20 +112,24 @@ TEST(Cells, OldStyleCellCarriesAttributesAndSpan) {
                    "7001", "</span></p></td></tr>"}));
 }
 
+// The page string of a body as the writers make it (UTF-8), which the
+// manual file holds in Windows-1252.
+std::string PageContentOf(std::string_view utf8Body) { return PageContentFromCp1252(utf8ToCp1252(utf8Body)); }
+
 TEST(PageString, WrapsTheBodyAndDropsLineBreaks) {
-  EXPECT_EQ(BuildPageContent("<div class='WordSection1'>\r\nName\n(tag)\r\n    </div>\r\n"),
+  EXPECT_EQ(PageContentOf("<div class='WordSection1'>\r\nName\n(tag)\r\n    </div>\r\n"),
             "var pagecontent = \"<div class='WordSection1'>Name(tag)    </div>\";");
-  EXPECT_EQ(BuildPageContent(""), "var pagecontent = \"\";");
+  EXPECT_EQ(PageContentOf(""), "var pagecontent = \"\";");
 }
 
 TEST(PageString, HoldsOnlyWhatTheEightBitManualFileCanHold) {
   // U+2028 would also end a script string on older browsers.
-  EXPECT_EQ(BuildPageContent("caf\u00E9 \u00B5s \u03A9 \u2028\r\n"),
+  EXPECT_EQ(PageContentOf("caf\u00E9 \u00B5s \u03A9 \u2028\r\n"),
             "var pagecontent = \"caf\u00E9 \u00B5s ? ?\";");
 }
 
 TEST(PageString, DoublesBackslashesSoTheScriptReadsThemBack) {
-  EXPECT_EQ(BuildPageContent("C:\\Maps\\\r\n\\u0041\r\n"), "var pagecontent = \"C:\\\\Maps\\\\\\\\u0041\";");
+  EXPECT_EQ(PageContentOf("C:\\Maps\\\r\n\\u0041\r\n"), "var pagecontent = \"C:\\\\Maps\\\\\\\\u0041\";");
 }
 
 struct PathCase {

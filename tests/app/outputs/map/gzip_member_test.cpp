@@ -51,7 +51,7 @@ TEST(GzipMember, PiecesGiveTheBytesOfTheWhole) {
     const std::string data = sampleText(size, static_cast<unsigned>(size));
     const std::span bytes(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
     for (const int level : {tolvane::map::kManualCompressionLevel, tolvane::map::kDefaultCompressionLevel}) {
-      const GzipResult whole = tolvane::map::gzipCompress(bytes, level);
+      const GzipResult whole = tolvane::map::startGzip(bytes, level).get();
       ASSERT_TRUE(whole.ok()) << whole.error;
       EXPECT_EQ(maptest::inflateToString(whole.bytes), data);
       for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{4093}, std::size_t{65536}, std::size_t{100000}}) {

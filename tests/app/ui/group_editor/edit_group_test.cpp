@@ -97,10 +97,23 @@ class EditGroupTest : public ::testing::Test {
     reader.open(designFile());
     return describe(reader.allRegisters());
   }
-  // The group's tags in their order, as the editor sees them.
+  // The group's tags in their order, as the design holds them.
   std::vector<std::string> tags() {
     std::vector<std::string> tags;
     for (const RegisterRow& row : session->registers(group)) tags.push_back(row.tagIdStr);
+    return tags;
+  }
+  // The group's registers as the editor shows them: its own rows, which
+  // reach the design only with OK.
+  std::vector<RegisterRow> shownRows() {
+    std::vector<RegisterRow> rows;
+    const ui::RegistersModel& model = dialog->registersModel();
+    for (int row = 0; row < model.rowCount(); ++row) rows.push_back(*model.registerAt(row));
+    return rows;
+  }
+  std::vector<std::string> shownTags() {
+    std::vector<std::string> tags;
+    for (const RegisterRow& row : shownRows()) tags.push_back(row.tagIdStr);
     return tags;
   }
 
@@ -213,7 +226,7 @@ TEST_F(EditGroupTest, AddsThePickedRegistersInTheOrderPickedAndOkStoresThem) {
         pick({nodeWithTag(kHighRange), nodeWithTag(kCutoff).parent(), nodeWithTag(kSlaveRegister),
               nodeWithTag(kLowRange)});
         click(form().btnAddRegister);
-        inDialog = tags();
+        inDialog = shownTags();
         focused = focusedRow();
         EXPECT_EQ(form().grdTVRegisters->selectionModel()->selectedRows().size(), 1);
         EXPECT_TRUE(form().pnlRightModified->isVisible());
@@ -250,7 +263,7 @@ TEST_F(EditGroupTest, CancelStoresNothing) {
         click(form().btnDeleteRegister);
         QTest::keyClicks(form().dbedtFWFirmwareRegisterName, "Renamed");
         QTest::keyClick(form().dbedtFWFirmwareRegisterName, Qt::Key_Return);
-        EXPECT_NE(describe(session->registers(group)), before);
+        EXPECT_NE(describe(shownRows()), before);
       },
       false);
   EXPECT_EQ(result, 2);
@@ -268,7 +281,7 @@ TEST_F(EditGroupTest, DeleteAsksForTheFocusedRegisterOrForAllSelected) {
         focusRow(1);
         click(form().btnDeleteRegister);
         EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegisterQuestion));
-        EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
+        EXPECT_EQ(shownTags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
 
         // Two rows selected; the answer is Cancel.
         prompts.answers = {false};
@@ -276,7 +289,7 @@ TEST_F(EditGroupTest, DeleteAsksForTheFocusedRegisterOrForAllSelected) {
         focusRow(2, Qt::ControlModifier);
         click(form().btnDeleteRegister);
         EXPECT_EQ(prompts.questions.back(), qtText(texts::kDeleteRegistersQuestion));
-        EXPECT_EQ(tags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
+        EXPECT_EQ(shownTags(), (std::vector<std::string>{kCutoff, kHighRange, kRtdLowRange}));
 
         // One row selected that is not the focused one.
         prompts.answers = {true};
@@ -348,10 +361,10 @@ TEST_F(EditGroupTest, AMovedRegisterStaysFocusedAndTheEndsCannotMoveOut) {
         EXPECT_EQ(focusedRow(), 2);
         EXPECT_FALSE(form().actMoveRegisterDown->isEnabled());
         EXPECT_TRUE(form().actMoveRegisterUp->isEnabled());
-        EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kHighRange, kCutoff}));
+        EXPECT_EQ(shownTags(), (std::vector<std::string>{kLowRange, kHighRange, kCutoff}));
         click(form().btnMoveRegisterUp);
         EXPECT_EQ(focusedRow(), 1);
-        EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
+        EXPECT_EQ(shownTags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
       },
       true);
   EXPECT_EQ(tags(), (std::vector<std::string>{kLowRange, kCutoff, kHighRange}));
@@ -397,7 +410,7 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
   run(
       [&] {
         addTags({kSlaveRegister, kRtdLowRange, kRateRangeLow, kAnalogLowRange});
-        const std::vector<std::string> added = describe(session->registers(group));
+        const std::vector<std::string> added = describe(shownRows());
 
         // A register without units shows no unit editors.
         focusRow(0);
@@ -420,7 +433,7 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
         // Moving between rows changes no row.
         focusRow(3);
         focusRow(2);
-        EXPECT_EQ(describe(session->registers(group)), added);
+        EXPECT_EQ(describe(shownRows()), added);
 
         // The analog input: its category may be chosen among the analog list.
         focusRow(3);
@@ -433,14 +446,14 @@ TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTh
         EXPECT_EQ(form().cbxKtavCatDen->currentText(), "m³");
 
         testing::chooseItem(*form().cbxKtavCatDen, 5);
-        const RegisterRow density = session->registers(group)[3];
+        const RegisterRow density = shownRows()[3];
         EXPECT_EQ(density.unitConfig & 0x3E0, 5 << 5);
         EXPECT_EQ(gridText(3, ui::RegistersModel::Units), "kg/ft³");
         EXPECT_EQ(focusedRow(), 3);
 
         // Another category keeps the units word and offers its own units.
         testing::chooseText(*form().cbxCategory, "Temperature");
-        const RegisterRow temperature = session->registers(group)[3];
+        const RegisterRow temperature = shownRows()[3];
         EXPECT_EQ(temperature.attributes & 0x3F, 8u);
         EXPECT_EQ(temperature.unitConfig, density.unitConfig);
         EXPECT_EQ(items(*form().cbxKtavCatNum), (QStringList{"K", "°C", "°F", "°R"}));

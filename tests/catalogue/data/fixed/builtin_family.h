@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "catalogue/list_kind.h"
 #include "catalogue/tavrox_registers.h"
+#include "common/list_kind.h"
 
 namespace tavrox::testing {
 

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "catalogue/list_kind.h"
 #include "catalogue/tavrox_registers.h"
+#include "common/list_kind.h"
 
 namespace tavrox::testing {
 

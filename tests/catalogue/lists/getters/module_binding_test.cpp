@@ -7,12 +7,13 @@
 
 #include "platform/module_loader.h"
 #include "registers_folder.h"
+#include "tests/platform/loaded_module.h"
 
 namespace tavrox::testing {
 namespace {
 
 using tolvane::platform::findExport;
-using tolvane::platform::isModuleLoaded;
+using tolvane::testing::isModuleLoaded;
 
 TEST(ModuleNames, AreBuiltFromTargetBuildAndKindText) {
   EXPECT_EQ(targetModuleFileName("TavroCG2", "3541"), "TavroCG2_FR3541.dll");

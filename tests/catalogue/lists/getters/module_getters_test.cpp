@@ -7,13 +7,14 @@
 #include "getter_table.h"
 #include "platform/module_loader.h"
 #include "registers_folder.h"
+#include "tests/platform/loaded_module.h"
 
 namespace tavrox::testing {
 namespace {
 
-using tolvane::platform::isModuleLoaded;
 using tolvane::platform::ModuleHandle;
 using tolvane::platform::releaseModule;
+using tolvane::testing::isModuleLoaded;
 
 using ModuleGetterTest = RegistersFolderTest;
 

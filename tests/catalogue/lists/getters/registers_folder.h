@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "catalogue/list_kind.h"
+#include "common/list_kind.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavrox::testing {

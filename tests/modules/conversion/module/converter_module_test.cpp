@@ -25,6 +25,7 @@
 #include "common/catalog_list.h"
 #include "modules/conversion/converter_messages.h"
 #include "modules/conversion/converter_profile.h"
+#include "tests/common/catalog_lookups.h"
 #include "tests/modules/exports/module_files.h"
 #include "tests/modules/sdf/support/sdf_builder.h"
 

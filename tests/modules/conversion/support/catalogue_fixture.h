@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "catalogue/list_kind.h"
 #include "common/catalog_record.h"
+#include "common/list_kind.h"
 #include "modules/conversion/catalogue_source.h"
 #include "modules/conversion/default_layout.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The eleven catalogue list kinds, their kind texts and entry layouts, shared
-// by the getters and by the generator of the built-in sets.
+// The eleven catalogue list kinds, their kind texts and entry layouts, and
+// the two built-in sets: shared by the library's getters, the firmware
+// register modules, and the generator and checks of the built-in sets.
 #include <array>
 #include <cstddef>
 #include <cstdint>

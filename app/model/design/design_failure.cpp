@@ -1,0 +1,26 @@
+#include "app/model/design/design_failure.h"
+
+#include <sqlite3.h>
+
+#include <SQLiteCpp/Exception.h>
+
+#include "app/model/texts/design_change_texts.h"
+
+namespace tolvane {
+
+std::string failureMessage(const std::exception& error) {
+  const auto* failure = dynamic_cast<const SQLite::Exception*>(&error);
+  if (failure == nullptr) return error.what();
+  // The primary code: SQLite may report an extended one.
+  switch (failure->getErrorCode() & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return std::string(texts::kDesignBusy);
+    case SQLITE_READONLY:
+      return std::string(texts::kDesignReadOnly);
+    default:
+      return std::string(texts::kDesignFileFailed);
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,44 @@
+#pragma once
+// The rows of a design as the program reads and writes them: its register
+// groups (Blocks), their registers (Modbus) and its settings (Settings).
+// Plain values, so that what only shows or checks rows (the views, the
+// rules, the writers) needs no database; DesignDatabase reads and stores
+// them.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tolvane {
+
+struct GroupRow {
+  std::int64_t blockId = 0;  // set by insertGroup
+  std::string blockName;
+  std::int64_t startingAddress = 0;    // NULL reads as 0
+  std::int32_t dataType = 0;           // register size: 0 16-bit, 1 32-bit
+  std::optional<bool> isOverlapping;   // NULL in hand-made files
+};
+
+struct RegisterRow {
+  std::int64_t rowId = 0;  // SQLite rowid: the row's identity; set by insertRegister
+  std::int64_t blockId = 0;
+  std::int32_t modbusId = 0;  // position within the group, 0-based
+  std::uint32_t registerId = 0;
+  std::string registerStr;
+  std::string tagIdStr;
+  std::string registerName;
+  std::optional<std::string> fwRegisterName;  // NULL after a migration
+  std::uint32_t attributes = 0;
+  std::uint32_t modbusFlags = 0;
+  std::int32_t dataType = 0;
+  std::string unitStr;
+  std::int32_t rw = 0;
+  std::int32_t size = 0;
+  std::int32_t unitConfig = 0;
+};
+
+struct SettingRow {
+  std::string field;
+  std::string value;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,102 @@
+#include "app/model/settings/settings_encoding.h"
+
+#include <boost/locale/encoding_utf.hpp>
+
+#include "app/model/support/text_encoding.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
+
+bool isUtf16(SettingsEncoding encoding) noexcept {
+  return encoding == SettingsEncoding::Utf16LittleEndian || encoding == SettingsEncoding::Utf16BigEndian;
+}
+
+// Lines at LF, a CR before it dropped; each line as 8-bit text reads.
+std::vector<std::string> splitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  while (!text.empty()) {
+    const auto newline = text.find('\n');
+    std::string_view line = text.substr(0, newline);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(decodeLegacyText(line));
+    if (newline == std::string_view::npos) break;
+    text.remove_prefix(newline + 1);
+  }
+  return lines;
+}
+
+// UTF-16 bytes (without their mark) as UTF-8; no value when they are not
+// whole, well-formed UTF-16 without NUL characters.
+std::optional<std::string> utf16ToUtf8(std::string_view bytes, bool littleEndian) {
+  if (bytes.size() % 2 != 0) return std::nullopt;
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    const auto unit = static_cast<char16_t>(littleEndian ? first | (second << 8) : (first << 8) | second);
+    if (unit == u'\0') return std::nullopt;
+    units.push_back(unit);
+  }
+  try {
+    return boost::locale::conv::utf_to_utf<char>(units.data(), units.data() + units.size(), boost::locale::conv::stop);
+  } catch (const boost::locale::conv::conversion_error&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<SettingsText> decodeSettingsText(std::string_view bytes) {
+  SettingsText text;
+  if (bytes.starts_with(kUtf16LittleEndianMark) || bytes.starts_with(kUtf16BigEndianMark)) {
+    const bool littleEndian = bytes.starts_with(kUtf16LittleEndianMark);
+    text.encoding = littleEndian ? SettingsEncoding::Utf16LittleEndian : SettingsEncoding::Utf16BigEndian;
+    const std::optional<std::string> utf8 = utf16ToUtf8(bytes.substr(2), littleEndian);
+    if (!utf8) return std::nullopt;
+    text.lines = splitLines(*utf8);
+    return text;
+  }
+  if (bytes.starts_with(kUtf8Mark)) {
+    text.encoding = SettingsEncoding::Utf8WithMark;
+    bytes.remove_prefix(kUtf8Mark.size());
+  }
+  if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
+  text.lines = splitLines(bytes);
+  return text;
+}
+
+std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding) {
+  std::string text;
+  for (const std::string& line : lines) {
+    // Bytes a value brought in that are not UTF-8 (a file name, say) count
+    // as Windows-1252, as they would read back from an 8-bit file.
+    text += isUtf16(encoding) ? decodeLegacyText(line) : line;
+    text += '\n';
+  }
+  switch (encoding) {
+    case SettingsEncoding::EightBit:
+      return text;
+    case SettingsEncoding::Utf8WithMark:
+      return std::string(kUtf8Mark) + text;
+    case SettingsEncoding::Utf16LittleEndian:
+    case SettingsEncoding::Utf16BigEndian:
+      break;
+  }
+  const bool littleEndian = encoding == SettingsEncoding::Utf16LittleEndian;
+  std::string bytes(littleEndian ? kUtf16LittleEndianMark : kUtf16BigEndianMark);
+  for (const char16_t unit : boost::locale::conv::utf_to_utf<char16_t>(text)) {
+    const auto low = static_cast<char>(unit & 0xFF);
+    const auto high = static_cast<char>(unit >> 8);
+    bytes += littleEndian ? low : high;
+    bytes += littleEndian ? high : low;
+  }
+  return bytes;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,37 @@
+#pragma once
+// The text of a settings file and the encoding it came in, so that a file
+// the program updates is written back as it was saved.
+//
+// A file that starts with a UTF-16 byte-order mark (as Windows editors save
+// "Unicode" text) is UTF-16 in the mark's byte order, as the Windows
+// profile functions read it; any other file is 8-bit text: UTF-8 (with or
+// without its mark), and lines that are not UTF-8 read as Windows-1252.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+enum class SettingsEncoding {
+  EightBit,  // written back as UTF-8
+  Utf8WithMark,
+  Utf16LittleEndian,
+  Utf16BigEndian,
+};
+
+struct SettingsText {
+  SettingsEncoding encoding = SettingsEncoding::EightBit;
+  std::vector<std::string> lines;  // UTF-8, without their line ends
+};
+
+// The lines of a settings file (LF or CR LF ends); no value when the bytes
+// are not text at all: they hold a NUL character, or UTF-16 that is cut off
+// or has half a surrogate pair.
+[[nodiscard]] std::optional<SettingsText> decodeSettingsText(std::string_view bytes);
+
+// The bytes of the lines in the encoding, with its byte-order mark, each
+// line ended by LF.
+[[nodiscard]] std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding);
+
+}  // namespace tolvane

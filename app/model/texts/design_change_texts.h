@@ -1,0 +1,26 @@
+#pragma once
+// Messages for a change of the design that was not made: the design was
+// held by another program or cannot be written, or another window changed
+// what the change was about. SQLite's own texts never reach the user.
+#include <string_view>
+
+namespace tolvane::texts {
+
+// Another program (or another copy of this one) held the design for longer
+// than the program waits for it.
+inline constexpr std::string_view kDesignBusy =
+    "The design is being changed by another program.\nThe change was not made; please try again in a moment.";
+inline constexpr std::string_view kDesignReadOnly = "The design file is read-only.\nThe change was not made.";
+// Any other failure of the design file.
+inline constexpr std::string_view kDesignFileFailed =
+    "The design file could not be read or written.\nThe change was not made.";
+
+// Another window deleted the group a change was made to.
+inline constexpr std::string_view kGroupGone =
+    "This group is no longer in the design: it was deleted in another window.\nThe change was not made.";
+// Another window changed the registers of a group while the register-group
+// editor had them open.
+inline constexpr std::string_view kGroupRegistersChanged =
+    "The registers of this group were changed in another window meanwhile.\nThe changes made here were not stored.";
+
+}  // namespace tolvane::texts

@@ -1,0 +1,40 @@
+#pragma once
+// Counts how often a design's connection meets a lock another connection
+// holds, in place of waiting for it: each time SQLite would start to wait
+// out its busy timeout, the count goes up and the statement gives up at
+// once, as it would once the timeout had passed. A test so sees how many
+// timeouts a user would sit through, without sitting through them.
+#include <sqlite3.h>
+
+#include "app/model/design/design_database.h"
+#include "tests/app/model/design/design_database_peer.h"
+
+namespace tolvane::testing {
+
+class BusyWaits {
+ public:
+  explicit BusyWaits(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
+    sqlite3_busy_handler(handle_, &BusyWaits::met, this);
+  }
+  ~BusyWaits() { sqlite3_busy_handler(handle_, nullptr, nullptr); }
+  BusyWaits(const BusyWaits&) = delete;
+  BusyWaits& operator=(const BusyWaits&) = delete;
+
+  // The timeouts met since the last look, and a fresh start.
+  int take() {
+    const int met = count_;
+    count_ = 0;
+    return met;
+  }
+
+ private:
+  static int met(void* self, int attempts) {
+    // A wait starts with the first call of the handler for a statement.
+    if (attempts == 0) ++static_cast<BusyWaits*>(self)->count_;
+    return 0;
+  }
+  sqlite3* handle_;
+  int count_ = 0;
+};
+
+}  // namespace tolvane::testing

@@ -1,0 +1,280 @@
+// Two copies of the program on one design (two users on a shared folder,
+// or one user who opened it twice): the window here, driven as a user
+// drives it, and the other copy as a session of its own on the same file.
+// Neither blocks the other while it is only open; a change that meets what
+// the other copy changed says so in words and shows the design as it now
+// is.
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include <SQLiteCpp/SQLiteCpp.h>
+
+#include "app/model/design/design_database.h"
+#include "app/model/texts/design_change_texts.h"
+#include "app/ui/edit_group_form.h"
+#include "app/ui/models/catalogue_tree_model.h"
+#include "app/ui/models/qt_text.h"
+#include "app/ui/models/registers_model.h"
+#include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/design/design_database_peer.h"
+#include "tests/app/model/session/session_test_access.h"
+#include "tests/app/ui/qstring_printer.h"
+#include "tests/app/ui/window_fixture.h"
+#include "ui_edit_group_form.h"
+#include "ui_main_form.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::qtPath;
+
+constexpr const char* kLowRange = "m32_FC_IN_1_Config_LowRange";
+constexpr const char* kHighRange = "m32_FC_IN_1_Config_HighRange";
+
+class SharedDesignTest : public testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    file = folder / "Shared.tvd";
+    {
+      // Three groups of 32-bit registers, each with two of them.
+      DesignDatabase design;
+      design.create(file, {"3.538", "TavroCG2", "Shared"});
+      for (const std::int64_t address : {7000, 7100, 7200}) {
+        const std::int64_t group = design.insertGroup({0, "Group " + std::to_string(address), address, 1, false});
+        std::int32_t number = 0;
+        for (const char* tag : {kLowRange, kHighRange}) {
+          RegisterRow row;
+          row.blockId = group;
+          row.modbusId = number++;
+          row.tagIdStr = tag;
+          design.insertRegister(row);
+        }
+      }
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+    waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
+    other = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Other.INI");
+    ASSERT_TRUE(other->open(file, false, true).succeeded());
+    setBusyTimeoutOf(SessionTestAccess::database(*other), 0);
+  }
+  void TearDown() override {
+    other.reset();
+    waits.reset();
+    WindowTest::TearDown();
+  }
+
+  QTableView& groupsGrid() { return *form().grdTVBlocks; }
+  std::vector<std::int64_t> shownGroups() {
+    std::vector<std::int64_t> groups;
+    for (int row = 0; row < window->groupsModel().rowCount(); ++row) {
+      groups.push_back(window->groupsModel().blockIdAt(row).value_or(-1));
+    }
+    return groups;
+  }
+  std::vector<std::int64_t> storedGroups() {
+    std::vector<std::int64_t> groups;
+    for (const GroupRow& row : session->groups()) groups.push_back(row.blockId);
+    return groups;
+  }
+  // The group at a row of the groups grid, focused with a click.
+  std::int64_t focusRow(int row) {
+    const std::int64_t group = window->groupsModel().blockIdAt(row).value_or(-1);
+    clickGroup(group);
+    return group;
+  }
+
+  // In the editor: the catalogue register of this tag picked and added.
+  static void addRegister(ui::TdlgEditGroup& editor, std::string_view tag) {
+    const CatalogueTree& tree = editor.treeModel().tree();
+    for (CatalogueTree::Node node = 0; node < tree.size(); ++node) {
+      if (tree.row(node).tagId != tag) continue;
+      testing::clickIndex(*editor.form().dbtlRegisters, editor.treeModel().indexOf(node));
+      QTest::mouseClick(editor.form().btnAddRegister, Qt::LeftButton);
+      return;
+    }
+    ADD_FAILURE() << "no register " << tag;
+  }
+  // Runs Edit Registers on the focused group; work() runs in the shown
+  // editor, which it leaves itself.
+  void editRegisters(const std::function<void(ui::TdlgEditGroup&)>& work) {
+    bool shown = false;
+    testing::whenModalShows(window.get(), [&](QWidget& modal) {
+      auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+      ASSERT_NE(editor, nullptr);
+      shown = true;
+      work(*editor);
+      // A test that failed inside leaves no editor behind.
+      if (editor->isVisible()) editor->reject();
+    });
+    choose(form().actEditGroup);
+    EXPECT_TRUE(shown);
+  }
+
+  fs::path file;
+  std::unique_ptr<testing::BusyWaits> waits;
+  std::unique_ptr<DesignSession> other;  // the other copy
+};
+
+const QString kGone = ui::qtText(texts::kGroupGone);
+
+TEST_F(SharedDesignTest, AnEditorLeftOpenInTheOtherCopyBlocksNothingHere) {
+  const std::int64_t first = focusRow(0);
+  GroupEditor theirs = other->beginGroupEdit(first);
+  theirs.setUserDefinedName(theirs.registers().front().rowId, "Theirs");
+
+  // Here, meanwhile: a name typed, a group added, another group's registers edited.
+  QLineEdit& name = *form().dbedtRegisterName;
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClicks(&name, " A");
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+  const std::int64_t second = focusRow(1);
+  editRegisters([](ui::TdlgEditGroup& editor) {
+    addRegister(editor, kLowRange);
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  });
+
+  EXPECT_TRUE(prompts.silent()) << (prompts.errors.empty() ? std::string() : prompts.errors[0].toStdString());
+  EXPECT_EQ(waits->take(), 0);
+  EXPECT_EQ(session->group(first)->blockName, "Group 7000 A");
+  EXPECT_EQ(session->groupCount(), 4u);
+  EXPECT_EQ(session->registers(second).size(), 3u);
+  EXPECT_EQ(window->registersModel().rowCount(), 3);
+
+  // The other copy's edit is stored over none of it.
+  other->storeGroupEdit(theirs);
+  EXPECT_EQ(session->registers(first).front().fwRegisterName, "Theirs");
+  EXPECT_EQ(session->group(first)->blockName, "Group 7000 A");
+}
+
+TEST_F(SharedDesignTest, OkForAGroupTheOtherCopyDeletedSaysSoAndShowsTheDesignAsItNowIs) {
+  const std::int64_t doomed = focusRow(1);
+  editRegisters([&](ui::TdlgEditGroup& editor) {
+    addRegister(editor, kLowRange);
+    other->deleteGroup(doomed);
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    // Nothing of the edit can be stored: the editor is gone.
+    EXPECT_FALSE(editor.isVisible());
+  });
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kGone});
+  EXPECT_EQ(shownGroups(), storedGroups());
+  EXPECT_EQ(shownGroups().size(), 2u);
+  EXPECT_EQ(form().lblRecordsUsed->text(), "2 of 128 groups defined");
+  ASSERT_TRUE(window->focusedGroup().has_value());
+  EXPECT_NE(*window->focusedGroup(), doomed);
+  EXPECT_EQ(window->registersModel().group(), window->focusedGroup());
+  EXPECT_EQ(session->state().recordsUsed, 4u);
+}
+
+TEST_F(SharedDesignTest, OkForRegistersTheOtherCopyChangedSaysSoAndShowsTheirs) {
+  const std::int64_t group = focusRow(0);
+  editRegisters([&](ui::TdlgEditGroup& editor) {
+    addRegister(editor, kLowRange);
+    GroupEditor theirs = other->beginGroupEdit(group);
+    theirs.deleteRegisters(std::vector<std::int64_t>{theirs.registers().front().rowId});
+    other->storeGroupEdit(theirs);
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+  });
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kGroupRegistersChanged)});
+  EXPECT_EQ(session->registers(group).size(), 1u);
+  EXPECT_EQ(window->registersModel().rowCount(), 1);
+}
+
+// OK meets the design held by another program: one timeout, one message,
+// and the editor stays open with every change for another OK.
+TEST_F(SharedDesignTest, OkWhileAnotherProgramHoldsTheDesignKeepsTheEditorAndItsChanges) {
+  const std::int64_t group = focusRow(2);
+  editRegisters([&](ui::TdlgEditGroup& editor) {
+    addRegister(editor, kLowRange);
+    auto holder = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
+    holder->exec("BEGIN EXCLUSIVE");
+
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+
+    EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kDesignBusy)});
+    EXPECT_EQ(waits->take(), 1);
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.registersModel().rowCount(), 3);
+    holder.reset();
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+  });
+
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(session->registers(group).size(), 3u);
+  EXPECT_EQ(window->registersModel().rowCount(), 3);
+}
+
+// Every command on a group the other copy deleted says so in words, and
+// the window shows the design without it.
+TEST_F(SharedDesignTest, ACommandOnAGroupTheOtherCopyDeletedSaysSoAndShowsTheDesignAsItNowIs) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"TypeAName",
+       [&] {
+         QLineEdit& name = *form().dbedtRegisterName;
+         QTest::mouseClick(&name, Qt::LeftButton);
+         QTest::keyClicks(&name, "xy");
+       }},
+      {"TypeAnAddress",
+       [&] {
+         QLineEdit& address = *form().medtStartingAddress;
+         QTest::mouseClick(&address, Qt::LeftButton);
+         QTest::keyClick(&address, Qt::Key_A, Qt::ControlModifier);
+         QTest::keyClicks(&address, "9000");
+         QTest::keyClick(&address, Qt::Key_Return);
+       }},
+      {"PickARegisterSize", [&] { testing::chooseText(*form().cbDataType, "16-Bit"); }},
+      {"EditRegisters", [&] { choose(form().actEditGroup); }},
+      {"DeleteGroup",
+       [&] {
+         prompts.answers = {true};
+         choose(form().actDeleteBlock);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts = {};
+    // A group of its own for every case, deleted by the other copy.
+    QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+    const std::int64_t doomed = *window->focusedGroup();
+    other->deleteGroup(doomed);
+
+    c.act();
+
+    EXPECT_EQ(prompts.errors, std::vector<QString>{kGone});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shownGroups(), storedGroups());
+    EXPECT_NE(window->focusedGroup(), std::optional<std::int64_t>(doomed));
+    EXPECT_EQ(form().lblRecordsUsed->text(), "3 of 128 groups defined");
+  }
+  EXPECT_EQ(waits->take(), 0);
+}
+
+}  // namespace
+}  // namespace tolvane
