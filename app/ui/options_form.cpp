@@ -149,9 +149,11 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   grid.setMinimumWidth(width);
   // Room the columns leave goes to the last one.
   header.setStretchLastSection(true);
-  // A row grows only where its editor would cut its text.
+  // A row grows only where its editor would cut its text (and no more than
+  // twice, whatever a style makes of a combo's height).
   int row = grid.verticalHeader()->defaultSectionSize();
-  while (!comboTextWhole(grid, row)) ++row;
+  const int tallest = 2 * row;
+  while (row < tallest && !comboTextWhole(grid, row)) ++row;
   grid.verticalHeader()->setDefaultSectionSize(row);
 }
 
