@@ -32,11 +32,16 @@ function(tolvane_add_gtest name)
     DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
-# tolvane_add_screenshot_run(PROGRAM NAME ENVIRONMENT)
-# The Screenshots.* cases of a window test program once more, offscreen, with
-# the environment given (a list of NAME=VALUE), which sets the density.
+# tolvane_add_screenshot_run(PROGRAM NAME ENVIRONMENT [CASES FILTER])
+# The Screenshots.* cases of a window test program (or the cases the gtest
+# FILTER names) once more, offscreen, with the environment given (a list of
+# NAME=VALUE), which sets the density.
 function(tolvane_add_screenshot_run program name environment)
-  add_test(NAME ${name} COMMAND ${program} --gtest_filter=Screenshots.*
+  cmake_parse_arguments(ARG "" "CASES" "" ${ARGN})
+  if(NOT ARG_CASES)
+    set(ARG_CASES "Screenshots.*")
+  endif()
+  add_test(NAME ${name} COMMAND ${program} --gtest_filter=${ARG_CASES}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
 endfunction()

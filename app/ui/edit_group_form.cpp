@@ -18,13 +18,16 @@
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_attributes.h"
+#include "app/model/registers/units.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/elided_text.h"
 #include "app/ui/fixed_columns.h"
+#include "app/ui/grid_tabbing.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -99,6 +102,25 @@ void fillCombo(QComboBox& combo, const std::vector<std::string>& items, int sele
   combo.setCurrentIndex(selected);
 }
 
+// The width the unit choosers' row needs at most, over the units of every
+// category, the rate chooser included.
+int widestUnitChoosers(Ui::TdlgEditGroup& ui) {
+  const QSignalBlocker quietNumerator(ui.cbxKtavCatNum);
+  const QSignalBlocker quietDenominator(ui.cbxKtavCatDen);
+  int widest = ui.pnlUnitEditors->minimumWidth();
+  for (std::uint32_t category = 0; category < kUnitCategoryCount; ++category) {
+    const UnitEditors editors = unitEditors(static_cast<std::uint16_t>(category), category, 0);
+    if (!editors.visible) continue;
+    fillCombo(*ui.cbxKtavCatNum, editors.numerators, -1);
+    fillCombo(*ui.cbxKtavCatDen, editors.denominators, -1);
+    placeUnitChoosers(ui, editors.denominatorVisible, editors.rateLeft);
+    widest = std::max(widest, ui.pnlUnitEditors->minimumWidth());
+  }
+  ui.cbxKtavCatNum->clear();
+  ui.cbxKtavCatDen->clear();
+  return widest;
+}
+
 }  // namespace
 
 TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
@@ -110,7 +132,8 @@ TdlgEditGroup::TdlgEditGroup(DesignSession& session, QWidget* parent)
   treeModel_ = new CatalogueTreeModel(session_, this);
   registersModel_ = new RegistersModel(session_, this);
   setUpViews();
-  setClientSize({kClientWidth, kClientHeight});
+  // Sizeable: on a low screen the editor shrinks to what its grids need.
+  setClientSize({kClientWidth, kClientHeight}, Border::Sizeable);
 }
 
 TdlgEditGroup::~TdlgEditGroup() = default;
@@ -130,6 +153,7 @@ void TdlgEditGroup::setUpViews() {
   selectionOrder_ = new CatalogueSelectionOrder(*treeModel_, *ui.dbtlRegisters->selectionModel(), this);
 
   ui.grdTVRegisters->setModel(registersModel_);
+  setGridTabbing(*ui.grdTVRegisters, GridTabbing::ToNextControl);
   layOutGridRows(*ui.grdTVRegisters);
   fixColumns(*ui.grdTVRegisters->horizontalHeader(), kRegisterColumnWidths, RegistersModel::RegisterName);
   for (const RegistersModel::Column column : kHiddenRegisterColumns) ui.grdTVRegisters->setColumnHidden(column, true);
@@ -169,6 +193,7 @@ void TdlgEditGroup::setUpViews() {
   }
   ui.pnlUnitEditors->setFixedHeight(comboHeight + 2);
   ui.cbxCategory->setFixedWidth(ScaleForDpi(kCategoryChooserWidth));
+  hintCurrentText(*ui.cbxCategory);
   // The panel keeps room for the category chooser while it is hidden, so
   // that it fits inside its frame when it shows.
   QSizePolicy keepRoom = ui.cbxCategory->sizePolicy();
@@ -192,6 +217,11 @@ void TdlgEditGroup::setUpViews() {
     combo->view()->setMinimumWidth(combo->view()->sizeHintForColumn(0));
   }
   for (const std::string_view rate : RatePhrases) ui.cbxKtavRates->addItem(qtText(rate));
+  // The register pane keeps one width, with or without a register to show
+  // and whatever its units: the grid's pane beside it never changes.
+  ui.pnlUnitEditors->setMinimumWidth(widestUnitChoosers(ui));
+  ui.grpSelectedRegister->setFixedWidth(
+      ui.grpSelectedRegister->sizeHint().expandedTo(ui.grpSelectedRegister->minimumSizeHint()).width());
 
   // Enter in the search and name edits acts there; it does not accept the dialog.
   ui.edtSearch->installEventFilter(this);
@@ -455,22 +485,19 @@ void TdlgEditGroup::showRegisterTexts() {
   Ui::TdlgEditGroup& ui = content_;
   const RegisterRow* row = focusedRegister();
   if (row == nullptr || !editor_) {
-    for (QLabel* label : {ui.dblblRegisterName, ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblCategoryStr,
-                          ui.dblblRWStr, ui.dblblTagID, ui.dblblUnitStr}) {
-      label->clear();
-    }
-    ui.dblblTagID->setToolTip(QString());
+    for (QLabel* label : {ui.dblblTrueModbusID, ui.dblblDataTypeStr, ui.dblblRWStr, ui.dblblUnitStr}) label->clear();
+    for (QLabel* label : {ui.dblblRegisterName, ui.dblblCategoryStr, ui.dblblTagID}) setElidedText(*label, QString());
     return;
   }
   const RegisterDisplayFields shown = registerDisplayFields(*row, editor_->group());
-  ui.dblblRegisterName->setText(shownText(row->registerName));
+  // Names, categories and tags too long for the pane are cut with "…" and
+  // can be read in full in their hints.
+  setElidedText(*ui.dblblRegisterName, shownText(row->registerName));
   ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown.trueModbusId)));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
-  ui.dblblCategoryStr->setText(qtText(shown.categoryStr));
+  setElidedText(*ui.dblblCategoryStr, qtText(shown.categoryStr), Qt::ElideRight);
   ui.dblblRWStr->setText(qtText(shown.rwStr));
-  ui.dblblTagID->setText(shownText(row->tagIdStr));
-  // A long tag can be read in full in its hint.
-  ui.dblblTagID->setToolTip(shownText(row->tagIdStr));
+  setElidedText(*ui.dblblTagID, shownText(row->tagIdStr));
   ui.dblblUnitStr->setText(shownText(row->unitStr));
 }
 

@@ -15,6 +15,11 @@ namespace tolvane::ui {
 
 namespace {
 
+// A title, the system menu and the close button, and nothing the platform
+// would add by default (minimise, maximise, help).
+constexpr Qt::WindowFlags kSystemMenuOnly = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // Heights at 96 pixels per inch.
 constexpr int kTitleBandHeight = 48;
 constexpr int kButtonBarHeight = 35;
@@ -28,7 +33,7 @@ int buttonBarHeight(const QWidget& bar) {
 }  // namespace
 
 TDlgEditorBaseForm::TDlgEditorBaseForm(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QDialog(parent, kSystemMenuOnly),
       ui_(std::make_unique<Ui::TDlgEditorBaseForm>()) {
   ui_->setupUi(this);
   setModal(true);
@@ -51,18 +56,30 @@ QAction* TDlgEditorBaseForm::okAction() const { return ui_->actOK; }
 QPushButton* TDlgEditorBaseForm::okButton() const { return ui_->btnOK; }
 QPushButton* TDlgEditorBaseForm::cancelButton() const { return ui_->btnCancel; }
 
-void TDlgEditorBaseForm::setClientSize(QSize size) {
+void TDlgEditorBaseForm::setClientSize(QSize size, Border border) {
+  clientSize_ = size;
+  border_ = border;
+  if (border == Border::Dialog) {
+    setFixedSize(wantedSize());
+  } else {
+    resize(wantedSize());
+  }
+}
+
+QSize TDlgEditorBaseForm::wantedSize() {
   // A larger font than the one the size was chosen for still fits, and so
   // do the style sheet's margins.
   ensurePolished();
-  resize(QSize(ScaleForDpi(size.width()), ScaleForDpi(size.height())).expandedTo(minimumSizeHint()));
+  return QSize(ScaleForDpi(clientSize_.width()), ScaleForDpi(clientSize_.height())).expandedTo(minimumSizeHint());
 }
 
 void TDlgEditorBaseForm::reject() { btnCancelClick(); }
 
 void TDlgEditorBaseForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (!event->spontaneous()) startInFirstField();
+  if (event->spontaneous()) return;
+  if (border_ == Border::Dialog && clientSize_.isValid()) setFixedSize(wantedSize());
+  startInFirstField();
 }
 
 void TDlgEditorBaseForm::startInFirstField() {

@@ -4,7 +4,8 @@
 // bar. A dialog returns 1 for OK and 2 for Cancel (closing it or pressing
 // Escape counts as Cancel). Every showing starts in the first field of the
 // content (its text selected), and Tab goes through the fields, then OK,
-// then Cancel.
+// then Cancel. The frame offers the system menu only (no minimise or
+// maximise button) and, with a dialog border, keeps the dialog's size.
 //
 // A dialog of this kind derives from TDlgEditorBaseForm and sets up its
 // own Designer form inside contentFrame():
@@ -48,10 +49,15 @@ class TDlgEditorBaseForm : public QDialog {
   [[nodiscard]] QAction* okAction() const;
   [[nodiscard]] QPushButton* okButton() const;
   [[nodiscard]] QPushButton* cancelButton() const;
+  // How the user may size the dialog: a dialog border keeps the client
+  // size (the window manager offers neither to resize nor to maximise it);
+  // a sizeable border lets a large dialog shrink to a small screen.
+  enum class Border { Dialog, Sizeable };
   // Sizes the dialog so that its whole client area has this size, given at
   // 96 pixels per inch and scaled to the screen's density (or what its
-  // content needs, when that is more).
-  void setClientSize(QSize size);
+  // content needs, when that is more: at each showing with a dialog
+  // border, whose content may have changed).
+  void setClientSize(QSize size, Border border = Border::Dialog);
 
   void reject() override;
 
@@ -66,8 +72,11 @@ class TDlgEditorBaseForm : public QDialog {
   // The content's fields in tab order, then OK and Cancel; the focus on
   // the first field.
   void startInFirstField();
+  [[nodiscard]] QSize wantedSize();
 
   std::unique_ptr<Ui::TDlgEditorBaseForm> ui_;
+  QSize clientSize_;
+  Border border_ = Border::Dialog;
 };
 
 }  // namespace tolvane::ui

@@ -21,6 +21,7 @@
 #include "app/model/design/register_units.h"
 #include "app/model/registers/firmware_version.h"
 #include "app/model/rules/target_rules.h"
+#include "app/model/settings/dialog_folders.h"
 #include "app/model/settings/paths.h"
 #include "app/model/texts/window_texts.h"
 #include "app/outputs/exceptions_log.h"
@@ -78,13 +79,14 @@ void TMainForm::connectCommands() {
 }
 
 FileChoice TMainForm::databaseFileChoice(std::string_view title) const {
-  return {qtText(title), qtText(session_.configurationsDirectory()), QString(), qtText(texts::kDatabaseFilter),
-          qtText(texts::kDatabaseExtension)};
+  return {qtText(title), qtText(dialogStartFolder(session_.configurationsDirectory())), QString(),
+          qtText(texts::kDatabaseFilter), qtText(texts::kDatabaseExtension)};
 }
 
 FileChoice TMainForm::mapsFolderChoice(std::string_view title, std::string_view filter,
                                        std::string_view extension) const {
-  return {qtText(title), qtText(session_.mapsDirectory()), QString(), qtText(filter), qtText(extension)};
+  return {qtText(title), qtText(dialogStartFolder(session_.mapsDirectory())), QString(), qtText(filter),
+          qtText(extension)};
 }
 
 // --- opening ---

@@ -20,6 +20,7 @@
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_registers.h"
 #include "app/ui/edit_map_name_form.h"
+#include "app/ui/grid_tabbing.h"
 #include "app/ui/main_form_layout.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/qt_text.h"
@@ -121,6 +122,10 @@ void TMainForm::setUpViews() {
 
   ui.grdTVBlocks->setModel(groupsModel_);
   ui.grdTVRegisters->setModel(registersModel_);
+  // Tab leaves the grids of whole rows; the window starts in the groups.
+  setGridTabbing(*ui.grdTVBlocks, GridTabbing::ToNextControl);
+  setGridTabbing(*ui.grdTVRegisters, GridTabbing::ToNextControl);
+  ui.grdTVBlocks->setFocus();
 
   for (const SuggestedGroup& hint : kSuggestedEnronGroups) {
     auto* item = new QTreeWidgetItem(ui.lstBlockHint, {QString::number(hint.address), qtText(hint.name)});

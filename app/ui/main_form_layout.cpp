@@ -126,6 +126,8 @@ QScrollArea& letGroupEditorsScroll(Ui::TMainForm& ui) {
   auto* scroller = new QScrollArea(ui.pnlGroups);
   scroller->setObjectName(QStringLiteral("scrGroupEdit"));
   scroller->setFrameShape(QFrame::NoFrame);
+  // No tab stop of its own: Tab goes straight to the editors inside.
+  scroller->setFocusPolicy(Qt::NoFocus);
   scroller->setWidgetResizable(true);
   scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);

@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 
 #include "app/model/session/design_session.h"
+#include "app/model/settings/dialog_folders.h"
 #include "app/model/settings/settings_file.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/choice_delegate.h"
+#include "app/ui/grid_tabbing.h"
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
 #include "app/ui/models/options_units_model.h"
@@ -94,6 +97,17 @@ int choicesWidth(const QTableView& grid, int column) {
   return width;
 }
 
+// A cell's editor combo, in a row of this height, shows its text whole.
+bool comboTextWhole(QTableView& grid, int rowHeight) {
+  QComboBox combo(grid.viewport());
+  combo.ensurePolished();
+  combo.resize(combo.sizeHint().width(), rowHeight - (grid.showGrid() ? 1 : 0));
+  QStyleOptionComboBox option;
+  option.initFrom(&combo);
+  const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  return field.height() >= combo.fontMetrics().height();
+}
+
 void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   QHeaderView& header = *grid.horizontalHeader();
   header.setSectionResizeMode(QHeaderView::Fixed);
@@ -106,6 +120,9 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   header.setFixedHeight(kHeaderHeight);
   grid.verticalHeader()->hide();
   grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // The header's own minimum is at the screen's density already: the rows
+  // take the layout's height, to be scaled once.
+  grid.verticalHeader()->setMinimumSectionSize(1);
   grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid.setSelectionMode(QAbstractItemView::SingleSelection);
   grid.setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -132,10 +149,12 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   grid.setMinimumWidth(width);
   // Room the columns leave goes to the last one.
   header.setStretchLastSection(true);
-  const int comboHeight = QComboBox().sizeHint().height();
-  if (grid.verticalHeader()->defaultSectionSize() < comboHeight) {
-    grid.verticalHeader()->setDefaultSectionSize(comboHeight);
-  }
+  // A row grows only where its editor would cut its text (and no more than
+  // twice, whatever a style makes of a combo's height).
+  int row = grid.verticalHeader()->defaultSectionSize();
+  const int tallest = 2 * row;
+  while (row < tallest && !comboTextWhole(grid, row)) ++row;
+  grid.verticalHeader()->setDefaultSectionSize(row);
 }
 
 }  // namespace
@@ -207,6 +226,8 @@ void TdlgOptionsForm::setUpGrids() {
   QTableView& inputs = *content_.grdInputCategories;
   units.setModel(unitsModel_);
   inputs.setModel(inputsModel_);
+  setGridTabbing(units, GridTabbing::BetweenCells);
+  setGridTabbing(inputs, GridTabbing::BetweenCells);
   units.setItemDelegateForColumn(
       OptionsUnitsModel::UnitsColumn,
       new ChoiceDelegate(QStringLiteral("cbxKtavCatNum"), QStringLiteral("cbxKtavCatDen"), &units));
@@ -288,7 +309,7 @@ void TdlgOptionsForm::FillDefaultUnits(UnitSystem system) {
 }
 
 void TdlgOptionsForm::chooseFolder(QLineEdit& edit) {
-  const QString chosen = chooseFolder_(this, edit.text());
+  const QString chosen = chooseFolder_(this, qtText(dialogStartFolder(coreText(edit.text()))));
   if (chosen.isEmpty()) return;
   edit.setText(qtText(chosenFolderText(std::filesystem::path(coreText(chosen)))));
 }

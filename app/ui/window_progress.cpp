@@ -34,6 +34,8 @@ void WindowProgress::end() {
 // The window itself stays enabled: disabling it would disable every
 // window it owns, the progress form and message boxes included.
 void WindowProgress::lock() {
+  // Disabling the panes takes the focus out of them.
+  focus_ = window_.focusWidget();
   QList<QWidget*> parts{window_.centralWidget(), window_.menuBar(), window_.statusBar()};
   for (QToolBar* bar : window_.findChildren<QToolBar*>()) parts.push_back(bar);
   for (QWidget* part : parts) {
@@ -60,6 +62,8 @@ void WindowProgress::unlock() {
   }
   lockedWidgets_.clear();
   lockedActions_.clear();
+  if (focus_ && focus_->isEnabled() && focus_->isVisibleTo(&window_)) focus_->setFocus(Qt::OtherFocusReason);
+  focus_.clear();
 }
 
 }  // namespace tolvane::ui

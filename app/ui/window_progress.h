@@ -3,7 +3,7 @@
 // the window: the progress form stands over the main window, which takes
 // no input meanwhile (its menus, panes, bars and commands are disabled and
 // a close request is ignored). However a walk ends, even by an error, the
-// window is usable again afterwards.
+// window is usable again afterwards, the focus back where it was.
 #include <cstddef>
 #include <functional>
 
@@ -42,6 +42,7 @@ class WindowProgress final : public ProgressSink {
   int depth_ = 0;
   QList<QPointer<QWidget>> lockedWidgets_;
   QList<QPointer<QAction>> lockedActions_;
+  QPointer<QWidget> focus_;  // where the focus was before the walk
   std::function<void()> finished_;
 };
 

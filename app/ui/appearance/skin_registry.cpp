@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/ui/appearance/skin_style.h"
+
 // The style sheet lives in a static library, so its resources are added by
 // an explicit call (which cannot stand inside a namespace).
 static void addSkinResources() { Q_INIT_RESOURCE(skins); }
@@ -181,7 +183,7 @@ bool applySkin(QApplication& application, const SkinRegistry& registry, const QS
     return false;
   }
   const QString styleSheet = expandSkinStyleSheet(QString::fromUtf8(file.readAll()), skin->colours);
-  application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  application.setStyle(new SkinStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
   application.setPalette(skinPalette(skin->colours));
   application.setStyleSheet(styleSheet);
   return true;

@@ -69,8 +69,9 @@ void UnregisterSkinPainters(SkinRegistry& registry);
 // The style sheet with every @field@ replaced by its colour.
 [[nodiscard]] QString expandSkinStyleSheet(QString styleSheet, const SkinColours& colours);
 
-// Sets the Fusion style with the skin's palette and style sheet for every
-// window of the application. An unknown skin, or one whose style sheet
+// Sets the Fusion style, with what the skin draws over it (SkinStyle: plain
+// focus frames, cut combo texts), and the skin's palette and style sheet for
+// every window of the application. An unknown skin, or one whose style sheet
 // cannot be read, leaves plain Fusion with its standard palette and no
 // style sheet; the result then is false.
 bool applySkin(QApplication& application, const SkinRegistry& registry, const QString& name);

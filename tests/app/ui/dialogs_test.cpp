@@ -4,20 +4,25 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_map_name_form.h"
+#include "app/ui/edit_group_form.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/open_map_form.h"
+#include "app/ui/options_form.h"
 #include "app/ui/prompts.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
+#include "tests/app/ui/window_fixture.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -286,6 +291,50 @@ TEST(FileChoosers, AreClassicDialogsInTheGivenFolderThatAddTheDefaultExtension) 
   EXPECT_EQ(prompts.chooseFileToOpen(choice), path + "/Plant.tvd");
   answerFileDialog(seen, QString());
   EXPECT_TRUE(prompts.chooseFileToOpen(choice).isEmpty());
+}
+
+// The frame of every dialog and message box: a title with the system menu
+// and the close button, no minimise or maximise button. A dialog border
+// keeps its size, so that no window manager offers to resize or maximise
+// it; only the register-group editor, large as it is, may be made smaller.
+using DialogFrames = testing::WindowTest;
+
+void expectSystemMenuOnly(QWidget& dialog, bool fixedSize) {
+  SCOPED_TRACE(dialog.objectName().toStdString());
+  ASSERT_NE(dialog.windowHandle(), nullptr);
+  const Qt::WindowFlags flags = dialog.windowHandle()->flags();
+  EXPECT_TRUE(flags & Qt::WindowSystemMenuHint);
+  EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+  for (const Qt::WindowType button : {Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+                                      Qt::WindowContextHelpButtonHint, Qt::WindowFullscreenButtonHint}) {
+    EXPECT_FALSE(flags & button) << button;
+  }
+  EXPECT_EQ(dialog.minimumSize() == dialog.maximumSize(), fixedSize);
+}
+
+TEST_F(DialogFrames, HaveTheSystemMenuOnlyAndDialogBordersKeepTheirSize) {
+  window->show();
+  ui::TdlgOptionsForm options(*session, window.get());
+  ui::TdlgEditGroup editor(*session, window.get());
+  const std::pair<QDialog*, bool> dialogs[] = {
+      {&window->editFirmwareVersionDialog(), true}, {&window->openMapDialog(), true},
+      {&window->editMapNameDialog(), true},         {&options, true},
+      {&editor, false},
+  };
+  for (const auto& [dialog, fixed] : dialogs) {
+    dialog->show();
+    expectSystemMenuOnly(*dialog, fixed);
+    dialog->hide();
+  }
+  // A message box as the window shows it.
+  bool shown = false;
+  testing::whenModalShows(window.get(), [&](QWidget& box) {
+    shown = true;
+    expectSystemMenuOnly(box, true);
+    QTest::keyClick(&box, Qt::Key_Escape);
+  });
+  ui::MessageBoxPrompts(window.get()).showError(QStringLiteral("Starting Address must be unique."));
+  EXPECT_TRUE(shown);
 }
 
 }  // namespace

@@ -87,6 +87,8 @@ TEST_F(FileCommandsTest, OpenDatabaseOpensTheChosenDesignAndRemembersItsFolder) 
   EXPECT_EQ(choice.filter, "Tolvane Database Files (*.tvd)|*.tvd");
   EXPECT_EQ(choice.defaultExtension, "*.tvd");
   EXPECT_EQ(choice.folder, QString::fromStdString(defaultConfigurationsFolder()));
+  // The home is fresh: the default folder was made for the dialog.
+  EXPECT_TRUE(fs::is_directory(defaultConfigurationsFolder()));
   EXPECT_TRUE(choice.fileName.isEmpty());
 
   EXPECT_TRUE(prompts.silent());
@@ -99,6 +101,20 @@ TEST_F(FileCommandsTest, OpenDatabaseOpensTheChosenDesignAndRemembersItsFolder) 
   // The next choice starts in the remembered folder.
   choose(form().actOpenFile);
   EXPECT_EQ(prompts.fileChoices.back().folder, QString::fromStdString(folder.path().string() + "/"));
+}
+
+// A home where the default folders cannot be made (a file stands where they
+// would go): the dialogs of designs and of maps start in the home, and
+// nothing is said.
+TEST_F(FileCommandsTest, DialogsStartInTheHomeWhereTheDefaultFoldersCannotBeMade) {
+  testing::writeBytes(folder / "home" / "Quarlen Data", "not a folder");
+  for (QAction* command : {form().actOpenFile, form().actExtractDB}) {
+    prompts.fileChoices.clear();
+    choose(command);
+    ASSERT_EQ(prompts.fileChoices.size(), 1u) << command->objectName().toStdString();
+    EXPECT_EQ(prompts.fileChoices[0].folder, qtPath(folder / "home")) << command->objectName().toStdString();
+  }
+  EXPECT_TRUE(prompts.silent());
 }
 
 TEST_F(FileCommandsTest, OpenDatabaseRefusalsLeaveNoDesignAndKeepTheFolder) {

@@ -11,9 +11,11 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QStyleOptionComboBox>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -43,7 +46,6 @@
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
 #include "app/ui/window_progress.h"
-#include "examples/example_design.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
@@ -57,14 +59,11 @@ using testing::qtPath;
 using testing::saveScreenshot;
 using testing::settle;
 
+// Defined with the other checks below.
+void expectFramed(QWidget& frame, QWidget& window);
+
 class Screenshots : public testing::WindowTest {
  protected:
-  void openExample() {
-    const std::filesystem::path file = folder / "NorthField.tvd";
-    example::createExampleDesign(file, "3.538", "TavroCG2");
-    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
-  }
-
   // The window at the size it opens with, then at the smallest size its
   // layout allows; at both, the registers of the focused group show in as
   // many rows as the groups do, and the suggested groups read whole.
@@ -72,10 +71,12 @@ class Screenshots : public testing::WindowTest {
     window->show();
     EXPECT_FALSE(saveScreenshot(*window, name).isEmpty());
     expectWholePanes("default size");
-    // At its default size the window shows the group editors whole.
+    // At its default size the window shows the group editors whole, their
+    // panel with all four edges.
     const auto* editors = window->findChild<QScrollArea*>(QStringLiteral("scrGroupEdit"));
     ASSERT_NE(editors, nullptr);
     EXPECT_FALSE(editors->verticalScrollBar()->isVisible());
+    expectFramed(*form().pnlGroupEdit, *window);
     window->resize(window->minimumSizeHint());
     settle();
     EXPECT_FALSE(saveScreenshot(*window, name + QStringLiteral("-minimum")).isEmpty());
@@ -182,6 +183,7 @@ void expectItemsWhole(QComboBox& combo) {
   QStyleOptionComboBox option;
   option.initFrom(&combo);
   const QRect text = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+  EXPECT_GE(text.height(), combo.fontMetrics().height()) << combo.objectName().toStdString();
   for (int item = 0; item < combo.count(); ++item) {
     EXPECT_GE(text.width(), combo.fontMetrics().horizontalAdvance(combo.itemText(item)))
         << combo.objectName().toStdString() << " " << combo.itemText(item).toStdString();
@@ -287,6 +289,23 @@ TEST_F(Screenshots, SmallDialogs) {
   EXPECT_FALSE(saveScreenshot(mapName, "change-map-name-dialog").isEmpty());
   expectDialogFrame(mapName);
   mapName.hide();
+
+  // New Database and Change Map Name keep the sizes they were laid out at,
+  // their fields whole; Change Target needs more height than it was given.
+  const std::pair<ui::TDlgEditorBaseForm*, QSize> sizes[] = {{&newDatabase, {292, 169}}, {&mapName, {249, 132}}};
+  for (const auto& [dialog, size] : sizes) {
+    EXPECT_EQ(dialog->size(), QSize(ScaleForDpi(size.width()), ScaleForDpi(size.height())))
+        << dialog->objectName().toStdString();
+  }
+  for (ui::TDlgEditorBaseForm* dialog : {static_cast<ui::TDlgEditorBaseForm*>(&changeTarget),
+                                         static_cast<ui::TDlgEditorBaseForm*>(&newDatabase),
+                                         static_cast<ui::TDlgEditorBaseForm*>(&mapName)}) {
+    for (const QWidget* field : dialog->contentFrame()->findChildren<QWidget*>()) {
+      if (qobject_cast<const QLineEdit*>(field) != nullptr || qobject_cast<const QComboBox*>(field) != nullptr) {
+        EXPECT_GE(field->height(), field->sizeHint().height()) << field->objectName().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(Screenshots, GeneralOptions) {
@@ -303,10 +322,13 @@ TEST_F(Screenshots, GeneralOptions) {
   clickCell(inputs, inputs.model()->index(8, 3));
   EXPECT_FALSE(saveScreenshot(dialog, "options-dialog-input-editors").isEmpty());
 
-  // Every choice of every row reads whole in its combo.
+  // Rows of 21 pixels at 96 pixels per inch, scaled once; every choice of
+  // every row reads whole in its combo, from side to side and from top to
+  // bottom.
   EXPECT_GE(dialog.width(), ScaleForDpi(1002));
   EXPECT_GE(dialog.height(), ScaleForDpi(706));
   for (QTableView* grid : {&units, &inputs}) {
+    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), ScaleForDpi(21)) << grid->objectName().toStdString();
     for (int column = 1; column < grid->model()->columnCount(); ++column) {
       for (int row = 0; row < grid->model()->rowCount(); ++row) {
         clickCell(*grid, grid->model()->index(row, column));
@@ -319,23 +341,49 @@ TEST_F(Screenshots, GeneralOptions) {
   dialog.hide();
 }
 
+// The register panel's texts read whole, or cut with "…" within their
+// room and whole in their hints; so does the category chooser's.
+void expectPanelTextsWholeOrCut(Ui::TdlgEditGroup& form) {
+  for (const QLabel* label : {form.dblblRegisterName, form.dblblCategoryStr, form.dblblTagID}) {
+    if (!label->isVisible()) continue;
+    const std::string name = label->objectName().toStdString() + " " + label->toolTip().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width()) << name;
+    if (label->text() != label->toolTip()) {
+      EXPECT_TRUE(label->text().contains(QChar(0x2026))) << name;
+    }
+  }
+  QComboBox& category = *form.cbxCategory;
+  if (category.isVisible()) {
+    // The hint the pointer resting on the chooser asks for.
+    QHelpEvent hover(QEvent::ToolTip, category.rect().center(), category.mapToGlobal(category.rect().center()));
+    QApplication::sendEvent(&category, &hover);
+    EXPECT_EQ(QToolTip::text(), category.currentText());
+    QToolTip::hideText();
+  }
+}
+
 TEST_F(Screenshots, GroupEditor) {
   openExample();
   window->show();
   // The example's group of measurements shows units and rates.
   QTableView& groups = *form().grdTVBlocks;
-  for (int row = 0; row < groups.model()->rowCount(); ++row) {
-    if (groups.model()->index(row, 1).data().toString().contains(QStringLiteral("Measurement"))) {
-      clickCell(groups, groups.model()->index(row, 1));
-      break;
+  const auto clickGroup = [&](const QString& name) {
+    for (int row = 0; row < groups.model()->rowCount(); ++row) {
+      if (groups.model()->index(row, 1).data().toString().contains(name)) {
+        clickCell(groups, groups.model()->index(row, 1));
+        return;
+      }
     }
-  }
+    ADD_FAILURE() << "no group " << name.toStdString();
+  };
+  clickGroup(QStringLiteral("Measurement"));
   bool shown = false;
   QTimer::singleShot(0, window.get(), [&] {
     auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
     ASSERT_NE(editor, nullptr);
     shown = true;
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor").isEmpty());
+    expectPanelTextsWholeOrCut(editor->form());
     expectEditorSizes(*editor);
     // Every register of the group in turn, until one shows a numerator and
     // a denominator.
@@ -346,9 +394,63 @@ TEST_F(Screenshots, GroupEditor) {
     }
     EXPECT_FALSE(saveScreenshot(*editor, "group-editor-unit-editors").isEmpty());
     expectUnitChoosersWhole(editor->form());
+    expectPanelTextsWholeOrCut(editor->form());
     expectFramed(*editor->form().pnlRightModified, *editor);
     expectFramed(*editor->form().pnlRightInformation, *editor);
     expectFramed(*editor->form().dblblRegisterName, *editor);
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+
+  // The device labels: the elements of a text array, "[1 of 4]" to "[4 of 4]".
+  clickGroup(QStringLiteral("Device Labels"));
+  shown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    QTableView& grid = *editor->form().grdTVRegisters;
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+      clickCell(grid, grid.model()->index(row, 2));
+      expectPanelTextsWholeOrCut(editor->form());
+      if (grid.model()->index(row, 2).data().toString().endsWith(QStringLiteral("[4 of 4]"))) {
+        EXPECT_FALSE(saveScreenshot(*editor, "group-editor-array-element").isEmpty());
+        EXPECT_TRUE(editor->form().dblblRegisterName->text().endsWith(QStringLiteral("[4 of 4]")));
+      }
+    }
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+  EXPECT_TRUE(shown);
+}
+
+// The editor on a new, empty group, then with its first register: the
+// register pane keeps its width, and so does the grid's pane beside it.
+TEST_F(Screenshots, GroupEditorOfANewGroup) {
+  openExample();
+  window->show();
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+  bool shown = false;
+  QTimer::singleShot(0, window.get(), [&] {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    Ui::TdlgEditGroup& content = editor->form();
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor-new-group").isEmpty());
+    const int paneWidth = content.grpSelectedRegister->width();
+    const int gridWidth = content.grdTVRegisters->width();
+    QTest::mouseClick(content.btnExpandAll, Qt::LeftButton);
+    const QAbstractItemModel& tree = *content.dbtlRegisters->model();
+    QModelIndex leaf = tree.index(0, 0);
+    while (tree.hasChildren(leaf)) leaf = tree.index(0, 0, leaf);
+    testing::clickIndex(*content.dbtlRegisters, leaf);
+    QTest::mouseClick(content.btnAddRegister, Qt::LeftButton);
+    ASSERT_EQ(content.grdTVRegisters->model()->rowCount(), 1);
+    EXPECT_FALSE(saveScreenshot(*editor, "group-editor-first-register").isEmpty());
+    EXPECT_EQ(content.grpSelectedRegister->width(), paneWidth);
+    EXPECT_EQ(content.grdTVRegisters->width(), gridWidth);
+    expectPanelTextsWholeOrCut(content);
     QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
   });
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);

@@ -1,7 +1,7 @@
 #pragma once
 // A main window over a session of its own, with the catalogue library's
-// built-in sets, a settings file in a fresh folder and scripted answers in
-// place of a user.
+// built-in sets, a settings file in a fresh folder, a fresh home folder and
+// scripted answers in place of a user.
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -19,9 +19,11 @@
 #include "app/ui/models/groups_model.h"
 #include "ui_main_form.h"
 #include "app/ui/prompts.h"
+#include "examples/example_design.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_home.h"
 
 namespace tolvane::testing {
 
@@ -107,6 +109,7 @@ ScriptedPrompts::DialogAnswer answerDialog(std::function<void(T&)> fill, int res
 // A path as the window's file choosers give it.
 inline QString qtPath(const std::filesystem::path& file) { return QString::fromStdString(file.string()); }
 
+
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -121,6 +124,14 @@ class WindowTest : public ::testing::Test {
   }
 
   Ui::TMainForm& form() { return window->form(); }
+  // Opens the example design (groups of both register sizes, measurements
+  // with units, a text array), made in the test's folder.
+  std::filesystem::path openExample() {
+    const std::filesystem::path file = folder / "NorthField.tvd";
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    EXPECT_TRUE(window->openDesignFile(qtPath(file)));
+    return file;
+  }
   // Runs a command of the window through its menu entry or button, the
   // window shown first as a user has it.
   void choose(QAction* command) {
@@ -138,6 +149,7 @@ class WindowTest : public ::testing::Test {
   }
 
   TempFolder folder;
+  TemporaryHome home{folder / "home"};
   std::unique_ptr<DesignSession> session;
   std::unique_ptr<ui::TMainForm> window;
   ScriptedPrompts prompts;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStyle>
 
+#include "app/ui/appearance/skin_style.h"
 #include "tests/app/ui/qstring_printer.h"
 
 namespace tolvane::ui {
@@ -20,11 +21,14 @@ class SkinRegistryTest : public ::testing::Test {
     application->setPalette(previousPalette);
   }
 
-  // The style under the style sheet, which wraps it while one is set.
+  // The style under the style sheet, which wraps it while one is set, and
+  // under the skin's focus frames.
   QString baseStyleName() {
     const QString sheet = application->styleSheet();
     application->setStyleSheet(QString());
-    const QString name = QApplication::style()->name().toLower();
+    const QStyle* style = QApplication::style();
+    if (const auto* frames = qobject_cast<const SkinStyle*>(style)) style = frames->baseStyle();
+    const QString name = style->name().toLower();
     application->setStyleSheet(sheet);
     return name;
   }
