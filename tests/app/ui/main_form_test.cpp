@@ -46,14 +46,6 @@ QStringList menuTexts(QMenu& menu) {
 
 class MainFormTest : public WindowTest {
  protected:
-  // The example design: a dozen groups of both register sizes.
-  std::filesystem::path openExample() {
-    const std::filesystem::path file = folder / "NorthField.tvd";
-    example::createExampleDesign(file, "3.538", "TavroCG2");
-    EXPECT_TRUE(window->openDesignFile(QString::fromStdString(file.string())));
-    return file;
-  }
-
   QTableView& groupsGrid() { return *child<QTableView>(*window, "grdTVBlocks"); }
   QTableView& registersGrid() { return *child<QTableView>(*window, "grdTVRegisters"); }
   QString cell(QTableView& grid, int row, int column) {

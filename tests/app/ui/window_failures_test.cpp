@@ -61,9 +61,7 @@ class WindowFailuresTest : public WindowTest {
   // give up at once when another program holds the design, and the
   // timeouts a user would have waited through are counted.
   fs::path openExample() {
-    const fs::path file = folder / "NorthField.tvd";
-    example::createExampleDesign(file, "3.538", "TavroCG2");
-    EXPECT_TRUE(window->openDesignFile(qtPath(file)));
+    const fs::path file = WindowTest::openExample();
     waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
     return file;
   }
