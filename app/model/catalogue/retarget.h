@@ -56,11 +56,10 @@ struct RetargetOutcome {
 // checks that the design's Settings still name the pair in state: when
 // another window moved the design meanwhile, nothing is written (not even
 // when the pair asked for is the one in state) and DesignChangedElsewhere
-// says so. Errors of the
-// database propagate; the design, state and catalogue are then as they
-// were.
-// alsoRead runs last inside a run's transaction, so that what the caller
-// reads there (what its window shows) is the design the run left.
+// says so. Errors of the database propagate; the design, state and
+// catalogue are then as they were. alsoRead runs last inside a run's
+// transaction, so that what the caller reads there (what its window
+// shows) is the design the run left.
 RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firmware, const std::string& model,
                                bool force, const std::function<void()>& alsoRead = {});
 
