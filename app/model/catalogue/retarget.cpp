@@ -11,6 +11,7 @@
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/catalogue/catalogue_table.h"
 #include "app/model/design/design_database.h"
+#include "app/model/design/design_open.h"
 #include "app/model/design/design_state.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/registers/register_attributes.h"
@@ -113,13 +114,16 @@ bool resolveRow(RegisterRow& row, std::uint32_t index, bool isArray, const TagMa
 }  // namespace
 
 RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firmware, const std::string& model,
-                               bool force) {
+                               bool force, const std::function<void()>& alsoRead) {
   RetargetOutcome outcome;
+  DesignDatabase& database = context.database;
   if (!force && firmware == context.state.firmwareVersion && model == context.state.deviceModelName) {
+    // Nothing to move, unless another window moved the design meanwhile:
+    // then the pair in use is not the design's, and the user must see that.
+    database.inTransaction([&] { requireStoredTarget(database, context.state); });
     return outcome;
   }
   outcome.ran = true;
-  DesignDatabase& database = context.database;
 
   // The catalogue comes first, before the design is held. The catalogue in
   // use serves when it already is the new pair's.
@@ -131,6 +135,9 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
 
   std::vector<RegisterRow> rows;
   const auto resolve = [&] {
+    // A move is asked for from the pair in use: when another window moved
+    // the design meanwhile, the user chose from what the design no longer is.
+    if (!force) requireStoredTarget(database, context.state);
     // One read of all rows, walked group by group in address order.
     rows = database.allRegisters();
     const TagMap tags = resolveTags(catalogue, rows);
@@ -173,6 +180,7 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
     // row's place stay exactly as stored.
     for (const RegisterRow* row : changedRows) database.updateRegisterResolution(*row);
     outcome.rowsWritten = changedRows.size();
+    if (alsoRead) alsoRead();
   };
   if (force) {
     database.inTransaction(resolve);

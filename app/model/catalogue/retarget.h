@@ -11,6 +11,7 @@
 // all.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +52,16 @@ struct RetargetOutcome {
 // window forces a run after every open, the batch mode for every job.
 // A move to another pair (Change Target) takes the design's write lock
 // before it reads; a forced run takes it only once it writes, so that a
-// read-only design that needs no change still opens. Errors of the
-// database propagate; the design, state and catalogue are then as they
-// were.
+// read-only design that needs no change still opens. Unforced, it first
+// checks that the design's Settings still name the pair in state: when
+// another window moved the design meanwhile, nothing is written (not even
+// when the pair asked for is the one in state) and DesignChangedElsewhere
+// says so. Errors of the database propagate; the design, state and
+// catalogue are then as they were. alsoRead runs last inside a run's
+// transaction, so that what the caller reads there (what its window
+// shows) is the design the run left.
 RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firmware, const std::string& model,
-                               bool force);
+                               bool force, const std::function<void()>& alsoRead = {});
 
 // The run after every interactive open (and the batch mode's): re-resolves
 // the design against its own firmware and target, always.

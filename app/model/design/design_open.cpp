@@ -3,6 +3,9 @@
 #include <string>
 #include <utility>
 
+#include "app/model/design/design_failure.h"
+#include "app/model/texts/design_change_texts.h"
+
 namespace tolvane {
 
 namespace {
@@ -112,6 +115,18 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
 OpenOutcome createDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
                          const NewDesignSettings& newDesign, ConsoleSink* console) {
   return openOrCreate(state, database, file, &newDesign, {}, console);
+}
+
+StoredTarget storedTarget(DesignDatabase& database, const DesignState& state) {
+  return {database.setting("Firmware").value_or(state.firmwareVersion),
+          database.setting("Model").value_or(state.deviceModelName)};
+}
+
+void requireStoredTarget(DesignDatabase& database, const DesignState& state) {
+  const StoredTarget stored = storedTarget(database, state);
+  if (stored.firmware != state.firmwareVersion || stored.model != state.deviceModelName) {
+    throw DesignChangedElsewhere(std::string(texts::kTargetChanged));
+  }
 }
 
 }  // namespace tolvane

@@ -54,4 +54,19 @@ OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::
 OpenOutcome createDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
                          const NewDesignSettings& newDesign, ConsoleSink* console = nullptr);
 
+// The firmware and target the open design's Settings name, read as an open
+// reads them: a missing row reads as the one of state.
+struct StoredTarget {
+  std::string firmware;
+  std::string model;
+};
+[[nodiscard]] StoredTarget storedTarget(DesignDatabase& database, const DesignState& state);
+
+// For a change chosen from the catalogue in use (registers picked from it,
+// units from its classes, a move from its target): run inside the change's
+// write transaction, throws DesignChangedElsewhere when the design's
+// Settings no longer name the firmware and target of state, because
+// another window moved the design meanwhile.
+void requireStoredTarget(DesignDatabase& database, const DesignState& state);
+
 }  // namespace tolvane

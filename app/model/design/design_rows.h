@@ -34,6 +34,10 @@ struct RegisterRow {
   std::int32_t rw = 0;
   std::int32_t size = 0;
   std::int32_t unitConfig = 0;
+
+  // Every column, the rowid too: a column added later is compared with no
+  // change here.
+  bool operator==(const RegisterRow&) const = default;
 };
 
 struct SettingRow {

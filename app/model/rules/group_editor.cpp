@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -16,24 +15,6 @@
 #include "app/model/texts/group_editor_texts.h"
 
 namespace tolvane {
-
-namespace {
-
-// Every stored column of two register rows, and their rowids.
-bool sameRow(const RegisterRow& a, const RegisterRow& b) {
-  const auto columns = [](const RegisterRow& r) {
-    return std::tie(r.rowId, r.blockId, r.modbusId, r.registerId, r.registerStr, r.tagIdStr, r.registerName,
-                    r.fwRegisterName, r.attributes, r.modbusFlags, r.dataType, r.unitStr, r.rw, r.size,
-                    r.unitConfig);
-  };
-  return columns(a) == columns(b);
-}
-
-bool sameRows(std::span<const RegisterRow> a, std::span<const RegisterRow> b) {
-  return std::ranges::equal(a, b, sameRow);
-}
-
-}  // namespace
 
 GroupEditorActions groupEditorActions(std::size_t groupCount, std::size_t registerCount,
                                       std::optional<std::size_t> focusedRow) {
@@ -68,7 +49,12 @@ GroupEditor::GroupEditor(GroupRow group, std::vector<RegisterRow> registers, con
   nextAddedRowId_ = firstAddedRowId_;
 }
 
-bool GroupEditor::changed() const { return !sameRows(rows_, original_); }
+bool GroupEditor::changed() const { return rows_ != original_; }
+
+bool GroupEditor::chosenFromCatalogue() const {
+  return unitsDefaulted_ ||
+         std::ranges::any_of(rows_, [this](const RegisterRow& row) { return row.rowId >= firstAddedRowId_; });
+}
 
 bool GroupEditor::olderFirmware() const { return catalogue_.isOlderFirmware(); }
 
@@ -156,6 +142,7 @@ void GroupEditor::setIncludeRate(std::int64_t rowId, bool include) {
 }
 
 void GroupEditor::applyDefaultUnits(const RegisterClasses& classes) {
+  unitsDefaulted_ = true;
   for (RegisterRow& row : rows_) tolvane::applyDefaultUnits(row, classes, settings_, olderFirmware());
 }
 
@@ -164,7 +151,7 @@ void GroupEditor::store(DesignDatabase& database) const {
   if (!stored) throw DesignChangedElsewhere(std::string(texts::kGroupGone));
   // The register size decides what may be added and where the registers
   // lie; the registers themselves are what the edit changed.
-  if (stored->dataType != group_.dataType || !sameRows(database.registers(blockId()), original_)) {
+  if (stored->dataType != group_.dataType || database.registers(blockId()) != original_) {
     throw DesignChangedElsewhere(std::string(texts::kGroupRegistersChanged));
   }
   std::unordered_map<std::int64_t, const RegisterRow*> kept;
@@ -173,7 +160,7 @@ void GroupEditor::store(DesignDatabase& database) const {
     const auto after = kept.find(before.rowId);
     if (after == kept.end()) {
       database.deleteRegisterOfGroup(blockId(), before.rowId);
-    } else if (!sameRow(*after->second, before)) {
+    } else if (*after->second != before) {
       database.updateRegister(*after->second);
     }
   }

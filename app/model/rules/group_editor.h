@@ -63,6 +63,9 @@ class GroupEditor {
   [[nodiscard]] const std::vector<RegisterRow>& registers() const noexcept { return rows_; }
   // Whether anything differs from what the edit began with.
   [[nodiscard]] bool changed() const;
+  // Whether the edit holds what the catalogue in use decided: registers
+  // added from it, or units defaulted by its classes.
+  [[nodiscard]] bool chosenFromCatalogue() const;
 
   // Adds the picked catalogue registers (in the order given) after the
   // focused register, or at the end when none is focused; the registers
@@ -113,6 +116,7 @@ class GroupEditor {
   std::vector<RegisterRow> rows_;      // as edited, in their order
   std::int64_t firstAddedRowId_;       // rows from here on were added in the editor
   std::int64_t nextAddedRowId_;
+  bool unitsDefaulted_ = false;
   const CatalogueTable& catalogue_;
   const SettingsFile& settings_;
 };

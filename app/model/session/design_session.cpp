@@ -125,10 +125,12 @@ void DesignSession::restoreCounts(Counts&& counts) noexcept {
 
 void DesignSession::storeChange(const std::function<void()>& change) {
   Counts before = counts();
+  StoredSettings stored;
   try {
     database_.inWriteTransaction([&] {
       change();
       refreshCounts();
+      stored = storedSettings();
     });
   } catch (const DesignChangedElsewhere&) {
     restoreCounts(std::move(before));
@@ -138,6 +140,40 @@ void DesignSession::storeChange(const std::function<void()>& change) {
     restoreCounts(std::move(before));
     throw;
   }
+  showStoredSettings(stored);
+}
+
+DesignSession::StoredSettings DesignSession::storedSettings() {
+  return {storedTarget(database_, state_), database_.setting("MapName")};
+}
+
+void DesignSession::showStoredSettings(const StoredSettings& stored) noexcept {
+  const bool moved = stored.target.firmware != state_.firmwareVersion || stored.target.model != state_.deviceModelName;
+  const bool renamed = stored.mapName && *stored.mapName != state_.mapName;
+  if (!moved && !renamed) return;
+  if (renamed) state_.mapName = *stored.mapName;
+  if (moved) {
+    try {
+      // As an open does: the catalogue first, then the pair in use.
+      CatalogueTable loaded = CatalogueTable::load(library_, stored.target.firmware, stored.target.model, debugAccess());
+      state_.firmwareVersion = stored.target.firmware;
+      state_.deviceModelName = stored.target.model;
+      state_.deviceModelId = library_.modelId(state_.deviceModelName.c_str());
+      replaceCatalogue(std::move(loaded));
+    } catch (...) {
+      // The catalogue in use stays, and with it the pair it was loaded
+      // for: every change chosen from it is refused again until the
+      // design's own catalogue loads, or the design is opened again.
+    }
+  }
+  try {
+    notify(&SessionObserver::designSettingsChanged);
+  } catch (...) {
+    // A view that cannot show the captions now shows them with the next change.
+  }
+  // Rows taken from the previous catalogue were dropped: the views read
+  // them again.
+  if (moved) tellViewsRowsChanged();
 }
 
 void DesignSession::reshowDesign() noexcept {
@@ -145,6 +181,11 @@ void DesignSession::reshowDesign() noexcept {
     refreshCounts();
   } catch (...) {
     // The counts held stay until the design can be read again.
+  }
+  try {
+    showStoredSettings(database_.inTransaction([this] { return storedSettings(); }));
+  } catch (...) {
+    // The captions held stay until the design can be read again.
   }
   tellViewsRowsChanged();
 }
@@ -325,11 +366,37 @@ fs::path DesignSession::helpManualFile() const {
 RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::string& model, bool force) {
   requireOpenDesign();
   RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
-  RetargetOutcome outcome = retargetDesign(context, firmware, model, force);
+  // Change Target ends as a reopen of the design would: what another
+  // window changed meanwhile (groups, the map name) shows too, read in the
+  // move's own transaction. An open and a job read all of it themselves.
+  Counts before = counts();
+  StoredSettings stored;
+  std::function<void()> alsoRead;
+  if (!force) {
+    alsoRead = [&] {
+      refreshCounts();
+      stored = storedSettings();
+    };
+  }
+  RetargetOutcome outcome;
+  try {
+    outcome = retargetDesign(context, firmware, model, force, alsoRead);
+  } catch (const DesignChangedElsewhere&) {
+    // Another window moved the design: it is shown on its own target.
+    restoreCounts(std::move(before));
+    reshowDesign();
+    throw;
+  } catch (...) {
+    restoreCounts(std::move(before));
+    throw;
+  }
   if (!outcome.ran) return outcome;
   registerClasses_.reset();
   notify(&SessionObserver::catalogueReplaced);
-  // Rows are re-resolved, never added or removed: the counts stay.
+  if (!force) {
+    showStoredSettings(stored);
+    notify(&SessionObserver::groupsChanged);
+  }
   notify(&SessionObserver::registersChanged);
   notify(&SessionObserver::designSettingsChanged);
   return outcome;
@@ -337,10 +404,9 @@ RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::
 
 void DesignSession::setMapName(const std::string& mapName) {
   requireOpenDesign();
-  // Locate-or-append reads before it writes.
+  // Locate-or-append reads before it writes. The change reads the name
+  // back from the design and shows it, as every change does.
   storeChange([&] { database_.setSetting("MapName", mapName); });
-  state_.mapName = mapName;
-  notify(&SessionObserver::designSettingsChanged);
 }
 
 // --- groups and registers ---
@@ -376,7 +442,7 @@ std::int64_t DesignSession::addGroup() {
       return trueModbusAddress(registers.back().modbusId, found->dataType, found->startingAddress);
     };
     const std::optional<std::int64_t> address = suggestGroupAddress(used, lastRegisterAddress);
-    if (!address) throw GroupRefused(std::string(texts::kAddressTooLargeEditor));
+    if (!address) throw GroupRefused(std::string(texts::kNoRoomAfterLastGroup));
     GroupRow added;
     added.blockName = std::string(kNewGroupName);
     added.startingAddress = *address;
@@ -448,6 +514,11 @@ void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataTy
   storeChange([&] {
     GroupRow row = storedGroup(blockId);
     if (row.dataType == dataType) return;
+    // The registers as they are now: another window may have added one
+    // that fixes the group's size since this one offered the change.
+    if (!registerSizeChangeAllowed(database_.registers(blockId))) {
+      throw DesignChangedElsewhere(std::string(texts::kRegisterSizeFixed));
+    }
     row.dataType = dataType;
     renumberRegisters(database_, blockId);
     database_.updateGroup(row);
@@ -464,6 +535,7 @@ void DesignSession::applyDefaultUnits(std::int64_t blockId) {
   const RegisterClasses& classes = registerClasses();
   storeChange([&] {
     (void)storedGroup(blockId);
+    requireStoredTarget(database_, state_);
     tolvane::applyDefaultUnits(database_, blockId, classes, settings_, catalogue_.isOlderFirmware());
   });
   notify(&SessionObserver::registersChanged);
@@ -473,6 +545,7 @@ void DesignSession::applyDefaultUnitsToAllGroups() {
   requireOpenDesign();
   const RegisterClasses& classes = registerClasses();
   storeChange([&] {
+    requireStoredTarget(database_, state_);
     for (const GroupRow& row : database_.groups()) {
       tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
     }
@@ -508,6 +581,9 @@ void DesignSession::storeGroupEdit(const GroupEditor& editor) {
   requireOpenDesign();
   if (!editor.changed()) return;
   storeChange([&] {
+    // Registers and units chosen from the catalogue in use are the
+    // design's only while it is still on that catalogue's target.
+    if (editor.chosenFromCatalogue()) requireStoredTarget(database_, state_);
     editor.store(database_);
     updateOverlapFlags(database_);
   });

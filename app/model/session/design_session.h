@@ -187,7 +187,11 @@ class DesignSession {
   // --- the design's settings ---
 
   // Change Target: re-resolves the design against another firmware or
-  // target (nothing when both are the ones in use, unless forced).
+  // target (nothing when both are the ones in use, unless forced), and
+  // then shows the design as it now is, as a reopen would. Unforced, it
+  // throws DesignChangedElsewhere when another window moved the design
+  // meanwhile: nothing is stored, and the design is shown on its own
+  // target, its catalogue loaded.
   RetargetOutcome retarget(const std::string& firmware, const std::string& model, bool force = false);
   // Change Map Name: stores the map name (Settings row MapName).
   void setMapName(const std::string& mapName);
@@ -201,7 +205,7 @@ class DesignSession {
   // Add Group: a group "[Unnamed Group]", 32-bit, at the suggested address.
   // Returns its BlockID. Throws std::logic_error when no design is open or
   // the design already holds 128 groups, and GroupRefused when no free
-  // address is left to suggest.
+  // address is left after the last group.
   //
   // Each change is one write transaction, its overlap marks included:
   // what a change reads to decide what it writes (the addresses in use,
@@ -221,10 +225,14 @@ class DesignSession {
   // A group's name, cut to 32 characters.
   void renameGroup(std::int64_t blockId, std::string_view name);
   // A group's register size: its registers are renumbered and the overlap
-  // marks recomputed.
+  // marks recomputed. A group that holds an archive request keeps its size
+  // (DesignChangedElsewhere: the window offered the change before another
+  // window added one).
   void changeRegisterSize(std::int64_t blockId, std::int32_t dataType);
   // Default Units for one group, or (General Options) for every group; one
-  // transaction either way.
+  // transaction either way. The units come from the catalogue in use: when
+  // another window moved the design to another target meanwhile, nothing
+  // is stored and DesignChangedElsewhere says so.
   void applyDefaultUnits(std::int64_t blockId);
   void applyDefaultUnitsToAllGroups();
   // Recomputes every group's overlap mark.
@@ -239,9 +247,11 @@ class DesignSession {
   // OK of the group editor: stores its changes in one write transaction
   // that first checks the group and its registers are still as the edit
   // found them, the overlap marks and the counts with them. Nothing to
-  // store, nothing written. Throws when nothing was stored: the design
-  // busy or read-only (the editor may try again), or DesignChangedElsewhere
-  // (the views then show the design as it now is).
+  // store, nothing written. An edit with registers or units chosen from
+  // the catalogue also checks that the design is still on the catalogue's
+  // target. Throws when nothing was stored: the design busy or read-only
+  // (the editor may try again), or DesignChangedElsewhere (the views then
+  // show the design as it now is, on its own target).
   void storeGroupEdit(const GroupEditor& editor);
 
   // --- what the window shows ---
@@ -270,8 +280,9 @@ class DesignSession {
   // Re-reads the counts and the used addresses from the design; when they
   // cannot be read, the ones held stay.
   void refreshCounts();
-  // Runs a change of the design as one write transaction, the counts and
-  // used addresses re-read inside it. When it fails nothing is stored and
+  // Runs a change of the design as one write transaction, the counts, used
+  // addresses, map name and target re-read inside it (what another window
+  // stored meanwhile shows with the change). When it fails nothing is stored and
   // the counts stay as they were; when it failed because another window
   // changed the design, the views are told to show the design as it now is.
   void storeChange(const std::function<void()>& change);
@@ -282,9 +293,19 @@ class DesignSession {
   };
   [[nodiscard]] Counts counts() const;
   void restoreCounts(Counts&& counts) noexcept;
-  // Has the views (and the counts) read the design again, after another
-  // window changed it; a view that fails to read it is left as it is.
+  // Has the views (and the counts, the map name and the target in use,
+  // with its catalogue) read the design again, after another window
+  // changed it; a view that fails to read it is left as it is.
   void reshowDesign() noexcept;
+  // The design's own target and map name, as an open reads them.
+  struct StoredSettings {
+    StoredTarget target;
+    std::optional<std::string> mapName;
+  };
+  [[nodiscard]] StoredSettings storedSettings();
+  // Takes over what another window stored meanwhile: the map name, and the
+  // target with its catalogue, as an open would; the views are told.
+  void showStoredSettings(const StoredSettings& stored) noexcept;
   // Tells the views that groups and registers changed; a view that fails to
   // read the design is left as it is.
   void tellViewsRowsChanged() noexcept;

@@ -23,4 +23,14 @@ inline constexpr std::string_view kGroupGone =
 inline constexpr std::string_view kGroupRegistersChanged =
     "The registers of this group were changed in another window meanwhile.\nThe changes made here were not stored.";
 
+// Another window moved the design to another firmware or target while this
+// one still offered the registers, units and targets of the one before.
+inline constexpr std::string_view kTargetChanged =
+    "The target of this design was changed in another window meanwhile.\nThe change was not made.";
+// Another window added an archive request to a group whose register size
+// this window still offered to change: such a group keeps its size.
+inline constexpr std::string_view kRegisterSizeFixed =
+    "This group now holds an archive request, added in another window meanwhile: its register size cannot be "
+    "changed.\nThe change was not made.";
+
 }  // namespace tolvane::texts

@@ -36,6 +36,11 @@ inline constexpr std::string_view kAddressTooLargeBox =
 inline constexpr std::string_view kAddressAboveMap = "> 65535";
 inline constexpr std::string_view kAddressBelowMap = "< 0";
 inline constexpr std::string_view kAddressOutsideMapHint = "Outside 0 to 65535: no map holds this address";
+// Add Group suggests an address after the last group's registers only:
+// the user typed nothing, so the refusal says what to do instead.
+inline constexpr std::string_view kNoRoomAfterLastGroup =
+    "There is no free starting address after the last group.\nPlease move a group to a lower starting address, "
+    "then add the group again.";
 inline constexpr std::string_view kAddressNotUniqueEditor = "Starting Address must be unique";
 inline constexpr std::string_view kAddressNotUniqueBox =
     "Starting Address must be unique.\nPlease enter a different one.";

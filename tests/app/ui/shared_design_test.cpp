@@ -26,6 +26,7 @@
 
 #include "app/model/design/design_database.h"
 #include "app/model/texts/design_change_texts.h"
+#include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
@@ -36,6 +37,7 @@
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
+#include "ui_edit_firmware_version_form.h"
 #include "ui_main_form.h"
 
 namespace tolvane {
@@ -46,6 +48,7 @@ using testing::qtPath;
 
 constexpr const char* kLowRange = "m32_FC_IN_1_Config_LowRange";
 constexpr const char* kHighRange = "m32_FC_IN_1_Config_HighRange";
+constexpr const char* kArchiveRequest = "PMIh_EventArchive_Pointer";
 
 class SharedDesignTest : public testing::WindowTest {
  protected:
@@ -127,6 +130,14 @@ class SharedDesignTest : public testing::WindowTest {
     });
     choose(form().actEditGroup);
     EXPECT_TRUE(shown);
+  }
+
+  // Types text at the end of the focused group's name, as a user does.
+  void typeName(const QString& text) {
+    QLineEdit& name = *form().dbedtRegisterName;
+    QTest::mouseClick(&name, Qt::LeftButton);
+    QTest::keyClick(&name, Qt::Key_End);
+    QTest::keyClicks(&name, text);
   }
 
   fs::path file;
@@ -274,6 +285,129 @@ TEST_F(SharedDesignTest, ACommandOnAGroupTheOtherCopyDeletedSaysSoAndShowsTheDes
     EXPECT_EQ(form().lblRecordsUsed->text(), "3 of 128 groups defined");
   }
   EXPECT_EQ(waits->take(), 0);
+}
+
+// The other copy moves the design to TavroA-G1 while this window still shows
+// it on TavroC-G2: what the user chose from TavroC-G2's catalogue (registers,
+// units) or against it (a target) is refused in words, nothing is stored,
+// and the window shows the design on its own target.
+TEST_F(SharedDesignTest, AChangeChosenOnTheTargetShownBeforeTheOtherCopyMovedTheDesignIsRefusedInWords) {
+  const auto moveTheDesign = [&] { ASSERT_TRUE(other->retarget("3.025", "TavroAG1").ran); };
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"EditRegistersAddAndOk",
+       [&] {
+         editRegisters([&](ui::TdlgEditGroup& editor) {
+           addRegister(editor, kLowRange);
+           moveTheDesign();
+           QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+           EXPECT_FALSE(editor.isVisible());
+         });
+       }},
+      {"EditRegistersDefaultAllUnitsAndOk",
+       [&] {
+         editRegisters([&](ui::TdlgEditGroup& editor) {
+           prompts.answers = {true};
+           QTest::mouseClick(editor.form().btnDefaultUnits, Qt::LeftButton);
+           moveTheDesign();
+           QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+           EXPECT_FALSE(editor.isVisible());
+         });
+       }},
+      // Back to the target the window still showed: it did nothing and said nothing.
+      {"ChangeTargetToTheTargetShown",
+       [&] {
+         moveTheDesign();
+         prompts.dialogAnswers = {
+             testing::answerDialog<ui::TdlgEditFirmwareVersion>([](ui::TdlgEditFirmwareVersion& dialog) {
+               testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroC-G2");
+               testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.538");
+             })};
+         choose(form().actEditFirmwareVersion);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Both copies on TavroC-G2 3.538, the window on the design's first group.
+    if (other->state().deviceModelName != "TavroCG2") {
+      ASSERT_TRUE(other->retarget("3.538", "TavroCG2").ran);
+    }
+    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+    ASSERT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroC-G2 (Firmware 3.538)");
+    prompts = {};
+    const std::int64_t group = focusRow(0);
+    const std::vector<RegisterRow> before = session->registers(group);
+
+    c.act();
+
+    EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kTargetChanged)});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(session->design().setting("Model"), "TavroAG1");
+    EXPECT_TRUE(session->registers(group) == before);
+    // Shown as an open would show it: caption, catalogue, groups, registers.
+    EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
+    EXPECT_EQ(session->catalogue().deviceModelName(), "TavroAG1");
+    EXPECT_EQ(shownGroups(), storedGroups());
+    EXPECT_EQ(window->registersModel().group(), window->focusedGroup());
+    EXPECT_EQ(window->registersModel().rowCount(), static_cast<int>(before.size()));
+  }
+}
+
+// The title, the target caption and the group count follow what the other
+// copy stored, after each change made here and after a message that the
+// other copy changed the design.
+TEST_F(SharedDesignTest, AfterEachOfItsActionsTheWindowShowsWhatTheDesignHolds) {
+  const std::int64_t first = focusRow(0);
+  other->setMapName("South");
+  other->addGroup();
+  ASSERT_TRUE(other->retarget("3.025", "TavroAG1").ran);
+
+  typeName(" A");
+
+  EXPECT_TRUE(prompts.silent()) << (prompts.errors.empty() ? std::string() : prompts.errors[0].toStdString());
+  EXPECT_EQ(session->group(first)->blockName, "Group 7000 A");
+  EXPECT_EQ(form().pnlMainTop->text(), "South");
+  EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
+  EXPECT_EQ(form().lblRecordsUsed->text(), "4 of 128 groups defined");
+  EXPECT_EQ(shownGroups(), storedGroups());
+
+  other->setMapName("West");
+  other->addGroup();
+  ASSERT_TRUE(other->retarget("3.538", "TavroBG2").ran);
+  other->deleteGroup(first);
+
+  typeName("B");
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{kGone});
+  EXPECT_EQ(form().pnlMainTop->text(), "West");
+  EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroB-G2 (Firmware 3.538)");
+  EXPECT_EQ(form().lblRecordsUsed->text(), "4 of 128 groups defined");
+  EXPECT_EQ(shownGroups(), storedGroups());
+}
+
+// The size chooser was offered for a 16-bit group; the other copy then gave
+// the group an archive request, which keeps a group 16-bit.
+TEST_F(SharedDesignTest, ARegisterSizeTheOtherCopyMadeImpossibleIsRefusedInWords) {
+  const std::int64_t group = focusRow(2);
+  testing::chooseText(*form().cbDataType, "16-Bit");
+  ASSERT_EQ(session->group(group)->dataType, 0);
+  ASSERT_TRUE(form().cbDataType->isEnabled());
+  GroupEditor theirs = other->beginGroupEdit(group);
+  const CatalogueRow* request = other->catalogue().findByTagId(kArchiveRequest);
+  ASSERT_NE(request, nullptr);
+  ASSERT_FALSE(theirs.addRegisters(std::vector<const CatalogueRow*>{request}, std::nullopt).empty());
+  other->storeGroupEdit(theirs);
+
+  testing::chooseText(*form().cbDataType, "32-Bit");
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kRegisterSizeFixed)});
+  EXPECT_EQ(session->group(group)->dataType, 0);
+  EXPECT_EQ(form().cbDataType->currentText(), "16-Bit");
+  EXPECT_FALSE(form().cbDataType->isEnabled());
+  EXPECT_EQ(window->registersModel().rowCount(), static_cast<int>(session->registers(group).size()));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 
 #include "app/model/design/design_database.h"
 #include "app/model/texts/design_change_texts.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/models/qt_text.h"
@@ -379,7 +380,8 @@ TEST_F(WindowFailuresTest, AddGroupRefusesToGoPastTheLastAddress) {
   EXPECT_EQ(form().medtStartingAddress->text(), "65500");
 
   QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
-  EXPECT_EQ(prompts.errors, std::vector<QString>{QStringLiteral("Starting Address must be <= 65535")});
+  // The user typed no address: the refusal says why there is none.
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kNoRoomAfterLastGroup)});
   EXPECT_EQ(groupsGrid().model()->rowCount(), 2);
   EXPECT_EQ(form().lblRecordsUsed->text(), "2 of 128 groups defined");
 }

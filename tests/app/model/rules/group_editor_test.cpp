@@ -340,6 +340,34 @@ TEST_F(GroupEditorTest, NothingReachesTheDesignUntilTheEditIsStoredAndThenExactl
   expectOtherGroupUntouched();
 }
 
+// The register panel changes one field at a time; OK stores each, alone.
+TEST_F(GroupEditorTest, AnEditOfOnlyTheUnitsTheCategoryOrTheRateIsStored) {
+  struct Case {
+    const char* name;
+    std::function<void(GroupEditor&, std::int64_t row)> edit;
+  };
+  const Case cases[] = {
+      {"Units", [](GroupEditor& e, std::int64_t row) { e.setUnitField(row, UnitField::Numerator, 2); }},
+      {"Category", [](GroupEditor& e, std::int64_t row) { e.setCategory(row, 7); }},
+      {"Rate", [](GroupEditor& e, std::int64_t row) { e.setIncludeRate(row, true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A register as an earlier OK stored it.
+    editor().addRegisters(picks({"A"}), std::nullopt);
+    store();
+    edit.reset();
+    const std::int64_t row = editor().registers().back().rowId;
+
+    c.edit(editor(), row);
+    EXPECT_TRUE(editor().changed());
+    store();
+
+    EXPECT_TRUE(database.registers(group) == editor().registers());
+    edit.reset();
+  }
+}
+
 TEST_F(GroupEditorTest, AnEditThatChangedNothingSaysSo) {
   fill({"r0", "r1"});
   EXPECT_FALSE(editor().changed());

@@ -757,7 +757,8 @@ TEST_F(SessionTest, AddGroupSuggestsNothingPastTheTopOfTheAddressSpace) {
     session->addGroup();
     ADD_FAILURE() << "a group past 65535 was added";
   } catch (const GroupRefused& refused) {
-    EXPECT_STREQ(refused.what(), "Starting Address must be <= 65535");
+    // The user typed no address: the refusal says why there is none.
+    EXPECT_EQ(refused.what(), texts::kNoRoomAfterLastGroup);
   }
   EXPECT_EQ(session->groupCount(), 2u);
   EXPECT_EQ(session->groups().size(), 2u);
@@ -825,6 +826,8 @@ TEST_F(SessionTest, AChangeOfAGroupAnotherCopyDeletedSaysSoAndTheViewsShowTheDes
     const std::int64_t gone = blockAt(7000);
     {
       OtherCopy copy(library, folder.path(), file);
+      copy.session.setMapName("South");
+      copy.session.retarget("3.025", "TavroAG1");
       copy.session.deleteGroup(gone);
     }
     log.events.clear();
@@ -843,6 +846,12 @@ TEST_F(SessionTest, AChangeOfAGroupAnotherCopyDeletedSaysSoAndTheViewsShowTheDes
     EXPECT_EQ(session->groupCount(), 1u);
     EXPECT_EQ(session->state().recordsUsed, 0u);
     EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7100"}));
+    // So do the map name and the target, with its catalogue.
+    EXPECT_EQ(session->mapTitle(), "South");
+    EXPECT_EQ(session->targetView().caption, "Target: TavroA-G1 (Firmware 3.025)");
+    EXPECT_EQ(session->catalogue().firmwareVersion(), "3.025");
+    EXPECT_TRUE(log.heard("catalogue"));
+    EXPECT_TRUE(log.heard("settings"));
   }
 }
 
@@ -869,6 +878,147 @@ TEST_F(SessionTest, OkOfAnEditWhoseGroupAnotherCopyChangedStoresNothingAndSaysSo
   const std::vector<RegisterRow> rows = session->registers(block);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows.front().fwRegisterName, "Theirs");
+  EXPECT_TRUE(log.heard("registers"));
+}
+
+// A change chosen from the catalogue of the target the design had when the
+// window loaded it, made after another copy moved the design elsewhere.
+// begin() starts it (an edit is begun before the move) and returns what
+// finishes it.
+struct MovedTargetCase {
+  const char* name;
+  std::function<std::function<void()>(DesignSession&, std::int64_t group)> begin;
+};
+
+TEST_F(SessionTest, AChangeChosenFromTheTargetBeforeAnotherCopyMovedTheDesignStoresNothing) {
+  const auto now = [](std::function<void(DesignSession&, std::int64_t)> change) {
+    return [change](DesignSession& s, std::int64_t g) { return std::function<void()>([&s, g, change] { change(s, g); }); };
+  };
+  const auto editAndOk = [](std::function<void(DesignSession&, GroupEditor&)> edit) {
+    return [edit](DesignSession& s, std::int64_t g) {
+      auto editor = std::make_shared<GroupEditor>(s.beginGroupEdit(g));
+      edit(s, *editor);
+      return std::function<void()>([&s, editor] { s.storeGroupEdit(*editor); });
+    };
+  };
+  const MovedTargetCase cases[] = {
+      {"OkWithRegistersAdded",
+       editAndOk([this](DesignSession&, GroupEditor& e) { e.addRegisters(picks({"m32_FC_Press"}), std::nullopt); })},
+      {"OkWithDefaultUnits", editAndOk([](DesignSession& s, GroupEditor& e) { e.applyDefaultUnits(s.registerClasses()); })},
+      // The target the window still shows: it used to do nothing and say nothing.
+      {"ChangeTargetToTheTargetShown", now([](DesignSession& s, std::int64_t) { s.retarget("3.538", "TavroCG2"); })},
+      {"ChangeTargetToAThirdTarget", now([](DesignSession& s, std::int64_t) { s.retarget("3.538", "TavroBG2"); })},
+      {"DefaultUnits", now([](DesignSession& s, std::int64_t g) { s.applyDefaultUnits(g); })},
+      {"DefaultUnitsOfAllGroups", now([](DesignSession& s, std::int64_t) { s.applyDefaultUnitsToAllGroups(); })},
+  };
+  int index = 0;
+  for (const MovedTargetCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Moved" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t group = blockAt(7000);
+    const std::function<void()> finish = c.begin(*session, group);
+    {
+      OtherCopy copy(library, folder.path(), file);
+      ASSERT_TRUE(copy.session.retarget("3.025", "TavroAG1").ran);
+    }
+    log.events.clear();
+    const std::vector<std::uint8_t> before = session->design().image();
+
+    try {
+      finish();
+      ADD_FAILURE() << "a change chosen for the target before was stored";
+    } catch (const DesignChangedElsewhere& refused) {
+      EXPECT_EQ(refused.what(), texts::kTargetChanged);
+    }
+    EXPECT_EQ(session->design().image(), before);
+    // The design shows on its own target, as an open would show it.
+    EXPECT_EQ(session->state().firmwareVersion, "3.025");
+    EXPECT_EQ(session->state().deviceModelName, "TavroAG1");
+    EXPECT_EQ(session->state().deviceModelId, 0x31000001u);
+    EXPECT_EQ(session->catalogue().firmwareVersion(), "3.025");
+    EXPECT_EQ(session->catalogue().deviceModelName(), "TavroAG1");
+    EXPECT_EQ(session->targetView().caption, "Target: TavroA-G1 (Firmware 3.025)");
+    for (const char* event : {"catalogue", "settings", "groups", "registers"}) EXPECT_TRUE(log.heard(event)) << event;
+  }
+}
+
+// A change the target does not decide is stored, and the window then shows
+// what the design holds: the map name, the target and the groups another
+// copy stored meanwhile.
+TEST_F(SessionTest, AfterEachChangeTheSessionShowsWhatTheDesignHoldsNow) {
+  struct Case {
+    const char* name;
+    std::function<void(DesignSession&, std::int64_t group)> change;
+    bool otherCopyMovesTheDesign;  // to TavroA-G1 3.025
+    const char* caption;
+    std::size_t groups;
+  };
+  const Case cases[] = {
+      {"Rename", [](DesignSession& s, std::int64_t g) { s.renameGroup(g, "Meters"); }, true,
+       "Target: TavroA-G1 (Firmware 3.025)", 2},
+      {"StartingAddress", [](DesignSession& s, std::int64_t g) { (void)s.changeStartingAddress(g, "9000"); }, true,
+       "Target: TavroA-G1 (Firmware 3.025)", 2},
+      {"AddGroup", [](DesignSession& s, std::int64_t) { s.addGroup(); }, true, "Target: TavroA-G1 (Firmware 3.025)",
+       3},
+      {"ChangeTarget", [](DesignSession& s, std::int64_t) { s.retarget("3.538", "TavroBG2"); }, false,
+       "Target: TavroB-G2 (Firmware 3.538)", 2},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Held" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t group = blockAt(7000);
+    {
+      OtherCopy copy(library, folder.path(), file);
+      copy.session.setMapName("South");
+      copy.session.addGroup();
+      if (c.otherCopyMovesTheDesign) copy.session.retarget("3.025", "TavroAG1");
+    }
+    log.events.clear();
+
+    c.change(*session, group);
+
+    EXPECT_EQ(session->mapTitle(), "South");
+    EXPECT_EQ(session->targetView().caption, c.caption);
+    EXPECT_EQ(session->catalogue().deviceModelName(), session->design().setting("Model"));
+    EXPECT_EQ(session->groupCountView().text, std::to_string(c.groups) + " of 128 groups defined");
+    EXPECT_TRUE(log.heard("settings"));
+    EXPECT_TRUE(log.heard("groups"));
+  }
+}
+
+TEST_F(SessionTest, ARegisterSizeChangeRereadsTheGroupsRegistersAndRefusesWhatWouldNotBeOffered) {
+  const fs::path file = openDesign({{7000, 0, {}}});
+  const std::int64_t group = blockAt(7000);
+  ASSERT_TRUE(session->actionStates(group).registerSizeEditor);
+  {
+    // The other copy adds an archive request, which needs a 16-bit group.
+    OtherCopy copy(library, folder.path(), file);
+    SessionTestAccess::storeRows(copy.session, [&](DesignDatabase& design) {
+      RegisterRow request;
+      request.blockId = group;
+      request.registerId = kPseudoRegisterId;
+      request.tagIdStr = "PMIh_EventArchive_Pointer";
+      request.modbusFlags = 440u << 20;
+      design.insertRegister(request);
+    });
+  }
+  const std::vector<std::uint8_t> before = session->design().image();
+
+  try {
+    session->changeRegisterSize(group, 1);
+    ADD_FAILURE() << "a group holding an archive request was made 32-bit";
+  } catch (const DesignChangedElsewhere& refused) {
+    EXPECT_EQ(refused.what(), texts::kRegisterSizeFixed);
+  }
+  EXPECT_EQ(session->design().image(), before);
+  EXPECT_EQ(session->group(group)->dataType, 0);
+  EXPECT_FALSE(session->actionStates(group).registerSizeEditor);
+  EXPECT_EQ(session->state().recordsUsed, 1u);
   EXPECT_TRUE(log.heard("registers"));
 }
 
