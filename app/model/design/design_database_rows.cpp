@@ -239,7 +239,8 @@ void DesignDatabase::updateGroup(const GroupRow& group) {
   // address the user gives the group replaces it.
   SQLite::Statement update(*db_,
                            group.addressNotANumber
-                               ? "UPDATE Blocks SET BlockName = ?1, DataType = ?3, IsOverlapping = ?4 WHERE BlockID = ?5"
+                               ? "UPDATE Blocks SET BlockName = ?1, DataType = ?3, IsOverlapping = ?4 "
+                                 "WHERE BlockID = ?5"
                                : "UPDATE Blocks SET BlockName = ?1, StartingAddress = ?2, DataType = ?3, "
                                  "IsOverlapping = ?4 WHERE BlockID = ?5");
   update.bind(1, group.blockName);

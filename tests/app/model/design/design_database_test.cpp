@@ -403,7 +403,8 @@ TEST_F(DesignDatabaseTest, AStartingAddressThatIsNoNumberIsNoAddressAndStaysAsSt
   ASSERT_EQ(groups.size(), std::size(cases));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto group = std::find_if(groups.begin(), groups.end(), [&](const GroupRow& g) { return g.blockName == c.name; });
+    const auto group =
+        std::find_if(groups.begin(), groups.end(), [&](const GroupRow& g) { return g.blockName == c.name; });
     ASSERT_NE(group, groups.end());
     EXPECT_EQ(group->startingAddress, c.address);
     EXPECT_EQ(group->addressNotANumber, c.notANumber);

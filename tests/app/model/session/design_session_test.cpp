@@ -467,7 +467,8 @@ TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
 // address: it uses none, keeps what it holds through other changes, and
 // takes the address the user types.
 TEST_F(SessionTest, AGroupWhoseAddressIsNoNumberUsesNoneAndTakesTheAddressTyped) {
-  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
+  const fs::path file =
+      writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
   SQLite::Database(file.string(), SQLite::OPEN_READWRITE)
       .exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE StartingAddress = 7100");
   ASSERT_TRUE(session->open(file, false, true).succeeded());

@@ -289,7 +289,8 @@ TEST_F(BatchJob, AGroupWhoseAddressIsNoNumberIsRefusedInWordsAndKeptAsStored) {
   OnTheDesign(design_, "UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockID = "
                        "(SELECT BlockID FROM Modbus GROUP BY BlockID HAVING COUNT(*) > 1 LIMIT 1)");
   EXPECT_EQ(Run(Job()), 1);
-  EXPECT_THAT(console_.text(), HasSubstr("Unable to create map output file because a starting address is not a number"));
+  EXPECT_THAT(console_.text(),
+              HasSubstr("Unable to create map output file because a starting address is not a number"));
   EXPECT_THAT(console_.text(), ::testing::Not(HasSubstr("overlapping")));
   EXPECT_THAT(ReadBytes(Path("NorthField_Exceptions.log")), HasSubstr("has a starting address that is not a number"));
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
