@@ -99,13 +99,14 @@ JobEnd checkOutputs(const std::string& outputFile) {
 
 // The job file is looked at before it is opened: a pipe or a device is
 // never read (a pipe would hold the job until someone writes into it), and
-// what is there but is no ordinary file is told apart from a missing file.
+// is told apart from a missing file; a folder names no file at all.
 JobEnd checkJobFile(const std::string& jobFile) {
   std::error_code error;
   const fs::file_status status = fs::status(jobFile, error);
   if (fs::is_regular_file(status)) return JobEnd::success();
-  if (fs::is_directory(status)) return JobEnd::failure("Error: IniFile '" + jobFile + "' is a folder, not a file");
-  if (fs::exists(status)) return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
+  }
   return JobEnd::failure("Error: IniFile not found");
 }
 

@@ -38,8 +38,9 @@ TEST_F(BatchJobTest, AJobFileThatIsNoOrdinaryFileIsSaidSoAndNotRead) {
       {Path("pipe.ini"), "Error: IniFile '" + Path("pipe.ini").string() + "' is not an ordinary file"},
       {Path("zero.ini"), "Error: IniFile '" + Path("zero.ini").string() + "' is not an ordinary file"},
       {"/dev/null", "Error: IniFile '/dev/null' is not an ordinary file"},
-      {Path("folder.ini"), "Error: IniFile '" + Path("folder.ini").string() + "' is a folder, not a file"},
-      // A link to nothing names no file: the system's own words stay.
+      // A folder or a link to nothing names no file: the system's own words
+      // stay.
+      {Path("folder.ini"), "Error: IniFile not found"},
       {Path("dangling.ini"), "Error: IniFile not found"},
   };
   for (const auto& c : cases) {
