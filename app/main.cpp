@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/settings/command_line.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/settings_file.h"
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     // The job reports its own failures; what fails here comes before its
     // first line (no place for the settings), so it is written as a job's.
-    console.write("\nError: " + std::string(error.what()) + "\n");
+    console.write("\nError: " + tolvane::failureLine(error) + "\n");
   } catch (...) {
     console.write("Error: unexpected failure\n");
   }

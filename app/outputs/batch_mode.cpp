@@ -13,6 +13,7 @@
 #include "app/model/catalogue/catalogue_table.h"
 #include "app/model/catalogue/retarget.h"
 #include "app/model/design/design_database.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/design/design_state.h"
 #include "app/model/design/file_checks.h"
 #include "app/model/registers/constants.h"
@@ -96,6 +97,19 @@ JobEnd checkOutputs(const std::string& outputFile) {
   return JobEnd::success();
 }
 
+// The job file is looked at before it is opened: a pipe or a device is
+// never read (a pipe would hold the job until someone writes into it), and
+// is told apart from a missing file; a folder names no file at all.
+JobEnd checkJobFile(const std::string& jobFile) {
+  std::error_code error;
+  const fs::file_status status = fs::status(jobFile, error);
+  if (fs::is_regular_file(status)) return JobEnd::success();
+  if (fs::exists(status) && !fs::is_directory(status)) {
+    return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
+  }
+  return JobEnd::failure("Error: IniFile not found");
+}
+
 Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
   Job job;
   job.firmware = file.readString(kJobSection, "Firmware", "");
@@ -148,7 +162,7 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   DesignSession& session = environment.session != nullptr ? *environment.session : *own;
   session.setConsole(&console);
   console.write("\n");
-  if (!isExistingFile(jobFile)) return JobEnd::failure("Error: IniFile not found");
+  if (JobEnd refused = checkJobFile(jobFile); refused.failed) return refused;
 
   const SettingsFile jobSettings{fs::path(jobFile)};
   const Job job = readJob(jobSettings, session.state().deviceModelId);
@@ -239,7 +253,8 @@ int runBatchJob(const std::string& jobFile, const BatchEnvironment& environment)
   try {
     end = runJob(jobFile, environment, console);
   } catch (const std::exception& error) {
-    end = JobEnd::failure(std::string("Error: ") + error.what());
+    // SQLite's failures in the program's words, as the window shows them.
+    end = JobEnd::failure("Error: " + failureLine(error));
   }
   if (!end.failed) {
     console.write("Status: Success\n");

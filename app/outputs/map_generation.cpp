@@ -39,8 +39,8 @@ map::DatabaseImage readDatabaseImage(const DesignReader& database) {
 }
 
 bool anyRefusal(const map::MapFindings& f, bool writeFailed) {
-  return f.tooLarge || f.emptyGroup || f.overlap || f.invalidSeen || f.addressOutOfRange || f.compressionFailed ||
-         writeFailed;
+  return f.tooLarge || f.emptyGroup || f.overlap || f.invalidSeen || f.addressOutOfRange || f.addressNotANumber ||
+         f.compressionFailed || writeFailed;
 }
 
 // Gathers the design into the builder's input; lines found on the way
@@ -84,6 +84,7 @@ map::MapInput gatherInput(const MapGenerationRequest& request, MapGenerationCont
     map::MapGroupInput groupInput;
     groupInput.name = group.blockName;
     groupInput.startingAddress = group.startingAddress;
+    groupInput.addressNotANumber = group.addressNotANumber.has_value();
     groupInput.dataType = group.dataType;
     const auto run = rowsOfGroup.find(group.blockId);
     const std::span<const RegisterRow> groupRows =
@@ -133,6 +134,9 @@ std::string refusalMessage(const map::MapFindings& f, bool allowInvalid, bool wr
   if (f.invalidSeen && !allowInvalid) return std::string(kInvalidRegistersMessage);
   if (f.overlap) return std::string(kOverlapMessagePrefix) + std::to_string(f.overlapStartingAddress);
   if (f.addressOutOfRange) return std::string(kAddressRangeMessagePrefix) + std::to_string(f.outOfRangeStartingAddress);
+  if (f.addressNotANumber) {
+    return std::string(kAddressNotANumberMessagePrefix) + f.notANumberGroup + std::string(kAddressNotANumberMessageEnd);
+  }
   if (f.compressionFailed) return std::string(kCompressionMessagePrefix) + f.compressionError;
   if (writeFailed) return std::string(kWriteFailedMessagePrefix) + std::string(writeError);
   return {};
@@ -145,6 +149,7 @@ std::vector<std::string> summaryLines(const map::MapFindings& f, bool allowInval
   if (f.overlap) lines.emplace_back(kOverlapSummary);
   if (f.invalidSeen && !allowInvalid) lines.emplace_back(kInvalidRegistersSummary);
   if (f.addressOutOfRange) lines.emplace_back(kAddressRangeSummary);
+  if (f.addressNotANumber) lines.emplace_back(kAddressNotANumberSummary);
   if (f.compressionFailed) lines.emplace_back(kCompressionSummary);
   if (writeFailed) lines.emplace_back(kWriteFailedSummary);
   if (!anyRefusal(f, writeFailed)) {

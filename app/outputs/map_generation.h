@@ -41,6 +41,10 @@ inline constexpr std::string_view kOverlapMessagePrefix =
 inline constexpr std::string_view kAddressRangeMessagePrefix =
     "Unable to create map output file because addresses are outside 0 to 65535.\nPlease adjust the group with "
     "starting address of ";
+// Followed by the group's name and kAddressNotANumberMessageEnd.
+inline constexpr std::string_view kAddressNotANumberMessagePrefix =
+    "Unable to create map output file because a starting address is not a number.\nPlease give the group '";
+inline constexpr std::string_view kAddressNotANumberMessageEnd = "' a starting address.";
 inline constexpr std::string_view kCompressionMessagePrefix =
     "Unable to create map output file because a part of it could not be compressed.\n";
 inline constexpr std::string_view kWriteFailedMessagePrefix =
@@ -56,6 +60,8 @@ inline constexpr std::string_view kInvalidRegistersSummary =
     "Error: Unable to create map output file because of invalid registers";
 inline constexpr std::string_view kAddressRangeSummary =
     "Error: Unable to create map output file because addresses are outside 0 to 65535";
+inline constexpr std::string_view kAddressNotANumberSummary =
+    "Error: Unable to create map output file because a starting address is not a number";
 inline constexpr std::string_view kCompressionSummary =
     "Error: Unable to create map output file because a part of it could not be compressed";
 inline constexpr std::string_view kWriteFailedSummary =

@@ -132,11 +132,24 @@ class MapBuild {
     stop();
   }
 
+  // A group with no number for an address has no place in the map: it
+  // stops the walk as an address out of range does, in words of its own.
+  void notANumber(const MapGroupInput& group) {
+    f().addressNotANumber = true;
+    f().notANumberGroup = group.name;
+    f().lines.push_back(addressNotANumberLine(group.name));
+    stop();
+  }
+
   void step() const {
     if (in_.stepProgress) in_.stepProgress();
   }
 
   void visitGroup(const MapGroupInput& group) {
+    if (group.addressNotANumber) {
+      notANumber(group);
+      return;
+    }
     if (!fitsAddressField(group.startingAddress)) {
       outOfRange(group);
       return;
@@ -357,6 +370,10 @@ std::string emptyGroupLine(std::string_view groupName) {
 
 std::string addressOutOfRangeLine(std::string_view groupName) {
   return "Error: Group '" + std::string(groupName) + "' has addresses outside 0 to 65535";
+}
+
+std::string addressNotANumberLine(std::string_view groupName) {
+  return "Error: Group '" + std::string(groupName) + "' has a starting address that is not a number";
 }
 
 std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slotCount) {

@@ -34,6 +34,7 @@ struct MapRegisterInput {
 struct MapGroupInput {
   std::string name;  // UTF-8
   std::int64_t startingAddress = 0;
+  bool addressNotANumber = false;  // the stored address is no number: the group has no place
   int dataType = 0;  // 0: 16-bit registers (two addresses each), 1: 32-bit
   std::vector<MapRegisterInput> registers;  // in register order
 };
@@ -80,9 +81,11 @@ struct MapFindings {
   bool invalidSeen = false;
   bool overlap = false;
   bool addressOutOfRange = false;
+  bool addressNotANumber = false;
   bool compressionFailed = false;
   std::int64_t overlapStartingAddress = 0;     // group visited when the addresses went backwards
   std::int64_t outOfRangeStartingAddress = 0;  // group visited when an address did not fit
+  std::string notANumberGroup;                 // name of the group whose address is no number (UTF-8)
   std::string compressionError;
   std::vector<std::string> lines;
 };
@@ -101,6 +104,7 @@ struct MapBuildResult {
 [[nodiscard]] std::string invalidRegisterLine(bool allowInvalid, std::string_view name, std::string_view tag);
 [[nodiscard]] std::string emptyGroupLine(std::string_view groupName);
 [[nodiscard]] std::string addressOutOfRangeLine(std::string_view groupName);
+[[nodiscard]] std::string addressNotANumberLine(std::string_view groupName);
 [[nodiscard]] std::string groupLeftOutLine(std::string_view groupName, std::uint32_t slotCount);
 
 }  // namespace tolvane::map

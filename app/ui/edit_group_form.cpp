@@ -493,7 +493,7 @@ void TdlgEditGroup::showRegisterTexts() {
   // Names, categories and tags too long for the pane are cut with "…" and
   // can be read in full in their hints.
   setElidedText(*ui.dblblRegisterName, shownText(row->registerName));
-  ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown.trueModbusId)));
+  ui.dblblTrueModbusID->setText(qtText(registerAddressText(shown)));
   ui.dblblDataTypeStr->setText(qtText(shown.dataTypeStr));
   setElidedText(*ui.dblblCategoryStr, qtText(shown.categoryStr), Qt::ElideRight);
   ui.dblblRWStr->setText(qtText(shown.rwStr));

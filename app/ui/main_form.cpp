@@ -315,7 +315,10 @@ void TMainForm::refreshGroupEditors() {
     return;
   }
   // An address the user is still correcting stays as typed.
-  if (addressError_ == nullptr) ui.medtStartingAddress->setText(QString::number(group->startingAddress));
+  // An address that is not a number is left for the user to type.
+  if (addressError_ == nullptr) {
+    ui.medtStartingAddress->setText(group->addressNotANumber ? QString() : QString::number(group->startingAddress));
+  }
   const QString name = shownText(group->blockName).left(ui.dbedtRegisterName->maxLength());
   // Typing goes to the design at once; the text being typed is left alone.
   if (ui.dbedtRegisterName->text() != name) ui.dbedtRegisterName->setText(name);

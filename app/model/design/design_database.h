@@ -118,6 +118,8 @@ class DesignDatabase {
   [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId);
   // Returns the new BlockID.
   std::int64_t insertGroup(const GroupRow& group);
+  // Stores the row; a starting address that is not a number is left as
+  // stored (see GroupRow::addressNotANumber).
   void updateGroup(const GroupRow& group);
   void setGroupOverlapping(std::int64_t blockId, bool overlapping);
   // Removes the group and its registers.

@@ -133,7 +133,15 @@ GroupRow readGroup(SQLite::Statement& query) {
   GroupRow group;
   group.blockId = query.getColumn(0).getInt64();
   group.blockName = text(query.getColumn(1));
-  group.startingAddress = integer(query.getColumn(2));
+  const SQLite::Column address = query.getColumn(2);
+  if (address.isInteger()) {
+    group.startingAddress = address.getInt64();
+  } else {
+    // Read as 0 it would pass for an address and make the group overlap
+    // the others.
+    group.startingAddress = kNotANumberAddress;
+    group.addressNotANumber = text(address);
+  }
   group.dataType = integer32(query.getColumn(3));
   group.isOverlapping = boolean(query.getColumn(4));
   return group;
@@ -227,11 +235,16 @@ std::int64_t DesignDatabase::insertGroup(const GroupRow& group) {
 
 void DesignDatabase::updateGroup(const GroupRow& group) {
   requireOpen();
+  // A starting address that is not a number stays as stored: only an
+  // address the user gives the group replaces it.
   SQLite::Statement update(*db_,
-                           "UPDATE Blocks SET BlockName = ?, StartingAddress = ?, DataType = ?, "
-                           "IsOverlapping = ? WHERE BlockID = ?");
+                           group.addressNotANumber
+                               ? "UPDATE Blocks SET BlockName = ?1, DataType = ?3, IsOverlapping = ?4 "
+                                 "WHERE BlockID = ?5"
+                               : "UPDATE Blocks SET BlockName = ?1, StartingAddress = ?2, DataType = ?3, "
+                                 "IsOverlapping = ?4 WHERE BlockID = ?5");
   update.bind(1, group.blockName);
-  update.bind(2, static_cast<std::int64_t>(group.startingAddress));
+  if (!group.addressNotANumber) update.bind(2, static_cast<std::int64_t>(group.startingAddress));
   update.bind(3, group.dataType);
   if (group.isOverlapping) {
     update.bind(4, *group.isOverlapping ? 1 : 0);

@@ -18,9 +18,24 @@ std::string failureMessage(const std::exception& error) {
       return std::string(texts::kDesignBusy);
     case SQLITE_READONLY:
       return std::string(texts::kDesignReadOnly);
+    case SQLITE_FULL:
+      return std::string(texts::kDesignDiskFull);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return std::string(texts::kDesignDamaged);
+    case SQLITE_IOERR:
+      return std::string(texts::kDesignInputOutputError);
     default:
       return std::string(texts::kDesignFileFailed);
   }
+}
+
+std::string failureLine(const std::exception& error) {
+  std::string line = failureMessage(error);
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  return line;
 }
 
 }  // namespace tolvane

@@ -14,9 +14,12 @@ class DesignChangedElsewhere : public std::runtime_error {
 };
 
 // The text that tells the user why a change (or a read) of the design
-// failed: SQLite's failures in words of their own (the design held by
-// another program, read-only, anything else), every other error its own
-// text.
+// failed: SQLite's failures in words of their own that keep the cause (the
+// design held by another program, read-only, a full disk, a damaged file, a
+// failing disk, anything else), every other error its own text.
 [[nodiscard]] std::string failureMessage(const std::exception& error);
+
+// The same text on one line, as the console shows it after "Error: ".
+[[nodiscard]] std::string failureLine(const std::exception& error);
 
 }  // namespace tolvane

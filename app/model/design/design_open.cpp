@@ -83,7 +83,8 @@ OpenOutcome openOrCreate(DesignState& state, DesignDatabase& database, const std
       if (const auto mapName = database.setting("MapName")) state.mapName = *mapName;
     }
     for (const auto& group : database.groups()) {
-      state.usedStartingAddresses.insert(std::to_string(group.startingAddress));
+      // A group whose address is not a number uses none.
+      if (!group.addressNotANumber) state.usedStartingAddresses.insert(std::to_string(group.startingAddress));
     }
     state.recordsUsed = database.countRegisters();
   } catch (const std::exception& error) {

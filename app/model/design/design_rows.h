@@ -5,17 +5,29 @@
 // rules, the writers) needs no database; DesignDatabase reads and stores
 // them.
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 
 namespace tolvane {
 
+// What a group's startingAddress holds when the stored StartingAddress is
+// no whole number: past every map, so that whatever asks whether a map
+// holds an address refuses this one too.
+inline constexpr std::int64_t kNotANumberAddress = std::numeric_limits<std::int64_t>::max();
+
 struct GroupRow {
   std::int64_t blockId = 0;  // set by insertGroup
   std::string blockName;
-  std::int64_t startingAddress = 0;    // NULL reads as 0
+  std::int64_t startingAddress = 0;    // see addressNotANumber
   std::int32_t dataType = 0;           // register size: 0 16-bit, 1 32-bit
   std::optional<bool> isOverlapping;   // NULL in hand-made files
+  // The stored StartingAddress as text when it is no whole number (NULL
+  // reads as empty, else text, a fraction, bytes: only a file made by other
+  // means holds one); startingAddress is then kNotANumberAddress. Such a
+  // group has no place in a map until it is given an address, and the
+  // stored value is kept until then.
+  std::optional<std::string> addressNotANumber = std::nullopt;
 };
 
 struct RegisterRow {

@@ -38,6 +38,9 @@ void updateOverlapFlags(DesignDatabase& database) {
     const std::unordered_map<std::int64_t, std::size_t> counts = database.registerCountsByGroup();
     std::optional<std::int64_t> highestEnd;
     for (const GroupRow& group : database.groups()) {
+      // A group without an address has no place among the others: it is
+      // refused on its own, and its flag is left as it is.
+      if (group.addressNotANumber) continue;
       const bool overlapping = highestEnd.has_value() && group.startingAddress <= *highestEnd;
       if (group.isOverlapping != overlapping) database.setGroupOverlapping(group.blockId, overlapping);
       const auto count = counts.find(group.blockId);

@@ -25,8 +25,9 @@ void renumberRegisters(DesignDatabase& database, std::int64_t blockId);
                                                           std::size_t registerCount) noexcept;
 
 // Sets IsOverlapping of every group: a group overlaps when it starts at or
-// below the highest end of all groups before it in address order. Read and
-// written in one transaction; only changed flags are written.
+// below the highest end of all groups before it in address order (groups
+// whose address is not a number are passed over). Read and written in one
+// transaction; only changed flags are written.
 void updateOverlapFlags(DesignDatabase& database);
 
 }  // namespace tolvane

@@ -113,6 +113,7 @@ RegisterDisplayFields registerDisplayFields(const RegisterRow& row, const GroupR
   fields.rwStr = std::string(accessText(row.rw));
   fields.categoryStr = categoryText(row.attributes);
   fields.trueModbusId = trueModbusAddress(row.modbusId, group.dataType, group.startingAddress);
+  fields.groupAddressNotANumber = group.addressNotANumber.has_value();
   fields.realRegisterName = realRegisterName(row);
   return fields;
 }

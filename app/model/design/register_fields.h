@@ -54,6 +54,9 @@ struct RegisterDisplayFields {
   std::string categoryStr;
   std::int64_t trueModbusId = 0;
   std::string realRegisterName;
+  // The group's starting address is not a number: trueModbusId is past
+  // every map and tells nothing.
+  bool groupAddressNotANumber = false;
 };
 [[nodiscard]] RegisterDisplayFields registerDisplayFields(const RegisterRow& row, const GroupRow& group);
 

@@ -39,6 +39,33 @@ std::string_view registerSizeText(std::int32_t dataType) noexcept {
 
 std::string usedAddressText(std::int64_t address) { return std::to_string(address); }
 
+std::string registerAddressText(const RegisterDisplayFields& shown) {
+  if (shown.groupAddressNotANumber) return std::string(texts::kAddressOfNoNumber);
+  return registerAddressText(shown.trueModbusId);
+}
+
+std::string_view registerAddressHint(const RegisterDisplayFields& shown) {
+  if (shown.groupAddressNotANumber) return texts::kAddressNotANumberHint;
+  return isMapAddress(shown.trueModbusId) ? std::string_view() : texts::kAddressOutsideMapHint;
+}
+
+std::string groupAddressText(const GroupRow& group) {
+  return group.addressNotANumber ? *group.addressNotANumber : std::to_string(group.startingAddress);
+}
+
+std::string_view groupAddressHint(const GroupRow& group) {
+  if (group.addressNotANumber) return texts::kAddressNotANumberHint;
+  return isMapAddress(group.startingAddress) ? std::string_view() : texts::kAddressOutsideMapHint;
+}
+
+UsedStartingAddresses usedStartingAddresses(std::span<const GroupRow> groups) {
+  UsedStartingAddresses used;
+  for (const GroupRow& group : groups) {
+    if (!group.addressNotANumber) used.insert(usedAddressText(group.startingAddress));
+  }
+  return used;
+}
+
 std::string registerAddressText(std::int64_t address) {
   if (isMapAddress(address)) return std::to_string(address);
   return std::string(address < 0 ? texts::kAddressBelowMap : texts::kAddressAboveMap);

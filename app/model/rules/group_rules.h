@@ -12,6 +12,7 @@
 
 #include "app/model/design/design_rows.h"
 #include "app/model/design/design_state.h"
+#include "app/model/design/register_fields.h"
 
 namespace tolvane {
 
@@ -29,6 +30,15 @@ inline constexpr std::int64_t kHighestModbusAddress = 65535;
 // The address a register's Address cell shows: the number when a map can
 // hold it, else "> 65535" (or "< 0").
 [[nodiscard]] std::string registerAddressText(std::int64_t address);
+// The same for a register as its group shows it: "?" in a group whose
+// starting address is not a number. Its hint says why a map does not hold
+// the address (empty when one does).
+[[nodiscard]] std::string registerAddressText(const RegisterDisplayFields& shown);
+[[nodiscard]] std::string_view registerAddressHint(const RegisterDisplayFields& shown);
+// The Address cell of a group: its address, or what is stored in its place
+// when that is not a number; the hint says why a map does not hold it.
+[[nodiscard]] std::string groupAddressText(const GroupRow& group);
+[[nodiscard]] std::string_view groupAddressHint(const GroupRow& group);
 
 // A new group: its name and register size (32-bit).
 inline constexpr std::string_view kNewGroupName = "[Unnamed Group]";
@@ -88,6 +98,9 @@ struct StartingAddressCheck {
 
 // The decimal text the list of used addresses holds for an address.
 [[nodiscard]] std::string usedAddressText(std::int64_t address);
+// The list of used addresses of the groups; a group whose address is not a
+// number uses none.
+[[nodiscard]] UsedStartingAddresses usedStartingAddresses(std::span<const GroupRow> groups);
 
 // A colour of a label.
 struct Rgb {

@@ -104,7 +104,7 @@ void DesignSession::refreshCounts() {
   std::uint32_t recordsUsed = 0;
   if (state_.databaseOpen) {
     const std::vector<GroupRow> rows = database_.groups();
-    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    used = usedStartingAddresses(rows);
     groupCount = rows.size();
     recordsUsed = database_.countRegisters();
   }
@@ -431,11 +431,11 @@ std::int64_t DesignSession::addGroup() {
     // them: another window may have added some meanwhile.
     const std::vector<GroupRow> rows = database_.groups();
     if (rows.size() >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
-    UsedStartingAddresses used;
-    for (const GroupRow& row : rows) used.insert(usedAddressText(row.startingAddress));
+    const UsedStartingAddresses used = usedStartingAddresses(rows);
     const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
-      const auto found = std::find_if(rows.begin(), rows.end(),
-                                      [&](const GroupRow& row) { return row.startingAddress == startingAddress; });
+      const auto found = std::find_if(rows.begin(), rows.end(), [&](const GroupRow& row) {
+        return !row.addressNotANumber && row.startingAddress == startingAddress;
+      });
       if (found == rows.end()) return std::nullopt;
       const std::vector<RegisterRow> registers = database_.registers(found->blockId);
       if (registers.empty()) return std::nullopt;
@@ -476,11 +476,14 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
     GroupRow row = storedGroup(blockId);
     // Compared with the addresses the design holds now (another window may
     // have taken one meanwhile); the group's own is no error.
-    UsedStartingAddresses used;
-    for (const GroupRow& group : database_.groups()) used.insert(usedAddressText(group.startingAddress));
-    check = checkStartingAddress(typed, used, row.startingAddress);
-    if (!check.accepted || check.value == row.startingAddress) return;
+    const UsedStartingAddresses used = usedStartingAddresses(database_.groups());
+    // A group whose address is not a number has none to type again.
+    const std::optional<std::int64_t> current =
+        row.addressNotANumber ? std::nullopt : std::optional<std::int64_t>(row.startingAddress);
+    check = checkStartingAddress(typed, used, current);
+    if (!check.accepted || check.value == current) return;
     row.startingAddress = check.value;
+    row.addressNotANumber.reset();
     database_.updateGroup(row);
     updateOverlapFlags(database_);
     moved = true;

@@ -328,9 +328,16 @@ void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
 }
 
 void SettingsFile::save() {
+  // The folder is made first (a home folder's .config may not be there
+  // yet); when it cannot be made, that is the reason the user needs, not
+  // the missing file it leads to.
   if (path_.has_parent_path()) {
-    std::error_code ignored;
-    fs::create_directories(path_.parent_path(), ignored);
+    std::error_code error;
+    fs::create_directories(path_.parent_path(), error);
+    if (error) {
+      throw std::runtime_error("cannot write " + path_.string() + ": the folder " + path_.parent_path().string() +
+                               " could not be made: " + error.message());
+    }
   }
   writeFileAtomically(path_, encodeSettingsText(lines_, encoding_));
   stamp_ = currentStamp();

@@ -11,6 +11,16 @@ namespace tolvane::texts {
 inline constexpr std::string_view kDesignBusy =
     "The design is being changed by another program.\nThe change was not made; please try again in a moment.";
 inline constexpr std::string_view kDesignReadOnly = "The design file is read-only.\nThe change was not made.";
+// The disk (or the user's share of it) has no room for what was written.
+inline constexpr std::string_view kDesignDiskFull =
+    "The design file could not be written: the disk is full.\nThe change was not made.";
+// The file is not (or no longer) a whole SQLite database.
+inline constexpr std::string_view kDesignDamaged =
+    "The design file is damaged.\nThe change was not made.";
+// The system failed to read or write the file (a failing disk, a share
+// that went away).
+inline constexpr std::string_view kDesignInputOutputError =
+    "The design file could not be read or written: the disk reported an error.\nThe change was not made.";
 // Any other failure of the design file.
 inline constexpr std::string_view kDesignFileFailed =
     "The design file could not be read or written.\nThe change was not made.";

@@ -41,6 +41,11 @@ inline constexpr std::string_view kAddressOutsideMapHint = "Outside 0 to 65535: 
 inline constexpr std::string_view kNoRoomAfterLastGroup =
     "There is no free starting address after the last group.\nPlease move a group to a lower starting address, "
     "then add the group again.";
+// A group whose stored starting address is no number (made by other means):
+// its registers have no address to show.
+inline constexpr std::string_view kAddressOfNoNumber = "?";
+inline constexpr std::string_view kAddressNotANumberHint =
+    "The group's starting address is not a number: no map holds the group until it is given one";
 inline constexpr std::string_view kAddressNotUniqueEditor = "Starting Address must be unique";
 inline constexpr std::string_view kAddressNotUniqueBox =
     "Starting Address must be unique.\nPlease enter a different one.";

@@ -56,7 +56,7 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case StartingAddress:
-          return QString::number(group->startingAddress);
+          return shownText(groupAddressText(*group));
         case BlockName:
           return shownText(group->blockName);
         case DataType:
@@ -64,6 +64,12 @@ QVariant GroupsModel::data(const QModelIndex& index, int role) const {
         default:
           return {};
       }
+    case Qt::ToolTipRole:
+      // Why no map holds the group's address, when none does.
+      if (index.column() == StartingAddress && !groupAddressHint(*group).empty()) {
+        return qtText(groupAddressHint(*group));
+      }
+      return {};
     case RowKeyRole:
       return QVariant::fromValue<qint64>(group->blockId);
     case InvalidRowRole:

@@ -3,7 +3,6 @@
 #include "app/model/rules/group_editor.h"
 #include "app/model/rules/group_rules.h"
 #include "app/model/session/design_session.h"
-#include "app/model/texts/window_texts.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/row_style.h"
@@ -76,7 +75,7 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (index.column()) {
         case Address:
-          return qtText(registerAddressText(row.shown.trueModbusId));
+          return qtText(registerAddressText(row.shown));
         case TagId:
           return shownText(row.stored.tagIdStr);
         case RegisterName:
@@ -96,8 +95,8 @@ QVariant RegistersModel::data(const QModelIndex& index, int role) const {
       // Tags are often wider than their column, and so is an address no
       // map holds.
       if (index.column() == TagId) return shownText(row.stored.tagIdStr);
-      if (index.column() == Address && !isMapAddress(row.shown.trueModbusId)) {
-        return qtText(texts::kAddressOutsideMapHint);
+      if (index.column() == Address && !registerAddressHint(row.shown).empty()) {
+        return qtText(registerAddressHint(row.shown));
       }
       return {};
     case RowKeyRole:

@@ -2,7 +2,9 @@
 #
 # The layering check on two small trees of its own: one whose includes all
 # follow the layers, which passes, and the same with back edges of every
-# kind added, which fails naming each of them and nothing else.
+# kind added, which fails naming each of them and nothing else. Includes
+# are spelled from the root, from the including file's folder and with "."
+# and ".." inside: each counts as the file it reaches.
 cmake_minimum_required(VERSION 3.25)
 
 # Each entry: a file of the tree, "|", one line of it.
@@ -17,7 +19,17 @@ set(sound
   "app/outputs/batch_mode.cpp|#include \"app/model/session/design_session.h\""
   "app/ui/models/groups_model.h|#include \"app/outputs/session_outputs.h\""
   "app/ui/main_form.cpp|#include \"app/ui/models/groups_model.h\""
-  "app/main.cpp|#include \"app/ui/window_module.h\"")
+  "app/ui/main_form.h|#include <QWidget>"
+  "app/main.cpp|#include \"app/ui/window_module.h\""
+  # Spelled from the including file's folder, or with a "." in the path:
+  # judged by the file they reach.
+  "app/model/design/group_layout.h|#include \"design_rows.h\""
+  "app/model/design/group_layout.cpp|#include \"../texts/window_texts.h\""
+  "app/outputs/batch_mode.cpp|#include \"./app/model/rules/group_rules.h\""
+  "app/ui/models/groups_model.h|#include \"../main_form.h\""
+  # Headers the build makes, and the standard library's: no file of the tree.
+  "app/ui/main_form.cpp|#include \"ui_main_form.h\""
+  "app/model/session/design_session.cpp|#include \"string\"")
 
 # Each entry: a file, "|", a line of it, "|", what the check must say of the
 # file after its name.
@@ -29,7 +41,11 @@ set(broken
   "app/model/registers/units.cpp|#include \"app/ui/main_form.h\"|#include \"app/ui/main_form.h\" is a back edge model/registers -> ui"
   "app/outputs/map_writer.cpp|#include \"app/ui/models/groups_model.h\"|#include \"app/ui/models/groups_model.h\" is a back edge outputs -> ui"
   "app/model/rules/target_rules.cpp|#include \"app/model/extras/more.h\"|#include \"app/model/extras/more.h\" reaches outside the layers"
-  "app/model/extras/more.h|#include <vector>|lies in no layer")
+  "app/model/extras/more.h|#include <vector>|lies in no layer"
+  "app/model/design/design_open.cpp|#include \"../session/design_session.h\"|#include \"../session/design_session.h\" (app/model/session/design_session.h) is a back edge model/design -> model/session"
+  "app/outputs/map_format.cpp|#include \"./app/ui/main_form.h\"|#include \"./app/ui/main_form.h\" (app/ui/main_form.h) is a back edge outputs -> ui"
+  "app/model/rules/group_rules.cpp|#  include \"../../outputs/./batch_mode.h\"|#include \"../../outputs/./batch_mode.h\" (app/outputs/batch_mode.h) is a back edge model/rules -> outputs"
+  "app/model/texts/window_texts.h|#include \"../../ui/models/../main_form.h\"|#include \"../../ui/models/../main_form.h\" (app/ui/main_form.h) is a back edge model/texts -> ui")
 
 function(write_tree dir)
   file(REMOVE_RECURSE "${dir}")

@@ -14,11 +14,13 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database.h"
 #include "app/model/texts/window_texts.h"
 #include "app/ui/models/model_roles.h"
 #include "app/ui/models/groups_model.h"
+#include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "examples/example_design.h"
 #include "tests/app/ui/user_input.h"
@@ -232,6 +234,54 @@ TEST_F(MainFormTest, AGroupNoMapCanHoldShowsItsRegistersAsOutOfRange) {
     EXPECT_TRUE(registers.model()->index(row, 0).data(ui::InvalidRowRole).toBool()) << row;
   }
   testing::saveScreenshot(*window, "main-form-group-out-of-range");
+}
+
+// A design made by other means whose group holds text for its starting
+// address: the group shows what it holds, as invalid as one no map holds,
+// its registers no address at all; an address typed for it puts it right.
+TEST_F(MainFormTest, AGroupWhoseAddressIsNoNumberShowsWhatItHoldsUntilGivenOne) {
+  const std::filesystem::path file = folder / "NorthField.tvd";
+  example::createExampleDesign(file, "3.538", "TavroCG2");
+  std::optional<GroupRow> text;
+  {
+    DesignDatabase design;
+    design.open(file);
+    for (const GroupRow& group : design.groups()) {
+      if (!text && design.registers(group.blockId).size() > 1) text = group;
+    }
+    ASSERT_TRUE(text);
+  }
+  SQLite::Database(file.string(), SQLite::OPEN_READWRITE)
+      .exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockID = " + std::to_string(text->blockId));
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  clickGroup(text->blockId);
+
+  QTableView& groups = groupsGrid();
+  const int groupRow = window->groupsModel().rowOf(text->blockId);
+  EXPECT_EQ(cell(groups, groupRow, 0), "abc");
+  EXPECT_EQ(groups.model()->index(groupRow, 0).data(Qt::ToolTipRole).toString(),
+            ui::qtText(texts::kAddressNotANumberHint));
+  EXPECT_TRUE(groups.model()->index(groupRow, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_EQ(child<QLineEdit>(*window, "medtStartingAddress")->text(), "");
+  QTableView& registers = registersGrid();
+  ASSERT_EQ(registers.model()->rowCount(), static_cast<int>(session->registers(text->blockId).size()));
+  for (int row = 0; row < registers.model()->rowCount(); ++row) {
+    EXPECT_EQ(cell(registers, row, ui::RegistersModel::Address), "?") << row;
+    EXPECT_TRUE(registers.model()->index(row, 0).data(ui::InvalidRowRole).toBool()) << row;
+  }
+  // The other groups keep their places: none of them overlaps.
+  for (int row = 0; row < groups.model()->rowCount(); ++row) {
+    if (row != groupRow) {
+      EXPECT_FALSE(groups.model()->index(row, 0).data(ui::InvalidRowRole).toBool()) << row;
+    }
+  }
+  testing::saveScreenshot(*window, "main-form-group-address-not-a-number");
+
+  typeAddress("30000");
+  const int movedRow = window->groupsModel().rowOf(text->blockId);
+  EXPECT_EQ(cell(groups, movedRow, 0), "30000");
+  EXPECT_FALSE(groups.model()->index(movedRow, 0).data(ui::InvalidRowRole).toBool());
+  EXPECT_EQ(cell(registers, 1, ui::RegistersModel::Address), QString::number(30000 + (text->dataType == 0 ? 2 : 1)));
 }
 
 TEST_F(MainFormTest, AddGroupAddsAndFocusesTheSuggestedGroup) {

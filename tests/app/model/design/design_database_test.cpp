@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
 #include <tuple>
+#include <vector>
 
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/support/temp_folder.h"
@@ -372,6 +376,50 @@ TEST_F(DesignDatabaseTest, GroupsComeInAddressOrderAndReadEveryOverlapForm) {
   EXPECT_EQ(groups[1].isOverlapping, std::nullopt);
   EXPECT_EQ(groups[2].isOverlapping, std::optional<bool>(false));
   EXPECT_EQ(groups[3].isOverlapping, std::optional<bool>(true));
+}
+
+// A file made by other means may hold anything as a starting address: what
+// is no whole number is no address (not 0, which a map could use), and it
+// stays as stored when the group is changed otherwise.
+TEST_F(DesignDatabaseTest, AStartingAddressThatIsNoNumberIsNoAddressAndStaysAsStored) {
+  createDesign();
+  auto& db = connectionOf(database);
+  db.exec(
+      "INSERT INTO Blocks (BlockName, StartingAddress, DataType, IsOverlapping) VALUES ('Number', 7000, 1, 0), "
+      "('Zero', 0, 1, 0), ('Text', 'abc', 1, 0), ('Null', NULL, 1, 0), ('Fraction', 7000.5, 1, 0), "
+      "('Bytes', x'4142', 1, 0), ('Blank', '', 1, 0)");
+  struct Case {
+    const char* name;
+    std::int64_t address;
+    std::optional<std::string> notANumber;
+  };
+  const Case cases[] = {
+      {"Number", 7000, std::nullopt},       {"Zero", 0, std::nullopt},
+      {"Text", kNotANumberAddress, "abc"},  {"Null", kNotANumberAddress, ""},
+      {"Fraction", kNotANumberAddress, "7000.5"}, {"Bytes", kNotANumberAddress, "AB"},
+      {"Blank", kNotANumberAddress, ""},
+  };
+  std::vector<GroupRow> groups = database.groups();
+  ASSERT_EQ(groups.size(), std::size(cases));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto group =
+        std::find_if(groups.begin(), groups.end(), [&](const GroupRow& g) { return g.blockName == c.name; });
+    ASSERT_NE(group, groups.end());
+    EXPECT_EQ(group->startingAddress, c.address);
+    EXPECT_EQ(group->addressNotANumber, c.notANumber);
+
+    // Renamed, its address is what it was.
+    const std::string stored = db.execAndGet("SELECT quote(StartingAddress) FROM Blocks WHERE BlockID = " +
+                                             std::to_string(group->blockId)).getString();
+    GroupRow renamed = *group;
+    renamed.blockName += " renamed";
+    database.updateGroup(renamed);
+    EXPECT_EQ(db.execAndGet("SELECT quote(StartingAddress) FROM Blocks WHERE BlockID = " +
+                            std::to_string(group->blockId)).getString(),
+              stored);
+    EXPECT_EQ(database.group(group->blockId)->blockName, renamed.blockName);
+  }
 }
 
 TEST_F(DesignDatabaseTest, SettingsAreLocatedExactlyAndTheFirstRowWins) {

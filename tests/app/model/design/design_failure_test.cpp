@@ -33,14 +33,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"Locked", SQLITE_LOCKED, texts::kDesignBusy},
                       FailureCase{"ReadOnly", SQLITE_READONLY, texts::kDesignReadOnly},
                       FailureCase{"ReadOnlyDirectory", SQLITE_READONLY_DIRECTORY, texts::kDesignReadOnly},
-                      FailureCase{"DiskFull", SQLITE_FULL, texts::kDesignFileFailed},
-                      FailureCase{"Corrupt", SQLITE_CORRUPT, texts::kDesignFileFailed}),
+                      FailureCase{"ReadOnlyCannotLock", SQLITE_READONLY_CANTLOCK, texts::kDesignReadOnly},
+                      FailureCase{"DiskFull", SQLITE_FULL, texts::kDesignDiskFull},
+                      FailureCase{"Corrupt", SQLITE_CORRUPT, texts::kDesignDamaged},
+                      FailureCase{"CorruptIndex", SQLITE_CORRUPT_INDEX, texts::kDesignDamaged},
+                      FailureCase{"NotADatabase", SQLITE_NOTADB, texts::kDesignDamaged},
+                      FailureCase{"InputOutput", SQLITE_IOERR, texts::kDesignInputOutputError},
+                      FailureCase{"WriteFailed", SQLITE_IOERR_WRITE, texts::kDesignInputOutputError},
+                      FailureCase{"CannotOpen", SQLITE_CANTOPEN, texts::kDesignFileFailed},
+                      FailureCase{"Misuse", SQLITE_ERROR, texts::kDesignFileFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FailureMessage, OtherErrorsKeepTheirOwnText) {
   EXPECT_EQ(failureMessage(DesignChangedElsewhere("This group is gone.")), "This group is gone.");
   EXPECT_EQ(failureMessage(std::runtime_error("Starting Address must be <= 65535")),
             "Starting Address must be <= 65535");
+}
+
+// The console takes the same words on one line.
+TEST(FailureLine, IsTheMessageOnOneLine) {
+  const SQLite::Exception full(sqlite3_errstr(SQLITE_FULL), SQLITE_FULL);
+  EXPECT_EQ(failureLine(full), "The design file could not be written: the disk is full. The change was not made.");
+  EXPECT_EQ(failureLine(std::runtime_error("cannot write /x: No space left on device")),
+            "cannot write /x: No space left on device");
 }
 
 }  // namespace

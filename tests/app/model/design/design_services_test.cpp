@@ -260,6 +260,24 @@ TEST_F(DesignServicesTest, AddressesAtTheEndsOf64BitsStayThereInsteadOfWrappingR
             (std::map<std::int64_t, std::optional<bool>>{{INT64_MAX - 3, false}, {INT64_MAX, true}}));
 }
 
+// A group whose address is no number sorts first (NULL) or last (text): it
+// is passed over, neither overlapping the groups that have addresses nor
+// overlapped by them.
+TEST_F(DesignServicesTest, GroupsWithoutANumberForAnAddressTakeNoPartInTheOverlap) {
+  const auto none = addGroup(0);
+  const auto text = addGroup(0);
+  const auto plain = addGroup(7000);
+  for (const auto group : {none, text, plain}) {
+    for (int i = 0; i < 3; ++i) addRegister(group, i, 1, "0x00000001", "t");
+  }
+  connectionOf(database).exec("UPDATE Blocks SET StartingAddress = NULL WHERE BlockID = " + std::to_string(none));
+  connectionOf(database).exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockID = " + std::to_string(text));
+  updateOverlapFlags(database);
+  for (const GroupRow& group : database.groups()) {
+    EXPECT_EQ(group.isOverlapping, std::optional<bool>(false)) << group.blockId;
+  }
+}
+
 TEST_F(DesignServicesTest, RenumberingFollowsTheCurrentOrder) {
   const auto group = addGroup(7000);
   const auto a = addRegister(group, 4, 1, "0x00000001", "a");

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +232,40 @@ TEST(InvalidRows, GroupsAndRegistersNoMapHolds) {
     EXPECT_EQ(isInvalidRegisterRow(row, c.address), !c.inMap) << c.address;
     EXPECT_EQ(registerAddressText(c.address), c.shown);
   }
+}
+
+// A group whose stored address is no number shows what it holds, as invalid
+// as a group no map holds; its registers have no address to show.
+TEST(InvalidRows, AGroupWhoseAddressIsNoNumberShowsWhatItHoldsAndItsRegistersNone) {
+  GroupRow group;
+  group.isOverlapping = false;
+  group.startingAddress = kNotANumberAddress;
+  group.addressNotANumber = "abc";
+  EXPECT_TRUE(isInvalidGroupRow(group));
+  EXPECT_EQ(groupAddressText(group), "abc");
+  EXPECT_EQ(groupAddressHint(group), texts::kAddressNotANumberHint);
+  EXPECT_TRUE(usedStartingAddresses(std::vector<GroupRow>{group}).empty());
+
+  group.dataType = 1;
+  RegisterRow row;
+  row.registerStr = "0x20C01209";
+  row.modbusId = 3;
+  const RegisterDisplayFields shown = registerDisplayFields(row, group);
+  EXPECT_TRUE(isInvalidRegisterRow(row, shown.trueModbusId));
+  EXPECT_EQ(registerAddressText(shown), "?");
+  EXPECT_EQ(registerAddressHint(shown), texts::kAddressNotANumberHint);
+
+  // A group with an address shows it, with a hint only when no map holds it.
+  group.addressNotANumber.reset();
+  for (const std::int64_t address : {std::int64_t{7000}, std::int64_t{70000}}) {
+    group.startingAddress = address;
+    const RegisterDisplayFields numbered = registerDisplayFields(row, group);
+    EXPECT_EQ(groupAddressText(group), std::to_string(address));
+    EXPECT_EQ(registerAddressText(numbered), address == 7000 ? "7003" : "> 65535");
+    EXPECT_EQ(groupAddressHint(group).empty(), address == 7000);
+    EXPECT_EQ(registerAddressHint(numbered).empty(), address == 7000);
+  }
+  EXPECT_EQ(usedStartingAddresses(std::vector<GroupRow>{group}), (UsedStartingAddresses{"70000"}));
 }
 
 TEST(RegisterSizes, NameTheTwoSizesOnly) {

@@ -463,6 +463,34 @@ TEST_F(SessionTest, AnAcceptedStartingAddressMovesTheGroupAndItsMarks) {
   EXPECT_TRUE(log.heard("registers"));
 }
 
+// A group whose stored address is text (a file made by other means) has no
+// address: it uses none, keeps what it holds through other changes, and
+// takes the address the user types.
+TEST_F(SessionTest, AGroupWhoseAddressIsNoNumberUsesNoneAndTakesTheAddressTyped) {
+  const fs::path file =
+      writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
+  SQLite::Database(file.string(), SQLite::OPEN_READWRITE)
+      .exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE StartingAddress = 7100");
+  ASSERT_TRUE(session->open(file, false, true).succeeded());
+  std::int64_t text = 0;
+  for (const GroupRow& row : session->groups()) {
+    if (row.addressNotANumber) text = row.blockId;
+  }
+  ASSERT_NE(text, 0);
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000"}));
+
+  session->renameGroup(text, "Meters");
+  EXPECT_EQ(session->group(text)->addressNotANumber, std::optional<std::string>("abc"));
+  EXPECT_FALSE(session->changeStartingAddress(text, "7000").accepted);
+  EXPECT_EQ(session->group(text)->addressNotANumber, std::optional<std::string>("abc"));
+
+  ASSERT_TRUE(session->changeStartingAddress(text, "7200").accepted);
+  EXPECT_EQ(session->group(text)->startingAddress, 7200);
+  EXPECT_EQ(session->group(text)->addressNotANumber, std::nullopt);
+  EXPECT_EQ(session->group(text)->blockName, "Meters");
+  EXPECT_EQ(session->state().usedStartingAddresses, (UsedStartingAddresses{"7000", "7200"}));
+}
+
 TEST_F(SessionTest, DeleteGroupRemovesTheGroupAndItsRegistersTogether) {
   openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}}});
   const std::int64_t first = blockAt(7000);

@@ -293,6 +293,36 @@ TEST_F(SettingsLocationTest, WithoutHomeTheAccountsHomeFolderServes) {
             std::filesystem::path(account->pw_dir) / ".config" / "Tolvane" / "Tolvane.INI");
 }
 
+// The account's home is not the user's to write (nobody's is /nonexistent):
+// the settings' folder cannot be made there, and that is what is said.
+TEST_F(SettingsLocationTest, AHomeFolderThatCannotBeWrittenSaysTheFolderCouldNotBeMadeAndWhy) {
+  unsetenv("TOLVANE_SETTINGS");
+  unsetenv("XDG_CONFIG_HOME");
+  const std::filesystem::path home = folder / "home";
+  std::filesystem::create_directory(home);
+  for (const std::filesystem::path& open : {folder.path(), home}) {
+    std::filesystem::permissions(open, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                           std::filesystem::perms::others_exec);
+  }
+  setenv("HOME", home.c_str(), 1);
+  const std::filesystem::path settings = home / ".config" / "Tolvane" / "Tolvane.INI";
+  const std::string expected = "cannot write " + settings.string() + ": the folder " +
+                               settings.parent_path().string() + " could not be made: Permission denied";
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    try {
+      SettingsFile(settingsFilePath(folder / "no-such-folder" / "Tolvane"))
+          .writeString("Common", "MapsDirectory", "/maps/");
+      return false;
+    } catch (const std::runtime_error& error) {
+      return error.what() == expected;
+    }
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held) << "expected: " << expected;
+  EXPECT_FALSE(std::filesystem::exists(home / ".config"));
+}
+
 TEST_F(SettingsLocationTest, WithNoHomeAtAllThereIsNoPlaceAndThatIsSaid) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can become a user the password database does not know";
   unsetenv("TOLVANE_SETTINGS");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/session/design_session.h"
@@ -20,6 +21,33 @@ namespace {
 TEST_F(BatchJobTest, MissingJobFile) {
   EXPECT_EQ(Run(Path("absent.ini")), 1);
   EXPECT_EQ(console_.text(), "\nError: IniFile not found\nStatus: Failed\n");
+}
+
+// What is there under the job file's name but is no ordinary file is said
+// so, and never read: a pipe nobody writes into would hold the job for good.
+TEST_F(BatchJobTest, AJobFileThatIsNoOrdinaryFileIsSaidSoAndNotRead) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo(Path("pipe.ini").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("zero.ini"));
+  fs::create_directory(Path("folder.ini"));
+  fs::create_symlink(Path("gone.ini"), Path("dangling.ini"));
+  const struct {
+    fs::path job;
+    std::string error;
+  } cases[] = {
+      {Path("pipe.ini"), "Error: IniFile '" + Path("pipe.ini").string() + "' is not an ordinary file"},
+      {Path("zero.ini"), "Error: IniFile '" + Path("zero.ini").string() + "' is not an ordinary file"},
+      {"/dev/null", "Error: IniFile '/dev/null' is not an ordinary file"},
+      // A folder or a link to nothing names no file: the system's own words
+      // stay.
+      {Path("folder.ini"), "Error: IniFile not found"},
+      {Path("dangling.ini"), "Error: IniFile not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.job.string());
+    EXPECT_EQ(Run(c.job), 1);
+    EXPECT_EQ(console_.text(), "\n" + c.error + "\nStatus: Failed\n");
+  }
 }
 
 struct CheckCase {

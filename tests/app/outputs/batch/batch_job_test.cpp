@@ -27,6 +27,7 @@
 #include "batch_fixture.h"
 #include "common/file_replacement.h"
 #include "examples/example_design.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/utf16_text.h"
 
 namespace tolvane::batch_testing {
@@ -102,7 +103,8 @@ TEST_F(BatchJob, ASettingsFileThatCannotBeWrittenHoldsBackNoOutput) {
   EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nInfo: Upgrade Target to: TavroCG2 (3.538)\n" +
                                  "Info: Create PMAP File: " + map_ +
                                  "\nWarning: The maps folder was not stored in the settings: cannot write " +
-                                 settings_.string() + ": Not a directory\nStatus: Success\n");
+                                 settings_.string() + ": the folder " + Path("not-a-folder").string() +
+                                 " could not be made: Not a directory\nStatus: Success\n");
   EXPECT_THAT(FileNames(), ::testing::IsSupersetOf({"NorthField.pmap", "NorthField_20240315_1430_3.538.sbck",
                                                     "NorthField_Exceptions.log", "NorthField_Manual.html",
                                                     "NorthField_Validation.h"}));
@@ -281,6 +283,21 @@ TEST_F(BatchJob, AGroupAtTheTopOf64BitsIsRefusedAsOutsideTheMap) {
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
 }
 
+// A starting address stored as text was read as 0 and refused as an overlap;
+// it is no address at all, and the job says so.
+TEST_F(BatchJob, AGroupWhoseAddressIsNoNumberIsRefusedInWordsAndKeptAsStored) {
+  OnTheDesign(design_, "UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockID = "
+                       "(SELECT BlockID FROM Modbus GROUP BY BlockID HAVING COUNT(*) > 1 LIMIT 1)");
+  EXPECT_EQ(Run(Job()), 1);
+  EXPECT_THAT(console_.text(),
+              HasSubstr("Unable to create map output file because a starting address is not a number"));
+  EXPECT_THAT(console_.text(), ::testing::Not(HasSubstr("overlapping")));
+  EXPECT_THAT(ReadBytes(Path("NorthField_Exceptions.log")), HasSubstr("has a starting address that is not a number"));
+  EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField.pmap")));
+  SQLite::Database design(design_, SQLite::OPEN_READONLY);
+  EXPECT_EQ(design.execAndGet("SELECT COUNT(*) FROM Blocks WHERE StartingAddress = 'abc'").getInt(), 1);
+}
+
 TEST_F(BatchJob, MapOfADesignInWalModeHoldsWhatTheJobCommitted) {
   // In WAL mode what the job writes (the asset code) waits in the log, not
   // yet in the design's file, while the map is made.
@@ -320,6 +337,35 @@ TEST_F(BatchJob, DesignThatCannotBeOpenedFailsTheJob) {
   EXPECT_EQ(console_.text(),
             "\nInfo: Open Database File: " + design_ + "\nNot a valid Configuration File\nStatus: Failed\n");
   EXPECT_THAT(FileNames(), ::testing::Not(Contains("NorthField_Manual.html")));
+}
+
+// Root writes any file: the job runs as an ordinary user, for whom root's
+// design (mode 0644) is read-only, with its outputs going to a folder that
+// user may write.
+TEST_F(BatchJob, ADesignThatCannotBeWrittenFailsTheJobInWords) {
+  namespace fs = std::filesystem;
+  fs::create_directory(Path("maps"));
+  fs::permissions(Path("maps"), fs::perms::all);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  map_ = Path("maps/NorthField.pmap").string();
+  const auto job = Job();
+  const std::string before = ReadBytes(design_);
+
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    const int exitCode = Run(job);
+    testing::writeBytes(Path("maps/console.txt"), console_.text());
+    return exitCode == 1;
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
+  EXPECT_EQ(ReadBytes(Path("maps/console.txt")),
+            "\nInfo: Open Database File: " + design_ +
+                "\nError: The design file is read-only. The change was not made.\nStatus: Failed\n");
+  EXPECT_TRUE(ReadBytes(design_) == before) << "the design's file changed";
+  std::vector<std::string> outputs;
+  for (const auto& entry : fs::directory_iterator(Path("maps"))) outputs.push_back(entry.path().filename().string());
+  EXPECT_EQ(outputs, std::vector<std::string>{"console.txt"});
 }
 
 // A job runs in the design session it is given, as the window's commands do:

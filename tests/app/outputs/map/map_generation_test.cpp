@@ -1,3 +1,4 @@
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include "app/model/design/design_database.h"
@@ -271,6 +272,29 @@ INSTANTIATE_TEST_SUITE_P(
                 "group with starting address of 70000",
                 {"Error: Group 'High' has addresses outside 0 to 65535", "",
                  "Error: Unable to create map output file because addresses are outside 0 to 65535"}},
+        // Text sorts after every number, and was read as 0: it was taken
+        // for an overlap.
+        Refusal{"starting address that is not a number",
+                [](MapGenerationTest& t) {
+                  t.addGroupOf("First", 7000, 1, 2);
+                  t.addGroupOf("Meters", 7100, 1, 2);
+                  SQLite::Database(t.designPath_.string(), SQLite::OPEN_READWRITE)
+                      .exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockName = 'Meters'");
+                },
+                "Unable to create map output file because a starting address is not a number.\nPlease give the "
+                "group 'Meters' a starting address.",
+                {"Error: Group 'Meters' has a starting address that is not a number", "",
+                 "Error: Unable to create map output file because a starting address is not a number"}},
+        Refusal{"missing starting address",
+                [](MapGenerationTest& t) {
+                  t.addGroupOf("Meters", 7000, 1, 2);
+                  SQLite::Database(t.designPath_.string(), SQLite::OPEN_READWRITE)
+                      .exec("UPDATE Blocks SET StartingAddress = NULL");
+                },
+                "Unable to create map output file because a starting address is not a number.\nPlease give the "
+                "group 'Meters' a starting address.",
+                {"Error: Group 'Meters' has a starting address that is not a number", "",
+                 "Error: Unable to create map output file because a starting address is not a number"}},
         Refusal{"compression failure",
                 [](MapGenerationTest& t) {
                   t.compress_ = [](std::span<const std::uint8_t>, int) {

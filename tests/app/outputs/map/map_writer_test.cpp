@@ -307,6 +307,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, MapWriterAddressRange,
                                            AddressCase{"last 32-bit register above 65535", 65534, 1, 3},
                                            AddressCase{"last 16-bit register above 65535", 65530, 0, 4}));
 
+TEST(MapWriterAddressRange, AGroupWithoutANumberForAnAddressRefusesTheMapInWordsOfItsOwn) {
+  MapInput in = maptest::baseInput();
+  in.groups = {maptest::group("Low", 10, 1, 1), maptest::group("Meters", 100, 1, 1)};
+  in.groups[1].addressNotANumber = true;
+  const MapBuildResult r = buildMapFile(in);
+  EXPECT_TRUE(r.refused);
+  EXPECT_TRUE(r.findings.addressNotANumber);
+  EXPECT_FALSE(r.findings.addressOutOfRange);
+  EXPECT_EQ(r.findings.notANumberGroup, "Meters");
+  EXPECT_EQ(r.findings.lines,
+            std::vector<std::string>{"Error: Group 'Meters' has a starting address that is not a number"});
+  EXPECT_TRUE(r.bytes.empty());
+}
+
 TEST(MapWriterAddressRange, RegistersThatEndAtTheLastAddressFit) {
   for (const int dataType : {0, 1}) {
     MapInput in = maptest::baseInput();
