@@ -150,8 +150,9 @@ void TMainForm::setUpViews() {
 
   layOutMainForm(ui, *this);
 
-  // Every handler runs under attempt(): an error reaches the user as one
-  // message and never leaves the event loop.
+  // Every handler runs under attempt() (a move to another group shows its
+  // own words): an error reaches the user as one message and never leaves
+  // the event loop.
   connect(ui.grdTVBlocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this] { focusChosenGroup(); });
   connect(ui.actAddBlock, &QAction::triggered, this, [this] { attempt([this] { actAddBlockExecute(); }); });
