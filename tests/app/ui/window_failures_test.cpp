@@ -212,6 +212,16 @@ TEST_F(WindowFailuresTest, AGroupThatCannotBeShownLeavesHighlightFieldsAndComman
   EXPECT_EQ(focusedGroup(), shownGroup);
   expectOneGroupShown();
 
+  // A name typed renames the group shown.
+  const std::string clickedName = session->group(clicked)->blockName;
+  QLineEdit& name = *form().dbedtRegisterName;
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClick(&name, Qt::Key_X);
+  EXPECT_EQ(ui::qtText(session->group(shownGroup)->blockName), name.text());
+  EXPECT_TRUE(name.text().endsWith(QLatin1Char('x')));
+  EXPECT_EQ(session->group(clicked)->blockName, clickedName);
+
   // Delete Group and Yes delete the group shown, and only it.
   const std::size_t groups = session->groups().size();
   choose(form().actDeleteBlock);
