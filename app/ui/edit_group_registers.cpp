@@ -26,8 +26,10 @@ int editGroupRegisters(QWidget* parent, DesignSession& session, std::int64_t blo
   try {
     return dialog->editGroup(blockId);
   } catch (const std::exception& error) {
+    // The group's registers could not be read: no editor opened.
     MessageBoxPrompts boxes(parent);
-    (prompts != nullptr ? *prompts : static_cast<Prompts&>(boxes)).showError(qtText(failureMessage(error)));
+    (prompts != nullptr ? *prompts : static_cast<Prompts&>(boxes))
+        .showError(qtText(failureMessage(error, kGroupEditFailureTexts)));
     return TDlgEditorBaseForm::Cancel;
   }
 }

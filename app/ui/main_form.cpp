@@ -150,10 +150,11 @@ void TMainForm::setUpViews() {
 
   layOutMainForm(ui, *this);
 
-  // Every handler runs under attempt(): an error reaches the user as one
-  // message and never leaves the event loop.
+  // Every handler runs under attempt() (a move to another group shows its
+  // own words): an error reaches the user as one message and never leaves
+  // the event loop.
   connect(ui.grdTVBlocks->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this] { attempt([this] { groupFocusChanged(); }); });
+          [this] { focusChosenGroup(); });
   connect(ui.actAddBlock, &QAction::triggered, this, [this] { attempt([this] { actAddBlockExecute(); }); });
   connect(ui.actDeleteBlock, &QAction::triggered, this, [this] { attempt([this] { actDeleteBlockExecute(); }); });
   connect(ui.medtStartingAddress, &QLineEdit::editingFinished, this,
@@ -236,23 +237,30 @@ void TMainForm::groupFocusChanged() {
   refreshActionStates();
 }
 
+void TMainForm::focusChosenGroup() {
+  try {
+    groupFocusChanged();
+  } catch (const std::exception& error) {
+    // A read, not a change: the words say the group was not shown.
+    prompts_->showError(qtText(failureMessage(error, kGroupShowFailureTexts)));
+    // A click selects its row after the focus moved, and after the message
+    // too when the message is up while the click is handled: the highlight
+    // comes back to the group shown once the click is over.
+    QTimer::singleShot(0, this, [this] { returnGroupFocus(); });
+  }
+}
+
 void TMainForm::returnGroupFocus() {
-  const auto back = [this] {
-    restoringFocus_ = true;
-    QItemSelectionModel& selection = *ui_->grdTVBlocks->selectionModel();
-    const int row = focusedGroup_ ? groupsModel_->rowOf(*focusedGroup_) : -1;
-    if (row >= 0) {
-      selection.setCurrentIndex(groupsModel_->index(row, 0),
-                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    } else {
-      selection.clear();
-    }
-    restoringFocus_ = false;
-  };
-  back();
-  // A click selects its row after the focus moved; the focus comes back
-  // again once the click is over.
-  QTimer::singleShot(0, this, back);
+  restoringFocus_ = true;
+  QItemSelectionModel& selection = *ui_->grdTVBlocks->selectionModel();
+  const int row = focusedGroup_ ? groupsModel_->rowOf(*focusedGroup_) : -1;
+  if (row >= 0) {
+    selection.setCurrentIndex(groupsModel_->index(row, 0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  } else {
+    selection.clear();
+  }
+  restoringFocus_ = false;
 }
 
 // --- session events ---

@@ -119,6 +119,10 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   void designSettingsChanged() override;
 
   void setUpViews();
+  // The user moved to another group of the grid: it is shown, or when it
+  // cannot be read, the window says so and the group shown stays focused
+  // and highlighted.
+  void focusChosenGroup();
   void groupFocusChanged();
   // Puts the focus back on the group the window shows.
   void returnGroupFocus();

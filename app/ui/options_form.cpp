@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
+#include "app/model/design/design_failure.h"
 #include "app/model/session/design_session.h"
 #include "app/model/settings/dialog_folders.h"
 #include "app/model/settings/settings_file.h"
@@ -331,7 +332,8 @@ void TdlgOptionsForm::actOKExecute() {
     const WaitCursor wait;
     session_.saveGeneralOptions(options_);
   } catch (const std::exception& error) {
-    prompts_->showError(qtText(error.what()));
+    // Nothing was stored: the dialog keeps every edit, and OK may try again.
+    prompts_->showError(qtText(failureMessage(error, kOptionsFailureTexts)));
     return;
   }
   done(Ok);
@@ -339,12 +341,7 @@ void TdlgOptionsForm::actOKExecute() {
 
 int runGeneralOptions(TdlgOptionsForm& dialog, DesignSession& session) {
   dialog.setUnitChangesVisible(session.state().databaseOpen);
-  const int result = dialog.exec();
-  if (result == TDlgEditorBaseForm::Ok && dialog.unitChanges() == UnitChanges::AllRegisters &&
-      session.state().databaseOpen && session.groupCount() > 0) {
-    session.applyDefaultUnitsToAllGroups();
-  }
-  return result;
+  return dialog.exec();
 }
 
 int showGeneralOptions(DesignSession& session, QWidget* parent) {

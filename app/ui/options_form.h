@@ -3,9 +3,9 @@
 // units of every unit category, the device inputs, the default folders and
 // the map's manual), shown and edited over a GeneralOptions. Every showing
 // reads the settings file afresh; OK stays disabled until the user changes
-// something and then writes every option in one go; Cancel writes nothing.
-// The dialog never touches the design: the "Unit Changes" choice is read by
-// the command that showed it (runGeneralOptions).
+// something and then writes every option in one go, with "Apply to All
+// Registers" together with the new units of every register of the design
+// (DesignSession::saveGeneralOptions); Cancel writes nothing.
 #include <functional>
 
 #include <QString>
@@ -71,9 +71,8 @@ class TdlgOptionsForm final : public TDlgEditorBaseForm {
 };
 
 // The General Options command: shows the dialog over the session's settings
-// file, with the "Unit Changes" choice while a design is open; after OK with
-// "Apply to All Registers" every group of the open design takes the default
-// units. Returns the dialog's result, 1 for OK and 2 for Cancel.
+// file, with the "Unit Changes" choice while a design is open. Returns the
+// dialog's result, 1 for OK and 2 for Cancel.
 int runGeneralOptions(TdlgOptionsForm& dialog, DesignSession& session);
 // The same with a dialog made for this showing, over the given window.
 int showGeneralOptions(DesignSession& session, QWidget* parent);

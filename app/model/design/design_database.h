@@ -166,6 +166,34 @@ class DesignDatabase {
     return runInTransaction(DesignTransaction::Lock::Write, std::forward<Fn>(fn));
   }
 
+  // As inTransaction, for work that reads the design and writes only what
+  // it finds out of date (the re-resolution and overlap marks after an
+  // open), so that a design that needs nothing written opens also while
+  // another connection writes, or read-only. SQLite refuses, without waiting,
+  // a transaction that has read and starts to write while another connection
+  // holds the write lock; fn then runs once more from the start, in a
+  // transaction that takes the write lock first and so waits for it as every
+  // change does. fn must be ready to run twice. Inside a running transaction
+  // it nests as inTransaction does.
+  template <typename Fn>
+  void inTransactionLockingWhenWriting(Fn&& fn) {
+    if (!transactionRunning()) {
+      DesignTransaction transaction(*this);
+      bool refused = false;
+      try {
+        fn();
+      } catch (...) {
+        if (!writeRefusedAfterRead()) throw;
+        refused = true;
+      }
+      if (!refused) {
+        transaction.commit();
+        return;
+      }
+    }
+    runInTransaction(DesignTransaction::Lock::Write, std::forward<Fn>(fn));
+  }
+
  private:
   friend class DesignTransaction;
   // Tests reach the connection through this peer of theirs, to bring about
@@ -189,6 +217,10 @@ class DesignDatabase {
   // The steps of a DesignTransaction. Outermost, it is a transaction of
   // SQLite; inside one, a savepoint. beginTransaction tells which it began.
   bool beginTransaction(DesignTransaction::Lock lock);
+  [[nodiscard]] bool transactionRunning() const;
+  // Inside a catch of a transaction's work: whether it failed because SQLite
+  // refused the write lock to a transaction that had already read.
+  [[nodiscard]] bool writeRefusedAfterRead() const;
   void commitTransaction(bool outermost);
   void rollbackTransaction(bool outermost) noexcept;
   void requireOpen() const;

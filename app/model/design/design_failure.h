@@ -1,7 +1,11 @@
 #pragma once
-// Why a change of the design was not made, told in the user's words.
+// Why a change of the design was not made, or a read of it failed, told in
+// the user's words.
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include "app/model/texts/design_change_texts.h"
 
 namespace tolvane {
 
@@ -13,11 +17,41 @@ class DesignChangedElsewhere : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The text that tells the user why a change (or a read) of the design
-// failed: SQLite's failures in words of their own that keep the cause (the
-// design held by another program, read-only, a full disk, a damaged file, a
-// failing disk, anything else), every other error its own text.
-[[nodiscard]] std::string failureMessage(const std::exception& error);
+// The words for SQLite's failures, each keeping its cause: the design held
+// by another program, read-only, a full disk, a damaged file, a failing
+// disk, anything else.
+struct FailureTexts {
+  std::string_view busy;
+  std::string_view readOnly;
+  std::string_view diskFull;
+  std::string_view damaged;
+  std::string_view inputOutputError;
+  std::string_view failed;
+};
+// Those of a change that was not made.
+inline constexpr FailureTexts kChangeFailureTexts{texts::kDesignBusy,    texts::kDesignReadOnly,
+                                                  texts::kDesignDiskFull, texts::kDesignDamaged,
+                                                  texts::kDesignInputOutputError, texts::kDesignFileFailed};
+// Those of a read, which changed nothing and so must not say that a change
+// was not made: of the group the user went to, and of the registers Edit
+// Registers reads. A read fills no disk.
+inline constexpr FailureTexts kGroupShowFailureTexts{texts::kGroupNotShownBusy,    texts::kGroupNotShownFailed,
+                                                     texts::kGroupNotShownFailed,  texts::kGroupNotShownDamaged,
+                                                     texts::kGroupNotShownFailed,  texts::kGroupNotShownFailed};
+inline constexpr FailureTexts kGroupEditFailureTexts{
+    texts::kRegistersNotReadBusy,    texts::kRegistersNotReadFailed, texts::kRegistersNotReadFailed,
+    texts::kRegistersNotReadDamaged, texts::kRegistersNotReadFailed, texts::kRegistersNotReadFailed};
+// Those of General Options, whose options are saved only with the units
+// the design's registers take from them.
+inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,     texts::kOptionsDesignReadOnly,
+                                                   texts::kOptionsDesignDiskFull, texts::kOptionsDesignDamaged,
+                                                   texts::kOptionsDesignFailed,   texts::kOptionsDesignFailed};
+
+// The text that tells the user why a change (or, with its own texts, a
+// read) of the design failed: SQLite's failures in the given words, every
+// other error its own text.
+[[nodiscard]] std::string failureMessage(const std::exception& error,
+                                         const FailureTexts& texts = kChangeFailureTexts);
 
 // The same text on one line, as the console shows it after "Error: ".
 [[nodiscard]] std::string failureLine(const std::exception& error);

@@ -53,9 +53,26 @@ void DesignTransaction::rollback() noexcept {
   database->rollbackTransaction(outermost_);
 }
 
-bool DesignDatabase::beginTransaction(DesignTransaction::Lock lock) {
+bool DesignDatabase::transactionRunning() const {
   requireOpen();
-  if (sqlite3_get_autocommit(db_->getHandle()) == 0) {
+  return sqlite3_get_autocommit(db_->getHandle()) == 0;
+}
+
+bool DesignDatabase::writeRefusedAfterRead() const {
+  try {
+    throw;
+  } catch (const SQLite::Exception& failure) {
+    // Busy while holding the read lock: waiting could only deadlock with
+    // the writer, which waits for that read lock to go, so SQLite did not.
+    return (failure.getErrorCode() & 0xFF) == SQLITE_BUSY && db_ &&
+           sqlite3_txn_state(db_->getHandle(), nullptr) == SQLITE_TXN_READ;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool DesignDatabase::beginTransaction(DesignTransaction::Lock lock) {
+  if (transactionRunning()) {
     run(kSavepoint);
     return false;
   }

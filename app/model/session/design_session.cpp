@@ -256,19 +256,30 @@ SessionOpenResult DesignSession::openFile(const fs::path& file, const NewDesignS
   notify(&SessionObserver::designSettingsChanged);
 
   // The common tail of every open of the window.
-  if (recent == RecentFileEntry::MoveToTop && !file.empty()) addRecentFile(state_.recentFiles, file.string());
   if (refresh) {
     try {
+      // Re-resolution and the overlap marks are stored together. They write
+      // only what is out of date, and take the design's write lock, waiting
+      // for another program as every change does, once they have to.
       RetargetContext context{state_, database_, catalogue_, library_, progress(), debugAccess()};
-      retargetAfterOpen(context, state_.firmwareVersion, state_.deviceModelName);
+      database_.inTransactionLockingWhenWriting([&] {
+        retargetAfterOpen(context, state_.firmwareVersion, state_.deviceModelName);
+        updateOverlapFlags(database_);
+      });
       registerClasses_.reset();
       state_.overrideListSize = catalogue_.overrideListSize();
       notify(&SessionObserver::catalogueReplaced);
-      updateOverlapFlags(database_);
+      refreshCounts();
     } catch (const std::exception& error) {
+      // A design whose registers may not match its catalogue is not left
+      // open: the open failed.
       result.refreshError = error.what();
+      closeDesign();
+      return result;
     }
-    refreshCounts();
+  }
+  if (recent == RecentFileEntry::MoveToTop && !file.empty()) addRecentFile(state_.recentFiles, file.string());
+  if (refresh) {
     notify(&SessionObserver::groupsChanged);
     notify(&SessionObserver::registersChanged);
     notify(&SessionObserver::designSettingsChanged);
@@ -332,7 +343,38 @@ void DesignSession::loadGeneralOptions(GeneralOptions& options) {
   options.load(settings_);
 }
 
-void DesignSession::saveGeneralOptions(const GeneralOptions& options) { options.save(settings_); }
+void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
+  if (options.unitChanges() != UnitChanges::AllRegisters || !state_.databaseOpen) {
+    options.save(settings_);
+    return;
+  }
+  // The units are applied from the settings, so these are written first,
+  // inside the design's write transaction: a design that cannot be written
+  // leaves them untouched, and one that refuses the units at the end gets
+  // the old options written back.
+  GeneralOptions previous;
+  previous.load(settings_);
+  bool saved = false;
+  bool applied = false;
+  try {
+    database_.inWriteTransaction([&] {
+      options.save(settings_);
+      saved = true;
+      applyDefaultUnitsToAllGroups();
+      applied = true;
+    });
+  } catch (const std::exception&) {
+    // The views were told of units that were not stored after all.
+    if (applied) tellViewsRowsChanged();
+    if (!saved) throw;
+    try {
+      previous.save(settings_);
+    } catch (const std::exception&) {
+      throw std::runtime_error(std::string(texts::kOptionsSavedUnitsNotApplied));
+    }
+    throw;
+  }
+}
 
 // --- recent files and folders ---
 

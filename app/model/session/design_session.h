@@ -49,7 +49,7 @@ enum class RecentFileEntry {
 // How an open went.
 struct SessionOpenResult {
   OpenOutcome outcome;       // the open itself
-  std::string refreshError;  // re-resolution or the overlap marks failed; the design stays open
+  std::string refreshError;  // re-resolution or the overlap marks failed; the design was closed again
 
   [[nodiscard]] bool succeeded() const noexcept { return outcome.opened() && refreshError.empty(); }
   // The text to show when it did not succeed.
@@ -108,7 +108,10 @@ class DesignSession {
   // The program's settings, to read; the session writes them itself.
   [[nodiscard]] const SettingsFile& settings() const noexcept { return settings_; }
   // The General Options dialog: reads the options from the settings file as
-  // it stands on disk now, and stores them back.
+  // it stands on disk now, and stores them back. With "Apply to All
+  // Registers" chosen and a design open, every register of the design takes
+  // the new default units with them: both are stored or neither (the
+  // design's failure is thrown, and the settings keep their old options).
   void loadGeneralOptions(GeneralOptions& options);
   void saveGeneralOptions(const GeneralOptions& options);
   [[nodiscard]] const CatalogueLibrary& library() const noexcept { return library_; }
@@ -138,7 +141,8 @@ class DesignSession {
   // recent says otherwise), and with refresh the design is re-resolved
   // against its own firmware and target and its overlap marks recomputed.
   // A design's own firmware and target replace the ones in use only once
-  // their catalogue has loaded. A failed open leaves no design open.
+  // their catalogue has loaded. A failed open, its re-resolution included,
+  // leaves no design open.
   SessionOpenResult open(const std::filesystem::path& file, bool create, bool refresh,
                          RecentFileEntry recent = RecentFileEntry::MoveToTop);
   // New Database: a new design with its own firmware, target and map name,

@@ -1,7 +1,8 @@
 #pragma once
-// Messages for a change of the design that was not made: the design was
-// held by another program or cannot be written, or another window changed
-// what the change was about. SQLite's own texts never reach the user.
+// Messages for a change of the design that was not made, or a read of it
+// that failed: the design was held by another program or cannot be
+// written, or another window changed what the change was about. SQLite's
+// own texts never reach the user.
 #include <string_view>
 
 namespace tolvane::texts {
@@ -24,6 +25,43 @@ inline constexpr std::string_view kDesignInputOutputError =
 // Any other failure of the design file.
 inline constexpr std::string_view kDesignFileFailed =
     "The design file could not be read or written.\nThe change was not made.";
+
+// A group the user went to could not be read: the window goes on showing
+// the group it showed.
+inline constexpr std::string_view kGroupNotShownBusy =
+    "The design is being used by another program.\nThe group could not be shown; please try again in a moment.";
+inline constexpr std::string_view kGroupNotShownFailed =
+    "The design file could not be read.\nThe group could not be shown.";
+inline constexpr std::string_view kGroupNotShownDamaged = "The design file is damaged.\nThe group could not be shown.";
+// Edit Registers could not read the group's registers: no editor opens.
+inline constexpr std::string_view kRegistersNotReadBusy =
+    "The design is being used by another program.\nThe registers of the group could not be read for editing; please "
+    "try again in a moment.";
+inline constexpr std::string_view kRegistersNotReadFailed =
+    "The design file could not be read.\nThe registers of the group could not be read for editing.";
+inline constexpr std::string_view kRegistersNotReadDamaged =
+    "The design file is damaged.\nThe registers of the group could not be read for editing.";
+
+// General Options with "Apply to All Registers": the options and the
+// registers' units are stored together, and when the design refuses the
+// units, neither is. Should the settings file then refuse its old options
+// back, the user is told exactly what was kept.
+inline constexpr std::string_view kOptionsDesignBusy =
+    "The design is being changed by another program.\nThe options were not saved and no register's units were "
+    "changed; please try again in a moment.";
+inline constexpr std::string_view kOptionsDesignReadOnly =
+    "The design file is read-only.\nThe options were not saved and no register's units were changed.";
+inline constexpr std::string_view kOptionsDesignDiskFull =
+    "The design file could not be written: the disk is full.\nThe options were not saved and no register's units "
+    "were changed.";
+inline constexpr std::string_view kOptionsDesignDamaged =
+    "The design file is damaged.\nThe options were not saved and no register's units were changed.";
+inline constexpr std::string_view kOptionsDesignFailed =
+    "The design file could not be read or written.\nThe options were not saved and no register's units were "
+    "changed.";
+inline constexpr std::string_view kOptionsSavedUnitsNotApplied =
+    "The options were saved, but the design could not be written: no register's units were changed.\nDefault "
+    "Units gives a group the new default units.";
 
 // Another window deleted the group a change was made to.
 inline constexpr std::string_view kGroupGone =

@@ -6,12 +6,16 @@
 // user.
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QToolButton>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +115,44 @@ inline void whenModalShows(QObject* context, std::function<void(QWidget&)> answe
   });
   watch->start();
 }
+
+// Every message box that shows while this lives, answered as a user
+// answers it, with a click on its Yes or OK button (or on No or Cancel when
+// told so); the texts are kept in the order the boxes showed, so that a
+// test sees how many boxes an action gave.
+class MessageBoxes {
+ public:
+  explicit MessageBoxes(QObject* context) : watch_(new QTimer(context)) {
+    watch_->setInterval(0);
+    QObject::connect(watch_, &QTimer::timeout, watch_, [this] { answer(); });
+    watch_->start();
+  }
+  ~MessageBoxes() { delete watch_.data(); }
+  MessageBoxes(const MessageBoxes&) = delete;
+  MessageBoxes& operator=(const MessageBoxes&) = delete;
+
+  // The next questions are answered No (or Cancel).
+  void refuseNext(int questions = 1) { refusals_ = questions; }
+  // The texts shown since the last look, and a fresh start.
+  std::vector<QString> take() { return std::exchange(texts_, {}); }
+
+ private:
+  void answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) return;
+    texts_.push_back(box->text());
+    const bool refuse = refusals_ > 0;
+    if (refuse) --refusals_;
+    QAbstractButton* button = refuse ? box->button(QMessageBox::No) : box->button(QMessageBox::Yes);
+    if (button == nullptr) button = refuse ? box->button(QMessageBox::Cancel) : box->button(QMessageBox::Ok);
+    if (button == nullptr) button = box->buttons().constFirst();
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+
+  QPointer<QTimer> watch_;
+  std::vector<QString> texts_;
+  int refusals_ = 0;
+};
 
 // Runs one of the window's commands as a user does: through its entry in a
 // menu of the menu bar (a click on the menu's title, then on the entry),

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -19,8 +20,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -28,9 +27,11 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database.h"
+#include "app/model/settings/settings_file.h"
 #include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/window_texts.h"
 #include "app/ui/edit_firmware_version_form.h"
+#include "app/ui/edit_group_form.h"
 #include "app/ui/edit_map_name_form.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -38,6 +39,7 @@
 #include "examples/example_design.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/window_fixture.h"
+#include "ui_edit_group_form.h"
 #include "ui_main_form.h"
 #include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
@@ -90,10 +92,12 @@ class WindowFailuresTest : public WindowTest {
     return texts;
   }
 
-  // Another program takes the design's write lock and keeps it.
-  void lock(const fs::path& file) {
+  // Another program takes the design's write lock and keeps it: with BEGIN
+  // EXCLUSIVE nobody else may read the design either, with BEGIN IMMEDIATE
+  // others may.
+  void lock(const fs::path& file, const char* hold = "BEGIN EXCLUSIVE") {
     locker_ = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
-    locker_->exec("BEGIN EXCLUSIVE");
+    locker_->exec(hold);
   }
   void unlock() { locker_.reset(); }
 
@@ -129,8 +133,33 @@ class WindowFailuresTest : public WindowTest {
   }
   std::int64_t focusedGroup() { return window->focusedGroup().value_or(-1); }
 
+  // The highlight, the group editors, the registers pane and the commands
+  // all name the same group, whose rows the design holds.
+  void expectOneGroupShown() {
+    const std::int64_t group = focusedGroup();
+    const int row = window->groupsModel().rowOf(group);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(selectedGroupRows(), std::vector<int>{row});
+    EXPECT_EQ(groupsGrid().currentIndex().row(), row);
+    EXPECT_EQ(window->registersModel().group(), std::optional<std::int64_t>(group));
+    const std::optional<GroupRow> stored = session->group(group);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(form().medtStartingAddress->text(), QString::number(stored->startingAddress));
+    EXPECT_EQ(form().dbedtRegisterName->text(), ui::qtText(stored->blockName));
+    EXPECT_EQ(form().cbDataType->currentIndex(), stored->dataType);
+    EXPECT_EQ(static_cast<std::size_t>(window->registersModel().rowCount()), session->registers(group).size());
+  }
+  // Message boxes shown as the program shows them, answered as a user
+  // answers them.
+  void answerMessageBoxes() {
+    window->setPrompts(nullptr);
+    boxes = std::make_unique<testing::MessageBoxes>(window.get());
+  }
+  std::vector<QString> boxesShown() { return boxes->take(); }
+
   std::unique_ptr<SQLite::Database> locker_;
   std::unique_ptr<testing::BusyWaits> waits;
+  std::unique_ptr<testing::MessageBoxes> boxes;
 };
 
 const QString kBusy = ui::qtText(texts::kDesignBusy);
@@ -147,7 +176,7 @@ TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeeps
 
   clickGroupRow(1);
 
-  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kGroupNotShownBusy)});
   EXPECT_EQ(timeoutsWaited(), 1);
   // The window still shows the group whose registers it shows.
   EXPECT_EQ(focusedGroup(), first);
@@ -163,6 +192,59 @@ TEST_F(WindowFailuresTest, ClickingAnotherGroupOfALockedDesignSaysSoOnceAndKeeps
   EXPECT_EQ(groupsGrid().currentIndex().row(), 1);
   EXPECT_NE(focusedGroup(), first);
   EXPECT_EQ(window->registersModel().group(), std::optional<std::int64_t>(focusedGroup()));
+}
+
+// A click on a group that cannot be read: the window says so, in words of a
+// read, once; the highlight goes back to the group whose fields and
+// registers show, and every command then acts on that group.
+TEST_F(WindowFailuresTest, AGroupThatCannotBeShownLeavesHighlightFieldsAndCommandsOnTheShownGroup) {
+  const fs::path file = openExample();
+  answerMessageBoxes();
+  const std::int64_t shownGroup = focusedGroup();
+  const std::int64_t clicked = window->groupsModel().blockIdAt(2).value();
+  lock(file);
+
+  clickGroupRow(2);
+
+  EXPECT_EQ(boxesShown(), std::vector<QString>{ui::qtText(texts::kGroupNotShownBusy)});
+  EXPECT_EQ(timeoutsWaited(), 1);
+  unlock();
+  EXPECT_EQ(focusedGroup(), shownGroup);
+  expectOneGroupShown();
+
+  // A name typed renames the group shown.
+  const std::string clickedName = session->group(clicked)->blockName;
+  QLineEdit& name = *form().dbedtRegisterName;
+  QTest::mouseClick(&name, Qt::LeftButton);
+  QTest::keyClick(&name, Qt::Key_End);
+  QTest::keyClick(&name, Qt::Key_X);
+  EXPECT_EQ(ui::qtText(session->group(shownGroup)->blockName), name.text());
+  EXPECT_TRUE(name.text().endsWith(QLatin1Char('x')));
+  EXPECT_EQ(session->group(clicked)->blockName, clickedName);
+
+  // Delete Group and Yes delete the group shown, and only it.
+  const std::size_t groups = session->groups().size();
+  choose(form().actDeleteBlock);
+  EXPECT_EQ(boxesShown(), std::vector<QString>{ui::qtText(texts::kDeleteGroupQuestion)});
+  EXPECT_FALSE(session->group(shownGroup).has_value());
+  EXPECT_TRUE(session->group(clicked).has_value());
+  EXPECT_EQ(session->groups().size(), groups - 1);
+  expectOneGroupShown();
+}
+
+// Another program writing, but letting others read: the clicked group shows
+// at once, without a wait or a word.
+TEST_F(WindowFailuresTest, AGroupOfADesignAnotherProgramWritesShowsAtOnce) {
+  const fs::path file = openExample();
+  answerMessageBoxes();
+  lock(file, "BEGIN IMMEDIATE");
+
+  clickGroupRow(2);
+
+  EXPECT_TRUE(boxesShown().empty());
+  EXPECT_EQ(timeoutsWaited(), 0);
+  EXPECT_EQ(focusedGroup(), window->groupsModel().blockIdAt(2).value());
+  expectOneGroupShown();
 }
 
 // Typing is one action: the first key the design refuses ends it, and the
@@ -253,6 +335,30 @@ TEST_F(WindowFailuresTest, AddGroupOnALockedDesignSaysSoOnceAndAddsNothing) {
   EXPECT_EQ(session->groups().size(), static_cast<std::size_t>(rows));
 }
 
+// Each click on Add Group is an action of its own: one wait and one box
+// each time, and nothing added, whichever way the design is held.
+TEST_F(WindowFailuresTest, EveryClickOnAddGroupOfAHeldDesignWaitsOnceAndSaysSoOnce) {
+  const fs::path file = openExample();
+  answerMessageBoxes();
+  const std::vector<QString> before = shown();
+  for (const char* hold : {"BEGIN EXCLUSIVE", "BEGIN IMMEDIATE"}) {
+    SCOPED_TRACE(hold);
+    lock(file, hold);
+    for (int click = 1; click <= 5; ++click) {
+      SCOPED_TRACE(click);
+      QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(boxesShown(), std::vector<QString>{kBusy});
+      EXPECT_EQ(timeoutsWaited(), 1);
+    }
+    unlock();
+    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(session->groups().size(), static_cast<std::size_t>(groupsGrid().model()->rowCount()));
+  }
+}
+
+// Edit Registers reads the group's registers: when they cannot be read, no
+// editor opens, and one box says why.
 TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoOnceAndTheProgramGoesOn) {
   const fs::path file = openExample();
   ASSERT_TRUE(form().actEditGroup->isEnabled());
@@ -263,7 +369,7 @@ TEST_F(WindowFailuresTest, EditRegistersOnALockedDesignSaysSoOnceAndTheProgramGo
 
   QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
 
-  EXPECT_EQ(prompts.errors, std::vector<QString>{kBusy});
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kRegistersNotReadBusy)});
   EXPECT_EQ(timeoutsWaited(), 1);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
   EXPECT_EQ(shown(), before);
@@ -302,19 +408,6 @@ TEST_F(WindowFailuresTest, EveryOtherChangeOfALockedDesignWaitsOnceSaysSoAndShow
              })};
          choose(form().actEditFirmwareVersion);
        }},
-      {"DefaultUnitsOfAllGroups",
-       [&] {
-         testing::whenModalShows(window.get(), [](QWidget& modal) {
-           QRadioButton* all = modal.findChild<QRadioButton*>("rbtnApplyToAll");
-           ASSERT_NE(all, nullptr);
-           QTest::mouseClick(all, Qt::LeftButton);
-           auto* ok = modal.findChild<QPushButton*>("btnOK");
-           ASSERT_NE(ok, nullptr);
-           ASSERT_TRUE(ok->isEnabled());
-           QTest::mouseClick(ok, Qt::LeftButton);
-         });
-         choose(form().actGeneralOptions);
-       }},
   };
   const fs::path file = openExample();
   for (const Case& c : cases) {
@@ -332,6 +425,72 @@ TEST_F(WindowFailuresTest, EveryOtherChangeOfALockedDesignWaitsOnceSaysSoAndShow
     unlock();
     EXPECT_EQ(session->design().image(), stored);
   }
+}
+
+// OK of the register-group editor on a held design: one wait and one box,
+// nothing more once the box is answered, and the editor keeps the edit for
+// an OK that can store it.
+TEST_F(WindowFailuresTest, EditorOkOnAHeldDesignWaitsOnceAndKeepsTheEdit) {
+  const fs::path file = openExample();
+  answerMessageBoxes();
+  const std::vector<std::uint8_t> stored = session->design().image();
+  bool keptOpen = false;
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+    ASSERT_NE(editor, nullptr);
+    QTest::mouseClick(editor->form().btnMoveRegisterUp, Qt::LeftButton);
+    lock(file);
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(boxesShown(), std::vector<QString>{kBusy});
+    EXPECT_EQ(timeoutsWaited(), 1);
+    keptOpen = editor->isVisible();
+    unlock();
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+  });
+  choose(form().actEditGroup);
+
+  EXPECT_TRUE(keptOpen);
+  EXPECT_TRUE(boxesShown().empty());
+  EXPECT_EQ(timeoutsWaited(), 0);
+  EXPECT_NE(session->design().image(), stored);
+}
+
+// General Options with "Apply to All Registers" on a held design: one wait,
+// one box that says the options were not saved either, and the dialog keeps
+// the user's edits; once the design is free, OK stores both.
+TEST_F(WindowFailuresTest, GeneralOptionsForAllRegistersOfAHeldDesignSaveBothOrNeither) {
+  const fs::path file = openExample();
+  answerMessageBoxes();
+  const fs::path settings = session->settings().path();
+  const auto unitsSaved = [&] { return SettingsFile(settings).sectionExists("TavroK UNITS"); };
+  ASSERT_FALSE(unitsSaved());
+  const std::vector<std::uint8_t> stored = session->design().image();
+  bool keptOpen = false;
+  testing::whenModalShows(window.get(), [&](QWidget& dialog) {
+    auto click = [&](const char* name) {
+      auto* widget = dialog.findChild<QAbstractButton*>(QLatin1String(name));
+      ASSERT_NE(widget, nullptr) << name;
+      QTest::mouseClick(widget, Qt::LeftButton);
+    };
+    click("rbtnApplyToAll");
+    click("btnKtavDefaultImperial");
+    lock(file);
+    click("btnOK");
+    EXPECT_EQ(boxesShown(), std::vector<QString>{ui::qtText(texts::kOptionsDesignBusy)});
+    EXPECT_EQ(timeoutsWaited(), 1);
+    keptOpen = dialog.isVisible();
+    unlock();
+    EXPECT_FALSE(unitsSaved());
+    EXPECT_EQ(session->design().image(), stored);
+    click("btnOK");
+  });
+  choose(form().actGeneralOptions);
+
+  EXPECT_TRUE(keptOpen);
+  EXPECT_TRUE(boxesShown().empty());
+  EXPECT_TRUE(unitsSaved());
+  EXPECT_NE(session->design().image(), stored);
 }
 
 TEST_F(WindowFailuresTest, ADesignThatCannotBeWrittenSaysSoInWords) {

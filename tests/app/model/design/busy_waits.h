@@ -6,6 +6,9 @@
 // timeouts a user would sit through, without sitting through them.
 #include <sqlite3.h>
 
+#include <functional>
+#include <utility>
+
 #include "app/model/design/design_database.h"
 #include "tests/app/model/design/design_database_peer.h"
 
@@ -16,9 +19,18 @@ class BusyWaits {
   explicit BusyWaits(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
     sqlite3_busy_handler(handle_, &BusyWaits::met, this);
   }
-  ~BusyWaits() { sqlite3_busy_handler(handle_, nullptr, nullptr); }
+  ~BusyWaits() {
+    if (handle_ != nullptr) sqlite3_busy_handler(handle_, nullptr, nullptr);
+  }
   BusyWaits(const BusyWaits&) = delete;
   BusyWaits& operator=(const BusyWaits&) = delete;
+
+  // What happens while the next wait runs (the other program lets go, say):
+  // the statement then tries again, as it would within its timeout.
+  void whileWaiting(std::function<void()> meanwhile) { meanwhile_ = std::move(meanwhile); }
+
+  // The connection was closed: no handler is left to take back.
+  void connectionClosed() noexcept { handle_ = nullptr; }
 
   // The timeouts met since the last look, and a fresh start.
   int take() {
@@ -29,12 +41,16 @@ class BusyWaits {
 
  private:
   static int met(void* self, int attempts) {
+    auto& waits = *static_cast<BusyWaits*>(self);
     // A wait starts with the first call of the handler for a statement.
-    if (attempts == 0) ++static_cast<BusyWaits*>(self)->count_;
-    return 0;
+    if (attempts == 0) ++waits.count_;
+    if (!waits.meanwhile_) return 0;
+    std::exchange(waits.meanwhile_, {})();
+    return 1;
   }
   sqlite3* handle_;
   int count_ = 0;
+  std::function<void()> meanwhile_;
 };
 
 }  // namespace tolvane::testing

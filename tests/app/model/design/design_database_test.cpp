@@ -5,11 +5,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/support/temp_folder.h"
 
@@ -480,6 +482,42 @@ TEST_F(DesignDatabaseTest, ATransactionWhoseCommitFailsLeavesTheDesignOutOfAnyTr
   database.inTransaction([&] { database.insertGroup({0, "Kept", 1, 0, false}); });
   SQLite::Database check(design.string(), SQLite::OPEN_READONLY);
   EXPECT_EQ(check.execAndGet("SELECT COUNT(*) FROM Blocks").getInt(), 1);
+}
+
+// Work that writes only what it reads out of date, while another program
+// holds the design's write lock: it waits for that lock as every change
+// does (SQLite would refuse a read transaction the lock at once), and stores
+// its work once the lock is let go; a design with nothing to write is read
+// without waiting.
+TEST_F(DesignDatabaseTest, WorkThatWritesWhatItFindsWaitsForTheWriteLockOnce) {
+  createDesign();
+  database.insertGroup({0, "Flow", 7000, 1, false});
+  const auto markOverlapping = [&] {
+    for (const GroupRow& group : database.groups()) {
+      if (group.isOverlapping != true) database.setGroupOverlapping(group.blockId, true);
+    }
+  };
+  testing::BusyWaits waits(database);
+  auto writer = std::make_unique<SQLite::Database>(design.string(), SQLite::OPEN_READWRITE);
+  writer->exec("BEGIN IMMEDIATE");
+
+  // Refused after one wait: nothing stored, the design out of any transaction.
+  EXPECT_THROW(database.inTransactionLockingWhenWriting(markOverlapping), SQLite::Exception);
+  EXPECT_EQ(waits.take(), 1);
+  EXPECT_EQ(database.groups().front().isOverlapping, std::optional<bool>(false));
+
+  // The writer lets go while the work waits: the work is stored.
+  waits.whileWaiting([&] { writer.reset(); });
+  database.inTransactionLockingWhenWriting(markOverlapping);
+  EXPECT_EQ(waits.take(), 1);
+  SQLite::Database check(design.string(), SQLite::OPEN_READONLY);
+  EXPECT_EQ(check.execAndGet("SELECT IsOverlapping FROM Blocks").getInt(), 1);
+
+  // Nothing to write: read under the other's write lock without a wait.
+  writer = std::make_unique<SQLite::Database>(design.string(), SQLite::OPEN_READWRITE);
+  writer->exec("BEGIN IMMEDIATE");
+  database.inTransactionLockingWhenWriting(markOverlapping);
+  EXPECT_EQ(waits.take(), 0);
 }
 
 TEST_F(DesignDatabaseTest, EightBitTextFromOlderFilesReadsAsWindows1252) {

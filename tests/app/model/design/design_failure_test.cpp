@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -43,6 +44,48 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"CannotOpen", SQLITE_CANTOPEN, texts::kDesignFileFailed},
                       FailureCase{"Misuse", SQLITE_ERROR, texts::kDesignFileFailed}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A read changes nothing: its words say what could not be shown, never that
+// a change was not made.
+TEST(FailureMessage, AReadThatFailedSaysWhatItCouldNotShow) {
+  struct Case {
+    const FailureTexts& texts;
+    int code;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {kGroupShowFailureTexts, SQLITE_BUSY, texts::kGroupNotShownBusy},
+      {kGroupShowFailureTexts, SQLITE_LOCKED, texts::kGroupNotShownBusy},
+      {kGroupShowFailureTexts, SQLITE_IOERR, texts::kGroupNotShownFailed},
+      {kGroupEditFailureTexts, SQLITE_BUSY, texts::kRegistersNotReadBusy},
+      {kGroupShowFailureTexts, SQLITE_NOTADB, texts::kGroupNotShownDamaged},
+      {kGroupEditFailureTexts, SQLITE_CORRUPT, texts::kRegistersNotReadDamaged},
+      {kGroupEditFailureTexts, SQLITE_CANTOPEN, texts::kRegistersNotReadFailed},
+  };
+  for (const Case& c : cases) {
+    const SQLite::Exception failure(sqlite3_errstr(c.code), c.code);
+    const std::string message = failureMessage(failure, c.texts);
+    EXPECT_EQ(message, c.message);
+    EXPECT_EQ(message.find("change"), std::string::npos) << message;
+  }
+  EXPECT_EQ(failureMessage(DesignChangedElsewhere("This group is gone."), kGroupShowFailureTexts),
+            "This group is gone.");
+}
+
+// General Options stores the options only with the registers' units: its
+// words say that neither was changed, and keep the cause.
+TEST(FailureMessage, TheOptionsSayNeitherWasSavedAndWhy) {
+  const std::pair<int, std::string_view> cases[] = {
+      {SQLITE_BUSY, texts::kOptionsDesignBusy},
+      {SQLITE_READONLY, texts::kOptionsDesignReadOnly},
+      {SQLITE_FULL, texts::kOptionsDesignDiskFull},
+      {SQLITE_CORRUPT, texts::kOptionsDesignDamaged},
+      {SQLITE_IOERR, texts::kOptionsDesignFailed},
+  };
+  for (const auto& [code, message] : cases) {
+    EXPECT_EQ(failureMessage(SQLite::Exception(sqlite3_errstr(code), code), kOptionsFailureTexts), message);
+  }
+}
 
 TEST(FailureMessage, OtherErrorsKeepTheirOwnText) {
   EXPECT_EQ(failureMessage(DesignChangedElsewhere("This group is gone.")), "This group is gone.");

@@ -16,9 +16,12 @@
 
 #include "app/model/design/design_failure.h"
 #include "app/model/design/register_fields.h"
+#include "app/model/registers/units.h"
+#include "app/model/settings/general_options.h"
 #include "app/model/texts/design_change_texts.h"
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
+#include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/model/support/capturing_console.h"
@@ -1192,9 +1195,9 @@ TEST_F(SessionTest, ChangesOfAReadOnlyDesignSayItInWordsAndStoreNothing) {
 // session waits.
 class LockedDesignTest : public SessionTest {
  protected:
-  void lock(const fs::path& file) {
+  void lock(const fs::path& file, const char* hold = "BEGIN EXCLUSIVE") {
     locker_ = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
-    locker_->exec("BEGIN EXCLUSIVE");
+    locker_->exec(hold);
   }
   void unlock() { locker_.reset(); }
 
@@ -1234,6 +1237,161 @@ TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKe
   unlock();
   session->storeGroupEdit(editor);
   EXPECT_EQ(session->state().recordsUsed, 2u);
+}
+
+// An open's re-resolution, while another program holds the design's write
+// lock: it waits for the lock as every change does, and when the lock is
+// not let go the open fails whole; no design is left open with registers
+// its catalogue does not match.
+class OpenUnderAWriteLockTest : public SessionTest {
+ protected:
+  // Counts the waits of the design's connection from the moment it opens.
+  class Waits final : public SessionObserver {
+   public:
+    explicit Waits(const std::unique_ptr<DesignSession>& session) : session_(session) {}
+    std::function<void()> meanwhile;
+    int waited = 0;
+
+   private:
+    void designOpened() override {
+      waits_ = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session_));
+      if (meanwhile) waits_->whileWaiting(meanwhile);
+    }
+    void designClosed() override { take(true); }
+    void groupsChanged() override { take(false); }
+    void take(bool closed) {
+      if (!waits_) return;
+      waited += waits_->take();
+      if (closed) waits_->connectionClosed();
+    }
+    const std::unique_ptr<DesignSession>& session_;
+    std::unique_ptr<testing::BusyWaits> waits_;
+  };
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    session->addObserver(waits);
+  }
+  void TearDown() override { session->removeObserver(waits); }
+
+  // A design whose register id the catalogue has changed since it was
+  // stored, held by another program that is writing to it.
+  fs::path heldDesignToReResolve() {
+    const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{0x11111111u, "m32_FC_Flow"}}}});
+    writer = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
+    writer->exec("BEGIN IMMEDIATE");
+    return file;
+  }
+  static std::uint32_t storedRegisterId(const fs::path& file) {
+    SQLite::Database reader(file.string(), SQLITE_OPEN_READONLY);
+    return fromStoredInt(reader.execAndGet("SELECT RegisterID FROM Modbus").getInt64());
+  }
+
+  Waits waits{session};
+  std::unique_ptr<SQLite::Database> writer;
+};
+
+TEST_F(OpenUnderAWriteLockTest, WaitsOnceAndWhenTheLockStaysOpensNothing) {
+  const fs::path file = heldDesignToReResolve();
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.message(), kFileInUseMessage);
+  EXPECT_EQ(waits.waited, 1);
+  EXPECT_FALSE(session->state().databaseOpen);
+  EXPECT_FALSE(session->design().isOpen());
+  EXPECT_TRUE(session->groups().empty());
+  EXPECT_EQ(session->groupCount(), 0u);
+  EXPECT_EQ(session->mapTitle(), "<No Map Loaded>");
+  EXPECT_TRUE(session->recentFiles().empty());
+  EXPECT_EQ(log.events.back(), "settings");
+  EXPECT_TRUE(log.heard("closed"));
+  writer.reset();
+  EXPECT_EQ(storedRegisterId(file), 0x11111111u);
+}
+
+TEST_F(OpenUnderAWriteLockTest, WaitsAndOpensReResolvedOnceTheLockIsLetGo) {
+  const fs::path file = heldDesignToReResolve();
+  waits.meanwhile = [this] { writer.reset(); };
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  ASSERT_TRUE(result.succeeded()) << result.refreshError;
+  EXPECT_EQ(waits.waited, 1);
+  EXPECT_EQ(session->registers(blockAt(7000)).front().registerId, kFlow);
+  EXPECT_EQ(storedRegisterId(file), kFlow);
+  EXPECT_EQ(session->recentFiles().front(), file.string());
+}
+
+TEST_F(OpenUnderAWriteLockTest, ADesignWithNothingToWriteOpensWithoutAWait) {
+  // Opened once before: re-resolved and marked as its catalogue has it.
+  const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  ASSERT_TRUE(session->open(file, false, true).succeeded());
+  session->closeDesign();
+  waits.waited = 0;
+  writer = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
+  writer->exec("BEGIN IMMEDIATE");
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  ASSERT_TRUE(result.succeeded()) << result.refreshError;
+  EXPECT_EQ(waits.waited, 0);
+}
+
+// General Options with "Apply to All Registers": the new default units are
+// saved to the settings with the registers that take them, or not at all.
+TEST_F(LockedDesignTest, NewDefaultUnitsForAllRegistersAreSavedWithTheRegistersUnitsOrNotAtAll) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  const std::int64_t block = blockAt(7000);
+  GeneralOptions options;
+  session->loadGeneralOptions(options);
+  options.fillDefaultUnits(UnitSystem::UsCustomary);
+  options.setUnitChanges(UnitChanges::AllRegisters);
+  // The register measures in a category whose units the options change.
+  std::size_t category = 1;
+  while (unitConfigFromDefaults(options.unitDefaults(category)) == DefaultUnitConfig[category]) ++category;
+  const std::int32_t newUnits = unitConfigFromDefaults(options.unitDefaults(category));
+  SessionTestAccess::storeRows(*session, [&](DesignDatabase& design) {
+    RegisterRow row = design.registers(block).front();
+    row.attributes = static_cast<std::uint32_t>(category);
+    design.updateRegister(row);
+  });
+  const auto savedUnits = [&] {
+    return SettingsFile(folder / "Tolvane.INI").readInteger("TavroK UNITS", std::to_string(category), -1);
+  };
+  const auto storedUnits = [&] { return static_cast<std::int32_t>(session->registers(block).front().unitConfig); };
+  const std::int32_t unitsBefore = storedUnits();
+  ASSERT_NE(unitsBefore, newUnits);
+  testing::BusyWaits waits(SessionTestAccess::database(*session));
+
+  // Another program writing: one wait, and neither is stored.
+  for (const char* hold : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+    SCOPED_TRACE(hold);
+    lock(file, hold);
+    EXPECT_THROW(session->saveGeneralOptions(options), SQLite::Exception);
+    EXPECT_EQ(waits.take(), 1);
+    unlock();
+    EXPECT_EQ(savedUnits(), -1);
+    EXPECT_EQ(storedUnits(), unitsBefore);
+  }
+
+  // Another program reading keeps the units from being stored at the very
+  // end: the settings get their old options back.
+  {
+    SQLite::Database reader(file.string(), SQLITE_OPEN_READONLY);
+    reader.exec("BEGIN");
+    SQLite::Statement read(reader, "SELECT COUNT(*) FROM Modbus");
+    ASSERT_TRUE(read.executeStep());
+    EXPECT_THROW(session->saveGeneralOptions(options), SQLite::Exception);
+    EXPECT_EQ(waits.take(), 1);
+  }
+  EXPECT_NE(savedUnits(), newUnits);
+  EXPECT_EQ(storedUnits(), unitsBefore);
+
+  session->saveGeneralOptions(options);
+  EXPECT_EQ(savedUnits(), newUnits);
+  EXPECT_EQ(storedUnits(), newUnits);
 }
 
 TEST_F(SessionTest, AfterAFailedOpenNoNameOrFileOfAnyDesignIsShown) {
