@@ -675,6 +675,12 @@ TEST_F(OptionsKeyboardTest, AValueChangesOnlyInTheEditorTheUserOpens) {
          press(Qt::Key_Down);
          press(Qt::Key_Return);
        }},
+      {"F2, Down, Tab (on to the next cell, its editor closed)",
+       [](const QString&) {
+         press(Qt::Key_F2);
+         press(Qt::Key_Down);
+         press(Qt::Key_Tab);
+       }},
       {"Space opens the list, Down, Enter",
        [](const QString&) {
          press(Qt::Key_Space);
@@ -783,7 +789,7 @@ TEST_F(OptionsKeyboardTest, EscapeClosesTheEditorWithTheValueTheCellHad) {
 }
 
 // The name of an input is typed into the editor F2 (or typing itself)
-// opens; Enter keeps it, and OK stores it.
+// opens; Enter or Tab keeps it, and OK stores it.
 TEST_F(OptionsKeyboardTest, AnInputNameIsTypedIntoItsOpenedEditor) {
   QTableView& inputs = *content().grdInputCategories;
   inputs.setFocus(Qt::TabFocusReason);
@@ -801,8 +807,15 @@ TEST_F(OptionsKeyboardTest, AnInputNameIsTypedIntoItsOpenedEditor) {
   press(Qt::Key_F2);
   press(Qt::Key_End);
   type(" (meter run)");
-  press(Qt::Key_Return);
+  // Tab keeps the name and goes on to the category, whose chooser stays
+  // closed: the arrows go on moving.
+  press(Qt::Key_Tab);
   settle();
+  EXPECT_FALSE(editorOpen(inputs));
+  EXPECT_EQ(inputs.currentIndex(), inputs.model()->index(2, 2));
+  press(Qt::Key_Down);
+  EXPECT_EQ(inputs.currentIndex(), inputs.model()->index(3, 2));
+  EXPECT_EQ(dialog->options().inputCategory(3), GeneralOptions().inputCategory(3));
   ASSERT_TRUE(dialog->okButton()->isDefault());
   press(Qt::Key_Return);
   EXPECT_FALSE(dialog->isVisible());

@@ -295,6 +295,24 @@ TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
   }
 }
 
+// The pointer works as it did: one click on a cell opens its chooser at
+// once, and a choice in the chooser's list is stored at once, offering OK,
+// which writes it.
+TEST_F(OptionsFormTest, OneClickOpensACellsChooserAndItsChoiceIsStored) {
+  TdlgOptionsForm& form = showDialog();
+  QTableView& grid = unitsGrid(form);
+  tolvane::testing::clickIndex(grid, grid.model()->index(22, 1));
+  QComboBox* numerator = tolvane::testing::openCombo(grid, QStringLiteral("cbxKtavCatNum"));
+  ASSERT_NE(numerator, nullptr);
+  UnitDefaultsRow expected = form.options().unitDefaults(22);
+  expected.numerator = (numerator->currentIndex() + 1) % numerator->count();
+  pickItem(*numerator, expected.numerator);
+  EXPECT_TRUE(okOffered());
+  click(*form.okButton());
+  EXPECT_EQ(SettingsFile(settingsFile()).readString("TavroK UNITS", "22", ""),
+            std::to_string(unitConfigFromDefaults(expected)));
+}
+
 TEST_F(OptionsFormTest, CancelLeavesTheSettingsFileByteIdentical) {
   const std::string bytes = "; kept\r\n[TavroK UNITS]\r\n1 = $5C00\r\n[Common]\r\nMapsDirectory=/maps\r\n";
   writeBytes(settingsFile(), bytes);
