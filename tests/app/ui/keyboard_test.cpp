@@ -643,7 +643,7 @@ TEST_F(OptionsKeyboardTest, MovingThroughTheGridsChangesNoValue) {
     EXPECT_FALSE(dialog->options().changed());
     EXPECT_FALSE(dialog->okButton()->isEnabled());
   }
-  // The keys: the first Down moves, and so does the second.
+  // A first try's keys: the first Down moves, and so does the second.
   units.setFocus(Qt::TabFocusReason);
   press(Qt::Key_Home, Qt::ControlModifier);
   press(Qt::Key_Right);
