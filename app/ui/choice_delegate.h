@@ -1,8 +1,11 @@
 #pragma once
 // Cell editor of the options grids: one combo over the cell, or two side by
 // side (numerator and denominator units), filled from the model's choice
-// roles (see models/choice_roles.h). A choice is stored as soon as the
-// user makes it; a cell whose choice is fixed shows a disabled combo. A
+// roles (see models/choice_roles.h). A choice made in a combo's open list
+// is stored at once; one made with the keys on a closed combo is stored
+// when the editor closes (Enter, Tab, another cell, the focus elsewhere),
+// and Escape closes the editor without it. A cell whose choice is fixed
+// shows a disabled combo. A
 // delegate made with a second combo name stores {first, second} as a
 // QVariantList in every row (second -1 where the row shows one combo);
 // one without stores the item index.
@@ -23,6 +26,9 @@ class ChoiceDelegate : public QStyledItemDelegate {
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
   void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
                             const QModelIndex& index) const override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString comboName_;

@@ -32,6 +32,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/prompts.h"
+#include "app/ui/safe_focus.h"
 #include "app/ui/wait_cursor.h"
 
 namespace tolvane::ui {
@@ -173,6 +174,11 @@ void TdlgEditGroup::setUpViews() {
       {ui.btnDefaultUnits, ui.actDefaultUnits},
   };
   for (const auto& [button, action] : buttons) button->setDefaultAction(action);
+  // Move Down at the last register (and the like) leaves the focus in the
+  // grid, never on OK, Cancel or Delete.
+  handFocusToSafePlaceWhenDisabled({ui.btnAddRegister, ui.btnDeleteRegister, ui.btnMoveRegisterUp,
+                                    ui.btnMoveRegisterDown, ui.btnDefaultUnits},
+                                   *ui.grdTVRegisters);
   ui.actAddRegister->setIcon(style()->standardIcon(QStyle::SP_ArrowRight));
   ui.actDeleteRegister->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
   ui.actMoveRegisterUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));

@@ -1,6 +1,7 @@
 #include "app/ui/grid_tabbing.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -48,10 +49,25 @@ class GridTabFilter final : public QObject {
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
     const bool back = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier) != 0;
-    const bool onward = (key.modifiers() & Qt::ControlModifier) != 0 || tabbing_ == GridTabbing::ToNextControl ||
-                        atEdge(back);
-    if (!onward) return false;
-    moveOn(back);
+    const bool leaveGrid = (key.modifiers() & Qt::ControlModifier) != 0 || tabbing_ == GridTabbing::ToNextControl;
+    QWidget* editor = watched == &grid_ ? nullptr : editorOf(watched);
+    // A cell editor of two choosers takes Tab from the one to the other
+    // (the view would take it for the next cell).
+    if (QWidget* part = leaveGrid || editor == nullptr ? nullptr : nextPart(*editor, watched, back)) {
+      part->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+      return true;
+    }
+    if (leaveGrid || atEdge(back)) {
+      moveOn(back);
+      return true;
+    }
+    if (editor == nullptr) return false;
+    // Tab in an open editor stores its value and moves to the next cell,
+    // as it does from a closed one: it opens no editor there.
+    closeEditor();
+    grid_.setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    QKeyEvent again(key.type(), key.key(), key.modifiers(), key.text());
+    QCoreApplication::sendEvent(&grid_, &again);
     return true;
   }
 
@@ -59,6 +75,26 @@ class GridTabFilter final : public QObject {
   void watchEditor(QWidget& editor) {
     editor.installEventFilter(this);
     for (QWidget* part : editor.findChildren<QWidget*>()) part->installEventFilter(this);
+  }
+
+  // The cell editor the watched widget belongs to (or is), or null.
+  QWidget* editorOf(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    while (widget != nullptr && widget->parentWidget() != &viewport_) widget = widget->parentWidget();
+    return widget;
+  }
+
+  // The part of the same editor that Tab moves on to from this one, or
+  // null when it is the last (the first) part.
+  static QWidget* nextPart(QWidget& editor, QObject* part, bool back) {
+    QList<QWidget*> stops;
+    for (QWidget* child : editor.findChildren<QWidget*>()) {
+      if (takesTabFocus(*child)) stops.push_back(child);
+    }
+    const auto at = stops.indexOf(qobject_cast<QWidget*>(part));
+    if (at < 0) return nullptr;
+    const auto next = back ? at - 1 : at + 1;
+    return next >= 0 && next < stops.size() ? stops[next] : nullptr;
   }
 
   // Tab from the current cell would wrap round to the grid's other end.

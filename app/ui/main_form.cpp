@@ -29,6 +29,7 @@
 #include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
+#include "app/ui/safe_focus.h"
 #include "app/ui/wait_cursor.h"
 #include "app/ui/window_progress.h"
 #include "ui_main_form.h"
@@ -119,6 +120,11 @@ void TMainForm::setUpViews() {
   };
   for (const auto& [button, action] : buttons) button->setDefaultAction(action);
   ui.btnExit->setText(QStringLiteral("Exit"));
+  // A button its own command disables (Delete Group at the last group)
+  // leaves the focus in the groups grid, never on the next button.
+  handFocusToSafePlaceWhenDisabled({ui.btnAddBlock, ui.btnDeleteBlock, ui.btnUpgradeVersion, ui.btnLoadFile,
+                                    ui.btnDefaultUnits, ui.btnGenerateManual, ui.btnGenerate},
+                                   *ui.grdTVBlocks);
 
   ui.grdTVBlocks->setModel(groupsModel_);
   ui.grdTVRegisters->setModel(registersModel_);
@@ -191,8 +197,14 @@ bool TMainForm::runOpen(const std::function<SessionOpenResult()>& open) {
     result.outcome.message = std::string(kFileInUseMessage);
     result.outcome.detail = error.what();
   }
-  if (!result.succeeded()) prompts_->showError(shownMessage(result.message()));
-  return result.succeeded();
+  if (!result.succeeded()) {
+    prompts_->showError(shownMessage(result.message()));
+    return false;
+  }
+  // The user goes on in the design's groups, wherever the command that
+  // opened it was started from (a button keeps the focus otherwise).
+  ui_->grdTVBlocks->setFocus(Qt::OtherFocusReason);
+  return true;
 }
 
 // --- focus ---
@@ -428,6 +440,10 @@ void TMainForm::medtStartingAddressValidate() {
   if (check.editorText.empty()) return;  // not stored: the editor shows the stored address again
   showAddressError(qtText(check.editorText));
   prompts_->showError(qtText(check.boxText));
+  // The user corrects the refused address where it stands, not in the
+  // field Tab went on to.
+  editor.setFocus(Qt::OtherFocusReason);
+  editor.selectAll();
 }
 
 void TMainForm::storeGroupEdit(const std::function<void()>& store) {

@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QToolButton>
 
 #include "app/model/design/design_failure.h"
 #include "app/model/session/design_session.h"
@@ -23,6 +24,7 @@
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/choice_delegate.h"
+#include "app/ui/grid_editing.h"
 #include "app/ui/grid_tabbing.h"
 #include "app/ui/models/choice_roles.h"
 #include "app/ui/models/options_inputs_model.h"
@@ -127,10 +129,8 @@ void layOutGrid(QTableView& grid, std::span<const int> widths, bool scrolls) {
   grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   grid.setSelectionMode(QAbstractItemView::SingleSelection);
   grid.setSelectionBehavior(QAbstractItemView::SelectItems);
-  // A choice cell shows its combo as soon as it is selected.
-  grid.setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                       QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed);
+  // Moving through the cells changes nothing; an editor opens when asked for.
+  openEditorsOnRequest(grid);
   grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   ScaleColumnGrid(grid);
@@ -177,10 +177,15 @@ TdlgOptionsForm::TdlgOptionsForm(DesignSession& session, QWidget* parent)
     if (box->layout() != nullptr) narrowMargins(*box->layout(), kBoxMargin, true);
   }
 
-  for (QLineEdit* edit : {content_.bedtDataDir, content_.bedtMapDir}) {
-    QAction* button = edit->addAction(style()->standardIcon(QStyle::SP_DirOpenIcon), QLineEdit::TrailingPosition);
-    button->setObjectName(edit->objectName() + QStringLiteral("Button"));
-    connect(button, &QAction::triggered, this, [this, edit] { chooseFolder(*edit); });
+  // Each folder has its chooser button beside it, a stop of the tab order
+  // of its own.
+  const std::pair<QLineEdit*, QToolButton*> folders[] = {{content_.bedtDataDir, content_.bedtDataDirButton},
+                                                         {content_.bedtMapDir, content_.bedtMapDirButton}};
+  for (const auto& [edit, button] : folders) {
+    button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedHeight(edit->sizeHint().height());
+    connect(button, &QToolButton::clicked, this, [this, edit = edit] { chooseFolder(*edit); });
   }
   connect(content_.bedtDataDir, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!bTrackChanges) return;
@@ -277,12 +282,8 @@ void TdlgOptionsForm::FormShow() {
 void TdlgOptionsForm::showOptions() {
   unitsModel_->reload();
   inputsModel_->reload();
-  // The first units cell is current, its editors not yet open.
-  QTableView& units = *content_.grdKtavCategories;
-  const auto triggers = units.editTriggers();
-  units.setEditTriggers(QAbstractItemView::NoEditTriggers);
-  units.setCurrentIndex(unitsModel_->index(0, OptionsUnitsModel::UnitsColumn));
-  units.setEditTriggers(triggers);
+  // The first units cell is current.
+  content_.grdKtavCategories->setCurrentIndex(unitsModel_->index(0, OptionsUnitsModel::UnitsColumn));
   content_.grdKtavCategories->scrollToTop();
   content_.grdInputCategories->scrollToTop();
   content_.bedtDataDir->setText(qtText(options_.dataFolder()));

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -18,13 +19,18 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "app/model/settings/general_options.h"
+#include "app/model/settings/settings_file.h"
 #include "app/ui/edit_group_form.h"
+#include "app/ui/open_map_form.h"
 #include "app/ui/options_form.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
+#include "tests/support/temp_folder.h"
 #include "ui_edit_group_form.h"
 #include "ui_main_form.h"
 #include "ui_options_form.h"
@@ -44,6 +50,25 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
   QWidget* focused = QApplication::focusWidget();
   ASSERT_NE(focused, nullptr);
   QTest::keyClick(focused, key, modifiers);
+}
+
+// Types the text key by key into whatever has the focus at each key (the
+// first key typed on a grid's cell opens its editor, which takes the rest).
+void type(const QString& text) {
+  for (const QChar c : text) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QString(c));
+  }
+}
+
+// A key for a combo's open list.
+void pressInList(Qt::Key key) {
+  QWidget* list = QApplication::activePopupWidget();
+  ASSERT_NE(list, nullptr) << "no list open";
+  QTest::keyClick(list->focusWidget() != nullptr ? list->focusWidget() : list, key);
+  // A list that closed hands the focus back on a later turn.
+  settle();
 }
 
 void activate(QWidget& window) {
@@ -294,6 +319,195 @@ TEST_F(KeyboardTest, TheGroupEditorsGridLetsTabOnAndEveryControlShowsItsFocus) {
   EXPECT_TRUE(shown);
 }
 
+// The rowids of a group's registers, in their order in the design.
+std::vector<std::int64_t> registerOrder(DesignSession& session, std::int64_t blockId) {
+  std::vector<std::int64_t> order;
+  for (const RegisterRow& row : session.registers(blockId)) order.push_back(row.rowId);
+  return order;
+}
+
+// Move Down at the last register and Move Up at the first leave the focus
+// in the register grid: the Space the user goes on pressing neither
+// presses OK (storing the edit) nor Delete (asking to delete the
+// register). Enter then accepts, and the design holds the move.
+TEST_F(KeyboardTest, AMoveButtonItsMoveDisablesLeavesTheFocusInTheRegisterGrid) {
+  openExample();
+  activate(*window);
+  // The example's group of measurements, whose registers have units.
+  QTableView& groups = *form().grdTVBlocks;
+  for (int row = 0; row < groups.model()->rowCount(); ++row) {
+    if (groups.model()->index(row, 1).data().toString().contains(QStringLiteral("Measurement"))) {
+      testing::clickRow(groups, row);
+      break;
+    }
+  }
+  ASSERT_TRUE(window->focusedGroup().has_value());
+  const std::int64_t group = *window->focusedGroup();
+  const struct {
+    const char* button;
+    bool down;
+  } cases[] = {{"btnMoveRegisterDown", true}, {"btnMoveRegisterUp", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    activate(*window);
+    const std::vector<std::int64_t> before = registerOrder(*session, group);
+    ASSERT_GE(before.size(), 3u);
+    // Second to last down to the end; second up to the top.
+    const std::size_t from = c.down ? before.size() - 2 : 1;
+    std::vector<std::int64_t> moved = before;
+    std::swap(moved[from], moved[c.down ? from + 1 : from - 1]);
+    bool shown = false;
+    testing::whenModalShows(window.get(), [&](QWidget& modal) {
+      auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+      ASSERT_NE(editor, nullptr);
+      shown = true;
+      activate(*editor);
+      testing::clickRow(*editor->form().grdTVRegisters, static_cast<int>(from));
+      for (int presses = 0; focusName() != c.button && presses < 60; ++presses) press(Qt::Key_Tab);
+      ASSERT_EQ(focusName(), c.button);
+      press(Qt::Key_Space);
+      EXPECT_EQ(focusName(), "grdTVRegisters");
+      press(Qt::Key_Space);
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_TRUE(prompts.questions.empty());
+      EXPECT_EQ(registerOrder(*session, group), before);  // nothing stored yet
+      press(Qt::Key_Return);
+    });
+    form().btnLoadFile->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(registerOrder(*session, group), moved);
+  }
+}
+
+// A button of the main window that its own command disables leaves the
+// focus in the groups grid, not on the next button: Delete Group at the
+// last group, Add Group at the 128th. The next Space asks nothing and
+// changes nothing.
+TEST_F(KeyboardTest, AButtonItsCommandDisablesLeavesTheFocusInTheGroupsGrid) {
+  const struct {
+    const char* button;
+    int groups;
+    int groupsAfter;
+  } cases[] = {{"btnDeleteBlock", 1, 0}, {"btnAddBlock", 127, 128}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    const std::filesystem::path file = folder / (std::string(c.button) + ".tvd");
+    {
+      DesignSession maker(tavroxRegistersLibrary(), folder / "maker.INI");
+      ASSERT_TRUE(maker.create(file, {"3.538", "TavroCG2", "Plant"}).succeeded());
+      for (int group = 0; group < c.groups; ++group) maker.addGroup();
+    }
+    ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+    activate(*window);
+    prompts.questions.clear();
+    prompts.answers = {true};
+    auto& button = *window->findChild<QWidget*>(QLatin1String(c.button));
+    button.setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    ASSERT_EQ(session->groupCount(), static_cast<std::size_t>(c.groupsAfter));
+    EXPECT_FALSE(button.isEnabled());
+    EXPECT_EQ(focusName(), "grdTVBlocks");
+    const std::size_t asked = prompts.questions.size();
+    press(Qt::Key_Space);
+    EXPECT_EQ(prompts.questions.size(), asked);
+    EXPECT_EQ(session->groupCount(), static_cast<std::size_t>(c.groupsAfter));
+  }
+}
+
+// After every open the user goes on in the groups grid, though the last
+// command was started from Create Manual Only or Create Map & Manual.
+TEST_F(KeyboardTest, EveryOpenLeavesTheFocusInTheGroupsGrid) {
+  const std::filesystem::path example = openExample();
+  const std::filesystem::path second = folder / "Second.tvd";
+  example::createExampleDesign(second, "3.538", "TavroCG2");
+  activate(*window);
+  const struct {
+    const char* open;
+    const char* lastButton;
+    std::function<void()> run;
+    std::filesystem::path opened;
+  } cases[] = {
+      {"Open Database", "btnGenerateManual",
+       [&] {
+         prompts.files = {qtPath(second)};
+         choose(form().actOpenFile);
+       },
+       second},
+      {"a recent file", "btnGenerate",
+       [&] {
+         for (QAction* entry : form().MRUListFiles->actions()) {
+           if (entry->data().toString() == qtPath(example)) testing::chooseCommand(*window, *entry);
+         }
+       },
+       example},
+      {"New from Existing", "btnGenerateManual",
+       [&] {
+         prompts.files = {qtPath(second), qtPath(folder / "Copy.tvd")};
+         choose(form().actOpenCopy);
+       },
+       folder / "Copy.tvd"},
+      {"New Database", "btnGenerate",
+       [&] {
+         prompts.dialogAnswers.push_back(testing::answerDialog<ui::TdlgOpenMap>(
+             [](ui::TdlgOpenMap& dialog) { QTest::keyClicks(dialog.focusWidget(), "Plant"); }));
+         prompts.files = {qtPath(folder / "Plant.tvd")};
+         choose(form().actCreateFile);
+       },
+       folder / "Plant.tvd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    activate(*window);
+    // The command last used, its file chooser cancelled.
+    auto& button = *window->findChild<QWidget*>(QLatin1String(c.lastButton));
+    button.setFocus(Qt::TabFocusReason);
+    prompts.files.clear();
+    press(Qt::Key_Space);
+    ASSERT_EQ(focusName(), c.lastButton);
+    c.run();
+    // The window active again, as after its menu and dialogs.
+    activate(*window);
+    EXPECT_EQ(session->state().databasePath, c.opened.string());
+    EXPECT_EQ(focusName(), "grdTVBlocks");
+  }
+  EXPECT_TRUE(prompts.errors.empty());
+}
+
+// A refused starting address keeps the user in the address field with the
+// refused text selected for correction, and the design keeps the group's
+// address; the corrected address is stored, and Tab then goes on.
+TEST_F(KeyboardTest, ARefusedStartingAddressKeepsTheFocusInTheAddressField) {
+  openExample();
+  activate(*window);
+  const std::vector<GroupRow> groups = session->groups();
+  ASSERT_GE(groups.size(), 2u);
+  clickChangeableGroup();
+  const std::int64_t group = *window->focusedGroup();
+  const auto addressOf = [&](std::int64_t blockId) {
+    for (const GroupRow& row : session->groups()) {
+      if (row.blockId == blockId) return row.startingAddress;
+    }
+    return std::int64_t{-1};
+  };
+  const std::int64_t before = addressOf(group);
+  const std::int64_t taken = groups[0].blockId != group ? groups[0].startingAddress : groups[1].startingAddress;
+  press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "medtStartingAddress");
+  type(QString::number(taken));
+  press(Qt::Key_Tab);
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(focusName(), "medtStartingAddress");
+  EXPECT_EQ(form().medtStartingAddress->selectedText(), QString::number(taken));
+  EXPECT_EQ(addressOf(group), before);
+
+  type(QStringLiteral("64100"));
+  press(Qt::Key_Tab);
+  EXPECT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(addressOf(group), 64100);
+  EXPECT_EQ(focusName(), "dbedtRegisterName");
+}
+
 class OptionsKeyboardTest : public KeyboardTest {
  protected:
   void SetUp() override {
@@ -313,6 +527,22 @@ class OptionsKeyboardTest : public KeyboardTest {
   bool focusIn(QTableView& grid) {
     QWidget* focused = QApplication::focusWidget();
     return focused == &grid || grid.isAncestorOf(focused);
+  }
+  // A cell editor shows on the grid.
+  static bool editorOpen(QTableView& grid) {
+    for (QWidget* child : grid.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (child->isVisible()) return true;
+    }
+    return false;
+  }
+  std::filesystem::path settingsFile() const { return folder / "Tolvane.INI"; }
+  std::string stored(const char* section, int key) {
+    return SettingsFile(settingsFile()).readString(section, std::to_string(key), "");
+  }
+  // The dialog shows afresh, from the settings file, and has the focus.
+  void showAgain() {
+    dialog->hide();
+    activate(*dialog);
   }
 
   std::unique_ptr<ui::TdlgOptionsForm> dialog;
@@ -341,7 +571,7 @@ TEST_F(OptionsKeyboardTest, TabGoesThroughTheCellsAndThenOnCtrlTabAtOnce) {
       {&units, Qt::Key_Down, Qt::ControlModifier, "bedtDataDir"},
       {&units, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, "btnKtavDefaultImperial"},
       {&inputs, Qt::Key_End, {}, "ckbxSaveManual"},
-      {&inputs, Qt::Key_Home, Qt::ShiftModifier, "bedtMapDir"},
+      {&inputs, Qt::Key_Home, Qt::ShiftModifier, "bedtMapDirButton"},
       {&inputs, Qt::Key_Down, Qt::ControlModifier, "ckbxSaveManual"},
   };
   for (const auto& c : cases) {
@@ -366,7 +596,8 @@ TEST_F(OptionsKeyboardTest, TabGoesThroughTheCellsAndThenOnCtrlTabAtOnce) {
 // way every control shows its focus.
 TEST_F(OptionsKeyboardTest, TheKeyboardReachesOkAndEveryControlShowsItsFocus) {
   const QStringList met = tabRound();
-  for (const char* name : {"grdKtavCategories", "bedtDataDir", "bedtMapDir", "grdInputCategories", "ckbxSaveManual",
+  for (const char* name : {"grdKtavCategories", "bedtDataDir", "bedtDataDirButton", "bedtMapDir",
+                           "bedtMapDirButton", "grdInputCategories", "ckbxSaveManual",
                            "btnCancel", "rbtnApplyToNew", "btnKtavDefaultMetric", "btnKtavDefaultImperial"}) {
     EXPECT_TRUE(met.contains(QLatin1String(name))) << name << " in " << met.join(' ').toStdString();
   }
@@ -378,6 +609,244 @@ TEST_F(OptionsKeyboardTest, TheKeyboardReachesOkAndEveryControlShowsItsFocus) {
   ASSERT_TRUE(dialog->okButton()->isEnabled());
   for (int presses = 0; focusName() != "btnOK" && presses < 400; ++presses) press(Qt::Key_Tab);
   EXPECT_EQ(focusName(), "btnOK");
+}
+
+// The keys that move go from cell to cell in both grids and change no
+// value: no editor opens on the way, and the keys of the first try of
+// this dialog (Down, Down, Ctrl+Tab, Enter) close it with Cancel, the
+// settings file as it was.
+TEST_F(OptionsKeyboardTest, MovingThroughTheGridsChangesNoValue) {
+  QTableView& units = *content().grdKtavCategories;
+  QTableView& inputs = *content().grdInputCategories;
+  const std::string before = testing::readBytes(settingsFile());
+  const std::pair<Qt::Key, Qt::KeyboardModifiers> moves[] = {
+      {Qt::Key_Down, {}},     {Qt::Key_Down, {}},     {Qt::Key_Right, {}},  {Qt::Key_Down, {}},
+      {Qt::Key_Left, {}},     {Qt::Key_Up, {}},       {Qt::Key_PageDown, {}}, {Qt::Key_PageUp, {}},
+      {Qt::Key_Tab, {}},      {Qt::Key_Down, {}},     {Qt::Key_Backtab, Qt::ShiftModifier}, {Qt::Key_Right, {}},
+      {Qt::Key_Right, {}},    {Qt::Key_Down, {}},     {Qt::Key_End, {}},    {Qt::Key_Home, {}},
+      {Qt::Key_Down, {}},     {Qt::Key_Right, {}},
+  };
+  for (QTableView* grid : {&units, &inputs}) {
+    SCOPED_TRACE(grid->objectName().toStdString());
+    if (grid == &inputs) grid->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focusIn(*grid)) << focusName().toStdString();
+    int moved = 0;
+    for (const auto& [key, modifiers] : moves) {
+      const QModelIndex before = grid->currentIndex();
+      press(key, modifiers);
+      SCOPED_TRACE("key " + std::to_string(key));
+      EXPECT_EQ(focusName(), grid->objectName());
+      EXPECT_FALSE(editorOpen(*grid));
+      if (grid->currentIndex() != before) ++moved;
+    }
+    EXPECT_GE(moved, 12);
+    EXPECT_FALSE(dialog->options().changed());
+    EXPECT_FALSE(dialog->okButton()->isEnabled());
+  }
+  // A first try's keys: the first Down moves, and so does the second.
+  units.setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Home, Qt::ControlModifier);
+  press(Qt::Key_Right);
+  ASSERT_EQ(units.currentIndex(), units.model()->index(0, 1));
+  press(Qt::Key_Down);
+  press(Qt::Key_Down);
+  EXPECT_EQ(units.currentIndex(), units.model()->index(2, 1));
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(focusName(), "bedtDataDir");
+  press(Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Cancel);
+  EXPECT_EQ(testing::readBytes(settingsFile()), before);
+}
+
+// A value changes once the user opens the cell's editor with a key and
+// chooses there; Enter keeps the choice and Enter again presses OK, which
+// stores it. Each way changes the numerator of its own units row to the
+// next unit.
+TEST_F(OptionsKeyboardTest, AValueChangesOnlyInTheEditorTheUserOpens) {
+  QTableView& units = *content().grdKtavCategories;
+  const struct {
+    const char* how;
+    std::function<void(const QString& next)> choose;
+  } ways[] = {
+      {"F2, Down, Enter",
+       [](const QString&) {
+         press(Qt::Key_F2);
+         press(Qt::Key_Down);
+         press(Qt::Key_Return);
+       }},
+      {"F2, Down, Tab (on to the next cell, its editor closed)",
+       [](const QString&) {
+         press(Qt::Key_F2);
+         press(Qt::Key_Down);
+         press(Qt::Key_Tab);
+       }},
+      {"Space opens the list, Down, Enter",
+       [](const QString&) {
+         press(Qt::Key_Space);
+         pressInList(Qt::Key_Down);
+         pressInList(Qt::Key_Return);
+         press(Qt::Key_Return);
+       }},
+      {"Alt+Down opens the list, Down, Enter",
+       [](const QString&) {
+         press(Qt::Key_Down, Qt::AltModifier);
+         pressInList(Qt::Key_Down);
+         pressInList(Qt::Key_Return);
+         press(Qt::Key_Return);
+       }},
+      {"F4 opens the list, Down, Enter",
+       [](const QString&) {
+         press(Qt::Key_F4);
+         pressInList(Qt::Key_Down);
+         pressInList(Qt::Key_Return);
+         press(Qt::Key_Return);
+       }},
+      {"typing the unit's name, Enter",
+       [](const QString& next) {
+         type(next);
+         press(Qt::Key_Return);
+       }},
+  };
+  int row = 0;
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    // The next row whose units offer another numerator.
+    do {
+      ++row;
+    } while (GeneralOptions::numeratorItems(static_cast<std::size_t>(row)).size() < 2);
+    const auto category = static_cast<std::size_t>(row);
+    const UnitDefaultsRow before = dialog->options().unitDefaults(category);
+    const std::vector<std::string> items = GeneralOptions::numeratorItems(category);
+    const int next = (dialog->options().numeratorIndex(category) + 1) % static_cast<int>(items.size());
+    ASSERT_GT(next, 0) << "the last unit is the stored one";
+    UnitDefaultsRow expected = before;
+    expected.numerator = next;
+
+    ASSERT_EQ(focusName(), "grdKtavCategories");
+    for (int down = 0; down < row; ++down) press(Qt::Key_Down);
+    ASSERT_EQ(units.currentIndex(), units.model()->index(row, 1));
+    ASSERT_FALSE(dialog->options().changed());
+    way.choose(QString::fromStdString(items[static_cast<std::size_t>(next)]));
+    settle();
+    EXPECT_FALSE(editorOpen(units));
+    EXPECT_EQ(focusName(), "grdKtavCategories");
+    EXPECT_EQ(dialog->options().unitDefaults(category), expected);
+    EXPECT_TRUE(dialog->okButton()->isDefault());
+    // Enter in the grid presses OK.
+    press(Qt::Key_Return);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Ok);
+    EXPECT_EQ(stored("TavroK UNITS", row), std::to_string(unitConfigFromDefaults(expected)));
+    showAgain();
+  }
+}
+
+// Escape closes an open editor with the value the cell had, and leaves the
+// dialog open; the next Escape closes the dialog, which stores nothing.
+TEST_F(OptionsKeyboardTest, EscapeClosesTheEditorWithTheValueTheCellHad) {
+  QTableView& units = *content().grdKtavCategories;
+  QTableView& inputs = *content().grdInputCategories;
+  const std::string before = testing::readBytes(settingsFile());
+  const struct {
+    QTableView* grid;
+    int row;
+    int column;
+    std::function<void()> edit;
+  } cases[] = {
+      {&units, 1, 1, [] { press(Qt::Key_Down); }},
+      {&units, 1, 2, [] { press(Qt::Key_Up); }},
+      {&units, 22, 1, [] { press(Qt::Key_Tab); press(Qt::Key_Down); }},  // the denominator
+      {&inputs, 4, 1, [] { type("Tank level"); }},
+      {&inputs, 8, 2, [] { press(Qt::Key_Down); }},
+      {&inputs, 8, 3, [] { press(Qt::Key_Down); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.grid->objectName().toStdString() + " " + std::to_string(c.row) + "," + std::to_string(c.column));
+    c.grid->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    for (int down = 0; down < c.row; ++down) press(Qt::Key_Down);
+    while (c.grid->currentIndex().column() < c.column) press(Qt::Key_Right);
+    const QModelIndex cell = c.grid->currentIndex();
+    ASSERT_EQ(cell, c.grid->model()->index(c.row, c.column));
+    const QString text = cell.data().toString();
+    press(Qt::Key_F2);
+    ASSERT_TRUE(editorOpen(*c.grid));
+    c.edit();
+    press(Qt::Key_Escape);
+    settle();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(editorOpen(*c.grid));
+    EXPECT_EQ(focusName(), c.grid->objectName());
+    EXPECT_EQ(cell.data().toString(), text);
+    EXPECT_FALSE(dialog->options().changed());
+    EXPECT_FALSE(dialog->okButton()->isEnabled());
+  }
+  press(Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Cancel);
+  EXPECT_EQ(testing::readBytes(settingsFile()), before);
+}
+
+// The name of an input is typed into the editor F2 (or typing itself)
+// opens; Enter or Tab keeps it, and OK stores it.
+TEST_F(OptionsKeyboardTest, AnInputNameIsTypedIntoItsOpenedEditor) {
+  QTableView& inputs = *content().grdInputCategories;
+  inputs.setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Home, Qt::ControlModifier);
+  press(Qt::Key_Down, Qt::NoModifier);
+  press(Qt::Key_Right);
+  ASSERT_EQ(inputs.currentIndex(), inputs.model()->index(1, 1));
+  // Typing opens the editor with the keys typed in place of the name.
+  type("Line pressure");
+  ASSERT_TRUE(editorOpen(inputs));
+  press(Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(editorOpen(inputs));
+  press(Qt::Key_Down);
+  press(Qt::Key_F2);
+  press(Qt::Key_End);
+  type(" (meter run)");
+  // Tab keeps the name and goes on to the category, whose chooser stays
+  // closed: the arrows go on moving.
+  press(Qt::Key_Tab);
+  settle();
+  EXPECT_FALSE(editorOpen(inputs));
+  EXPECT_EQ(inputs.currentIndex(), inputs.model()->index(2, 2));
+  press(Qt::Key_Down);
+  EXPECT_EQ(inputs.currentIndex(), inputs.model()->index(3, 2));
+  EXPECT_EQ(dialog->options().inputCategory(3), GeneralOptions().inputCategory(3));
+  ASSERT_TRUE(dialog->okButton()->isDefault());
+  press(Qt::Key_Return);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(stored("TavroA INPUT NAME", 2), "Line pressure");
+  EXPECT_EQ(stored("TavroA INPUT NAME", 3), GeneralOptions().inputName(3) + " (meter run)");
+}
+
+// The folder choosers are stops of the tab order, each after its folder,
+// and Space on one chooses the folder that OK stores.
+TEST_F(OptionsKeyboardTest, TheFolderChoosersTakeTheFocusAndSpaceChooses) {
+  dialog->setFolderChooser([](QWidget*, const QString&) { return QStringLiteral("/srv/tolvane/designs"); });
+  content().grdKtavCategories->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(focusName(), "bedtDataDir");
+  press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "bedtDataDirButton");
+  press(Qt::Key_Space);
+  EXPECT_EQ(content().bedtDataDir->text(), "/srv/tolvane/designs/");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "bedtMapDir");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "bedtMapDirButton");
+  press(Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "grdInputCategories");
+  press(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(focusName(), "bedtMapDirButton");
+  for (int presses = 0; focusName() != "btnOK" && presses < 200; ++presses) press(Qt::Key_Tab);
+  ASSERT_EQ(focusName(), "btnOK");
+  press(Qt::Key_Space);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(SettingsFile(settingsFile()).readString("Common", "ConfigurationsDirectory", ""), "/srv/tolvane/designs/");
 }
 
 }  // namespace

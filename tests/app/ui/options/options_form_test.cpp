@@ -61,15 +61,9 @@ void click(QAbstractButton& button) {
   QTest::mouseClick(&button, Qt::LeftButton, {}, where);
 }
 
-// A click on the button a line edit shows for one of its actions.
-void clickActionButton(QLineEdit& edit, const char* actionName) {
-  for (QToolButton* button : edit.findChildren<QToolButton*>()) {
-    if (button->defaultAction() != nullptr && button->defaultAction()->objectName() == QLatin1String(actionName)) {
-      QTest::mouseClick(button, Qt::LeftButton);
-      return;
-    }
-  }
-  ADD_FAILURE() << "no button for " << actionName;
+// A click on a folder's chooser button.
+void clickFolderButton(QWidget& form, const char* buttonName) {
+  QTest::mouseClick(&child<QToolButton>(form, buttonName), Qt::LeftButton);
 }
 
 // The dialog over the window's session, shown modelessly so that a test
@@ -161,7 +155,7 @@ TEST_F(OptionsFormTest, OkIsOfferedOnlyOnceTheUserChangesSomething) {
       {"typing a folder",
        [](TdlgOptionsForm& f) { QTest::keyClicks(&child<QLineEdit>(f, "bedtDataDir"), "x"); }, true},
       {"choosing a folder",
-       [](TdlgOptionsForm& f) { clickActionButton(child<QLineEdit>(f, "bedtMapDir"), "bedtMapDirButton"); }, true},
+       [](TdlgOptionsForm& f) { clickFolderButton(f, "bedtMapDirButton"); }, true},
       {"the manual box", [](TdlgOptionsForm& f) { click(child<QCheckBox>(f, "ckbxSaveManual")); }, true},
       {"SI units", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultMetric")); }, true},
       {"US customary", [](TdlgOptionsForm& f) { click(child<QPushButton>(f, "btnKtavDefaultImperial")); }, true},
@@ -301,13 +295,31 @@ TEST_F(OptionsFormTest, EveryRowOfBothGridsTakesAChangeThroughItsEditors) {
   }
 }
 
+// The pointer works as it did: one click on a cell opens its chooser at
+// once, and a choice in the chooser's list is stored at once, offering OK,
+// which writes it.
+TEST_F(OptionsFormTest, OneClickOpensACellsChooserAndItsChoiceIsStored) {
+  TdlgOptionsForm& form = showDialog();
+  QTableView& grid = unitsGrid(form);
+  tolvane::testing::clickIndex(grid, grid.model()->index(22, 1));
+  QComboBox* numerator = tolvane::testing::openCombo(grid, QStringLiteral("cbxKtavCatNum"));
+  ASSERT_NE(numerator, nullptr);
+  UnitDefaultsRow expected = form.options().unitDefaults(22);
+  expected.numerator = (numerator->currentIndex() + 1) % numerator->count();
+  pickItem(*numerator, expected.numerator);
+  EXPECT_TRUE(okOffered());
+  click(*form.okButton());
+  EXPECT_EQ(SettingsFile(settingsFile()).readString("TavroK UNITS", "22", ""),
+            std::to_string(unitConfigFromDefaults(expected)));
+}
+
 TEST_F(OptionsFormTest, CancelLeavesTheSettingsFileByteIdentical) {
   const std::string bytes = "; kept\r\n[TavroK UNITS]\r\n1 = $5C00\r\n[Common]\r\nMapsDirectory=/maps\r\n";
   writeBytes(settingsFile(), bytes);
   for (const bool byEscape : {false, true}) {
     TdlgOptionsForm& form = showDialog();
     click(child<QPushButton>(form, "btnKtavDefaultImperial"));
-    clickActionButton(child<QLineEdit>(form, "bedtDataDir"), "bedtDataDirButton");
+    clickFolderButton(form, "bedtDataDirButton");
     click(child<QCheckBox>(form, "ckbxSaveManual"));
     ASSERT_TRUE(okOffered());
     if (byEscape) {
@@ -323,7 +335,7 @@ TEST_F(OptionsFormTest, CancelLeavesTheSettingsFileByteIdentical) {
 
 TEST_F(OptionsFormTest, OkWritesEveryOptionOnceAndCloses) {
   TdlgOptionsForm& form = showDialog();
-  clickActionButton(child<QLineEdit>(form, "bedtMapDir"), "bedtMapDirButton");
+  clickFolderButton(form, "bedtMapDirButton");
   // The chooser opened on the folder shown, and its folder is stored with
   // its trailing separator, as the defaults are.
   EXPECT_EQ(chooserStarts, QStringList{QString::fromStdString(defaultMapsFolder())});
