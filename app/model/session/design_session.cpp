@@ -291,13 +291,31 @@ void DesignSession::loadGeneralOptions(GeneralOptions& options) {
   options.load(settings_);
 }
 
-void DesignSession::saveGeneralOptions(const GeneralOptions& options) { options.save(settings_); }
+void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
+  storeSettings([&] { options.save(settings_); });
+}
 
 // --- recent files and folders ---
 
 void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }
 
-void DesignSession::saveRecentFiles() { tolvane::saveRecentFiles(settings_, state_.recentFiles); }
+void DesignSession::saveRecentFiles() {
+  storeSettings([&] { tolvane::saveRecentFiles(settings_, state_.recentFiles); });
+}
+
+void DesignSession::storeSettings(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const SettingsFileReadOnly& refused) {
+    // The user marked the file not to be changed: the values held serve
+    // until the program ends, and the user hears of it once.
+    if (settingsReadOnlyMet_) return;
+    settingsReadOnlyMet_ = true;
+    settingsNotice_ = refused.what();
+  }
+}
+
+std::optional<std::string> DesignSession::takeSettingsNotice() { return std::exchange(settingsNotice_, std::nullopt); }
 
 std::string DesignSession::configurationsDirectory() const {
   return settings_.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
@@ -308,11 +326,11 @@ std::string DesignSession::mapsDirectory() const {
 }
 
 void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file));
+  storeSettings([&] { settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file)); });
 }
 
 void DesignSession::rememberMapsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file));
+  storeSettings([&] { settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file)); });
 }
 
 fs::path DesignSession::helpManualFile() const {
