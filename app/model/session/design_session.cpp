@@ -308,7 +308,7 @@ void DesignSession::storeSettings(const std::function<void()>& write) {
     write();
   } catch (const SettingsFileReadOnly& refused) {
     // The user marked the file not to be changed: the values held serve
-    // until the program ends, and the user hears of it once.
+    // until the file is read again, and the user hears of it once.
     if (settingsReadOnlyMet_) return;
     settingsReadOnlyMet_ = true;
     settingsNotice_ = refused.what();
