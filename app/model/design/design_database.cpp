@@ -112,8 +112,8 @@ void refuseForeignJournals(const fs::path& file) {
     if (journalStatus.st_uid == writer || journalStatus.st_uid == designStatus.st_uid) continue;
     throw DesignFileError(
         DesignFileError::Kind::ForeignJournal,
-        fmt::format("The design {} is not opened: the file {} beside it belongs to another user of the shared "
-                    "folder {}, and opening the design would take that file into it. The design is left as it is.",
+        fmt::format("The design {} is not opened:\nthe file {} beside it belongs to another user of the shared "
+                    "folder {}.\nOpening the design would take that file into it; the design is left as it is.",
                     file.string(), journal.string(), folder.string()));
   }
 }

@@ -259,9 +259,9 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
       EXPECT_FALSE(c.opened) << c.label << ": " << error.what();
       EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal) << c.label;
       EXPECT_EQ(std::string(error.what()),
-                "The design " + file.string() + " is not opened: the file " + journal.string() +
+                "The design " + file.string() + " is not opened:\nthe file " + journal.string() +
                     " beside it belongs to another user of the shared folder " + shared.string() +
-                    ", and opening the design would take that file into it. The design is left as it is.");
+                    ".\nOpening the design would take that file into it; the design is left as it is.");
       EXPECT_FALSE(database.isOpen()) << c.label;
       EXPECT_EQ(testing::readBytes(file), before) << c.label;
       EXPECT_EQ(testing::readBytes(journal), std::string(4096, '\x5a')) << c.label;
