@@ -184,9 +184,10 @@ TEST_F(OutputCommandsTest, AReadOnlySettingsFileIsLeftAsItIsAndTheWindowSaysSoOn
   testing::writeBytes(file, "[Common]\r\nMapsDirectory=/maps/\r\n");
   ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
   fs::create_directories(folder / "manuals");
-  // Two commands that store the maps folder: the first says why it is not
+  fs::create_directories(folder / "others");
+  // Two commands that store a maps folder: the first says why it is not
   // stored, the second goes on without a word, and both write the manual.
-  for (const char* manual : {"manuals/Plant.html", "manuals/Other.html"}) {
+  for (const char* manual : {"others/Other.html", "manuals/Plant.html"}) {
     prompts.files = {qtPath(folder / manual)};
     choose(form().actCreateManual);
     EXPECT_EQ(readBytes(folder / manual).rfind("<!DOCTYPE", 0), 0u) << manual;
@@ -197,8 +198,8 @@ TEST_F(OutputCommandsTest, AReadOnlySettingsFileIsLeftAsItIsAndTheWindowSaysSoOn
                                                         file.string() + " is read-only, so it is left as it is"));
   EXPECT_TRUE(prompts.errors.empty());
   EXPECT_EQ(readBytes(file), "[Common]\r\nMapsDirectory=/maps/\r\n");
-  // The folder serves all the same until the program ends.
-  EXPECT_TRUE(prompts.fileChoices.back().folder.startsWith(qtPath(folder / "manuals")))
+  // The folder the first command could not store serves the second's dialog all the same.
+  EXPECT_TRUE(prompts.fileChoices.back().folder.startsWith(qtPath(folder / "others")))
       << prompts.fileChoices.back().folder.toStdString();
 }
 
