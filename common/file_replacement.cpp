@@ -44,18 +44,21 @@ fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.p
 
 bool folderRefusal(int error) noexcept { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Whether the system itself would follow the link `link` (whose own status
-// is `status`) for this process: the rule of fs.protected_symlinks, applied
-// here whatever the system's setting, since the links are resolved here and
-// not by the system. In a folder everyone may write to that has the sticky
-// bit, a link is followed only when it belongs to the writer or to the
-// folder's owner. False with errno set when the folder cannot be looked at.
-bool followsLink(const fs::path& link, const struct stat& status, bool& follows) noexcept {
+// Whether the writer may take `entry` (whose own status is `status`) as it
+// stands in its folder: in a folder everyone may write to, anyone may put a
+// link or a file there under the name of a file another user is about to
+// write (and without the sticky bit rename anything there), so an entry is
+// taken only when it belongs to the writer or to the folder's owner. For
+// links this is the rule of fs.protected_symlinks, for files that of
+// fs.protected_regular, applied here whatever the system's setting: the
+// links are resolved here and not by the system, and the file is replaced,
+// not opened. False with errno set when the folder cannot be looked at.
+bool trustedInFolder(const fs::path& entry, const struct stat& status, bool& trusted) noexcept {
   struct stat folder {};
-  if (::stat(folderOf(link).c_str(), &folder) != 0) return false;
-  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  if (::stat(folderOf(entry).c_str(), &folder) != 0) return false;
+  const bool shared = (folder.st_mode & S_IWOTH) != 0;
   const uid_t writer = ::geteuid();
-  follows = !shared || status.st_uid == writer || status.st_uid == folder.st_uid;
+  trusted = !shared || status.st_uid == writer || status.st_uid == folder.st_uid;
   return true;
 }
 
@@ -144,6 +147,16 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
         Fail(ReplaceFailure::NotARegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
         return;
       }
+      bool trusted = false;
+      if (!trustedInFolder(target, status, trusted)) {
+        Fail(ReplaceFailure::CannotCreate, errno);
+        return;
+      }
+      if (!trusted) {
+        foreign_ = target;
+        Fail(ReplaceFailure::ForeignFile, EPERM);
+        return;
+      }
       existed_ = true;
       mode_ = status.st_mode & 07777;
       owner_ = status.st_uid;
@@ -155,12 +168,12 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
       return;
     }
     bool follows = false;
-    if (!followsLink(target, status, follows)) {
+    if (!trustedInFolder(target, status, follows)) {
       Fail(ReplaceFailure::CannotCreate, errno);
       return;
     }
     if (!follows) {
-      foreignLink_ = target;
+      foreign_ = target;
       Fail(ReplaceFailure::ForeignLink, EPERM);
       return;
     }
@@ -204,7 +217,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : requested_(std::move(other.requested_)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      foreignLink_(std::move(other.foreignLink_)),
+      foreign_(std::move(other.foreign_)),
       fd_(std::exchange(other.fd_, -1)),
       existed_(other.existed_),
       mode_(other.mode_),
@@ -228,8 +241,11 @@ std::string FileReplacement::message() const {
     case ReplaceFailure::None: return {};
     case ReplaceFailure::NotARegularFile: return head + "it is not a regular file";
     case ReplaceFailure::ForeignLink:
-      return head + "the link " + foreignLink_.string() + " belongs to another user of the shared folder " +
-             folderOf(foreignLink_).string() + ", so it is not followed";
+      return head + "the link " + foreign_.string() + " belongs to another user of the shared folder " +
+             folderOf(foreign_).string() + ", so it is not followed";
+    case ReplaceFailure::ForeignFile:
+      return head + "the file " + foreign_.string() + " belongs to another user of the shared folder " +
+             folderOf(foreign_).string() + ", so it is left as it is";
     case ReplaceFailure::FolderNotWritable:
       return head + "the folder " + folderOf(target_.empty() ? requested_ : target_).string() +
              " is not writable (" + std::strerror(error_) + ")";
@@ -261,10 +277,17 @@ bool FileReplacement::Commit(bool durable) noexcept {
     Discard();
     return false;
   }
-  // Owner first: changing it clears the set-id bits the mode then restores.
-  const bool root = ::geteuid() == 0;
-  if (existed_ && root && ::fchown(fd_, owner_, group_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
-  if (ok() && existed_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
+  // The new file is the writer's, whoever owned the old one: a file of
+  // another user's keeps neither its owner nor its mode (that user could
+  // otherwise change what the writer wrote). The writer's own file keeps
+  // its mode, and root's its group too; the group goes first, since
+  // changing it clears the set-id bits the mode then restores.
+  const uid_t writer = ::geteuid();
+  const bool own = existed_ && owner_ == writer;
+  if (own && writer == 0 && ::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
+    Fail(ReplaceFailure::CannotWrite, errno);
+  }
+  if (ok() && own && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (ok() && durable && ::fsync(fd_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (!ok()) {
     Discard();

@@ -14,13 +14,19 @@
 //   meant for.
 // - A symbolic link is written through: the file it leads to gets the new
 //   contents, and the link stays. Only where the system itself would follow
-//   it, though: in a folder everyone may write to that has the sticky bit
-//   (such as /tmp), a link is followed only when it belongs to the writer or
-//   to the folder's owner, at every step of a chain of links. Anyone may put
-//   a link there under the name of a file another user is about to write;
-//   such a link is refused, and it and what it leads to are left as they are.
-// - A file that is replaced keeps its permission bits and, when the writer
-//   is root, its owner and group.
+//   it, though: in a folder everyone may write to (such as /tmp, with or
+//   without the sticky bit), a link is followed only when it belongs to the
+//   writer or to the folder's owner, at every step of a chain of links.
+//   Anyone may put a link there under the name of a file another user is
+//   about to write; such a link is refused, and it and what it leads to are
+//   left as they are.
+// - The same holds for a regular file under the name in such a folder: one
+//   that belongs to another user (not the folder's owner) is refused and
+//   left as it is, as the system refuses to open it for writing there.
+// - The new file always belongs to the writer. Replacing the writer's own
+//   file keeps its permission bits (and, when the writer is root, its
+//   group); a file of another user's is replaced by one with the mode any
+//   new file gets.
 // - Something that is not a regular file under the name (a folder, a
 //   device, a FIFO) is refused and left as it is.
 // - In a folder that is not writable nothing is written and the
@@ -39,6 +45,7 @@ enum class ReplaceFailure {
   None,
   NotARegularFile,    // a folder, device, FIFO or socket stands under the name
   ForeignLink,        // a link another user placed in a shared folder
+  ForeignFile,        // a file of another user's in a shared folder
   FolderNotWritable,  // the folder takes no new file
   CannotCreate,       // any other reason no temporary file could be made
   CannotWrite,        // writing, flushing or renaming failed
@@ -82,7 +89,7 @@ class FileReplacement {
   std::filesystem::path requested_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  std::filesystem::path foreignLink_;  // the link not followed, for the message
+  std::filesystem::path foreign_;  // the link not followed or the file refused, for the message
   int fd_ = -1;
   bool existed_ = false;
   std::uint32_t mode_ = 0;

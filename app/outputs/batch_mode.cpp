@@ -12,6 +12,7 @@
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/catalogue/catalogue_table.h"
 #include "app/model/catalogue/retarget.h"
+#include "app/model/design/backup.h"
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_failure.h"
 #include "app/model/design/design_state.h"
@@ -30,6 +31,7 @@
 #include "app/outputs/page_string.h"
 #include "app/outputs/reporter.h"
 #include "catalogue/tavrox_registers.h"
+#include "common/file_replacement.h"
 
 namespace tolvane {
 namespace {
@@ -126,8 +128,43 @@ Job readJob(const SettingsFile& file, std::uint32_t startupModelId) {
   return job;
 }
 
+// The files a job reads and must never write: each output is compared
+// with them by the file it names (device and inode where both exist), so
+// that another spelling of the name, or a link to the file, is caught too.
+struct JobInputs {
+  fs::path jobFile;
+  fs::path settingsFile;
+};
+
+// Every file the job writes: those beside the map and the backup the map
+// writer leaves there, under the job's time.
+std::vector<fs::path> allJobOutputs(const Job& job, const std::tm& jobTime) {
+  std::vector<fs::path> outputs = jobOutputFiles(job.outputFile);
+  const fs::path map(job.outputFile);
+  outputs.push_back(backupFileName(map.parent_path() / fs::path(job.inputFile).filename(), job.firmware, jobTime));
+  return outputs;
+}
+
+JobEnd checkOutputsAgainstInputs(const std::vector<fs::path>& outputs, const Job& job, const JobInputs& inputs) {
+  for (const fs::path& output : outputs) {
+    // Writing any output over the design would destroy the job's input.
+    if (isSameFile(output, job.inputFile)) {
+      return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the Input Database file");
+    }
+    if (isSameFile(output, inputs.jobFile)) {
+      return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the job file '" +
+                             inputs.jobFile.string() + "'");
+    }
+    if (isSameFile(output, inputs.settingsFile)) {
+      return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the settings file '" +
+                             inputs.settingsFile.string() + "'");
+    }
+  }
+  return JobEnd::success();
+}
+
 // The job-file checks, in order; the first failure ends the job.
-JobEnd checkJob(const Job& job) {
+JobEnd checkJob(const Job& job, const JobInputs& inputs, const std::tm& jobTime) {
   if (job.inputFile.empty()) return JobEnd::failure("Error: Input Database file not provided");
   if (job.firmware.empty()) return JobEnd::failure("Error: Firmware Version not provided");
   if (job.outputFile.empty()) return JobEnd::failure("Error: Output PMAP file not provided");
@@ -146,11 +183,14 @@ JobEnd checkJob(const Job& job) {
     return JobEnd::failure("Error: " + job.deviceModelName + " is not a supported Device Model");
   }
   if (JobEnd refused = checkOutputs(job.outputFile); refused.failed) return refused;
-  // Writing any output over the design would destroy the job's input.
-  for (const fs::path& output : jobOutputFiles(job.outputFile)) {
-    if (isSameFile(output, job.inputFile)) {
-      return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the Input Database file");
-    }
+  const std::vector<fs::path> outputs = allJobOutputs(job, jobTime);
+  if (JobEnd refused = checkOutputsAgainstInputs(outputs, job, inputs); refused.failed) return refused;
+  // Each output's place is tried as its writer will take it (another user's
+  // link or file in a shared folder, something that is no file), so that a
+  // job refused there has not yet changed the design or written the others.
+  for (const fs::path& output : outputs) {
+    const tavrox::FileReplacement place(output);
+    if (!place.ok()) return JobEnd::failure("Error: " + place.message());
   }
   return JobEnd::success();
 }
@@ -169,10 +209,15 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
   session.beginBatchJob(BatchJobRequest{job.inputFile, job.assetXmlCode, job.firmware,
                                         modelCodeFromDisplayName(job.deviceModelName), job.deviceModelId,
                                         job.maxFileSize});
-  if (JobEnd refused = checkJob(job); refused.failed) return refused;
-
-  const std::function<std::tm()> clock = environment.clock ? environment.clock : localNow;
+  // One time for the whole job: the backup's name the checks compare is
+  // the one the map writer gives it, and the manual and the log tell the
+  // same time.
+  const std::tm jobTime = environment.clock ? environment.clock() : localNow();
+  const std::function<std::tm()> clock = [jobTime] { return jobTime; };
   const SettingsFile& programSettings = session.settings();
+  if (JobEnd refused = checkJob(job, JobInputs{fs::path(jobFile), programSettings.path()}, jobTime); refused.failed) {
+    return refused;
+  }
 
   // The design as stored, then moved in full to the job's firmware and
   // target, even when they are the design's own.
@@ -185,12 +230,17 @@ JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, C
 
   console.write("Info: Create PMAP File: " + job.outputFile + "\n");
   // The maps folder is only remembered for the window's next dialog: a
-  // settings file that cannot take it (read-only on a build server) holds
-  // back none of the job's outputs, and the job says so.
+  // settings file that cannot take it (in a folder that is not writable on a
+  // build server, or marked read-only) holds back none of the job's
+  // outputs, and the job says so.
+  constexpr std::string_view notStored = "Warning: The maps folder was not stored in the settings: ";
   try {
     session.rememberMapsFolder(job.outputFile);
   } catch (const std::runtime_error& error) {
-    console.write(std::string("Warning: The maps folder was not stored in the settings: ") + error.what() + "\n");
+    console.write(std::string(notStored) + error.what() + "\n");
+  }
+  if (const std::optional<std::string> notice = session.takeSettingsNotice()) {
+    console.write(std::string(notStored) + *notice + "\n");
   }
 
   // The job names its two switches as [Generate] does; a job embeds the

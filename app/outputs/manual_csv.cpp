@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "app/model/registers/register_size.h"
+#include "app/model/rules/group_rules.h"
 #include "app/outputs/manual_html.h"
 
 namespace tolvane::manual {
@@ -26,7 +28,7 @@ void AppendField(std::string& out, std::string_view text) {
   }
 }
 
-void AppendNumber(std::string& out, std::uint32_t value) {
+void AppendNumber(std::string& out, std::int64_t value) {
   char digits[16];
   const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, static_cast<std::size_t>(end - digits));
@@ -36,9 +38,17 @@ void AppendNumber(std::string& out, std::uint32_t value) {
 // hexadecimal column is a formula so that spreadsheets show the address in
 // hex without a prefix; it is written as a quoted field), and the data
 // type, units, category and access of the row.
-void AppendLineStart(std::string& out, std::string_view section, std::uint32_t address) {
+void AppendLineStart(std::string& out, std::string_view section, std::int64_t address) {
   out += section;
   out += ',';
+  if (!isMapAddress(address)) {
+    const std::string shown = registerAddressText(address);
+    out += shown;
+    out += ',';
+    out += shown;
+    out += ',';
+    return;
+  }
   AppendNumber(out, address);
   out += ",\"=DEC2HEX(";
   AppendNumber(out, address);
@@ -72,19 +82,19 @@ std::string CsvField(std::string_view text) {
 
 std::string CsvSectionField(const Group& group) { return CsvField(HtmlEncode(group.name)); }
 
-std::string CsvRegisterLine(const Group& group, std::uint32_t address, const RegisterRow& row, bool withTag) {
+std::string CsvRegisterLine(const Group& group, std::int64_t address, const RegisterRow& row, bool withTag) {
   std::string line;
   AppendCsvRegisterLine(line, CsvSectionField(group), address, row, withTag);
   return line;
 }
 
-std::string CsvRequestLine(const Group& group, std::uint32_t address, const RegisterRow& row) {
+std::string CsvRequestLine(const Group& group, std::int64_t address, const RegisterRow& row) {
   std::string line;
   AppendCsvRequestLine(line, CsvSectionField(group), address, row);
   return line;
 }
 
-void AppendCsvRegisterLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row,
+void AppendCsvRegisterLine(std::string& out, std::string_view section, std::int64_t address, const RegisterRow& row,
                            bool withTag) {
   AppendLineStart(out, section, address);
   if (withTag) {
@@ -95,8 +105,8 @@ void AppendCsvRegisterLine(std::string& out, std::string_view section, std::uint
   AppendLineEnd(out, row);
 }
 
-void AppendCsvRequestLine(std::string& out, std::string_view section, std::uint32_t address, const RegisterRow& row) {
-  AppendLineStart(out, section, address + 1);
+void AppendCsvRequestLine(std::string& out, std::string_view section, std::int64_t address, const RegisterRow& row) {
+  AppendLineStart(out, section, addressPlus(address, 1));
   // Unlike the HTML row, the CSV description starts with a blank.
   AppendQuoted(out, " " + std::string(RequestRowDescription(row.kind)));
   AppendLineEnd(out, row);

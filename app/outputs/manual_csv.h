@@ -20,18 +20,20 @@ inline constexpr std::string_view kCsvHeader =
 // line break, which would otherwise shift or split the columns.
 [[nodiscard]] std::string CsvField(std::string_view text);
 
-// The line of a documented register row at `address`.
-[[nodiscard]] std::string CsvRegisterLine(const Group& group, std::uint32_t address, const RegisterRow& row,
+// The line of a documented register row at `address`. An address a map
+// cannot hold shows as the window shows it ("> 65535", "< 0"), in both
+// address fields.
+[[nodiscard]] std::string CsvRegisterLine(const Group& group, std::int64_t address, const RegisterRow& row,
                                           bool withTag);
 // The line of an archive register's second row, at `address` + 1.
-[[nodiscard]] std::string CsvRequestLine(const Group& group, std::uint32_t address, const RegisterRow& row);
+[[nodiscard]] std::string CsvRequestLine(const Group& group, std::int64_t address, const RegisterRow& row);
 
 // The first field of every line of a group.
 [[nodiscard]] std::string CsvSectionField(const Group& group);
 // The same lines appended to a text (without a line end); `section` is
 // CsvSectionField of the row's group.
-void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row,
+void AppendCsvRegisterLine(std::string& csv, std::string_view section, std::int64_t address, const RegisterRow& row,
                            bool withTag);
-void AppendCsvRequestLine(std::string& csv, std::string_view section, std::uint32_t address, const RegisterRow& row);
+void AppendCsvRequestLine(std::string& csv, std::string_view section, std::int64_t address, const RegisterRow& row);
 
 }  // namespace tolvane::manual

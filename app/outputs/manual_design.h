@@ -33,7 +33,7 @@ struct RegisterRow {
 
 struct Group {
   std::string name;                // BlockName
-  std::uint32_t startingAddress = 0;
+  std::int64_t startingAddress = 0;  // as stored, also outside 0 to 65535
   int dataType = 0;                // 0: 16-bit registers (two addresses each), else 32-bit
   std::vector<RegisterRow> rows;
 };

@@ -7,6 +7,7 @@
 
 #include "app/model/registers/constants.h"
 #include "app/model/registers/register_size.h"
+#include "app/model/rules/group_rules.h"
 #include "app/model/support/text_encoding.h"
 #include "app/outputs/manual_head.h"
 
@@ -146,12 +147,19 @@ void BodyWriter::EncodedCell(std::string_view text, StyleRow cellClass, StyleRow
   body_ += kLineEnd;
 }
 
-void BodyWriter::NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cellClass, StyleRow paragraph,
-                            StyleRow span) {
+void BodyWriter::AddressCell(std::int64_t address, bool hexadecimal, StyleRow cellClass, StyleRow paragraph,
+                             StyleRow span) {
   AppendCellOpening(cellClass, paragraph, span);
   body_ += kLineEnd;
+  if (!isMapAddress(address)) {
+    AppendEncoded(registerAddressText(address));
+    body_ += kLineEnd;
+    AppendCellClosing();
+    body_ += kLineEnd;
+    return;
+  }
   char digits[16];
-  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value, hexadecimal ? 16 : 10);
+  const auto [end, error] = std::to_chars(digits, digits + sizeof digits, address, hexadecimal ? 16 : 10);
   const auto length = static_cast<std::size_t>(end - digits);
   if (hexadecimal) {
     // Upper case, at least four digits.
@@ -253,10 +261,10 @@ void BodyWriter::GroupTableHead(int section, const Group& group) {
   AppendLine(body_, "</tr>");
 }
 
-void BodyWriter::RegisterRowLines(std::uint32_t address, const RegisterRow& row, bool withTag) {
+void BodyWriter::RegisterRowLines(std::int64_t address, const RegisterRow& row, bool withTag) {
   AppendLine(body_, "<tr class='cellrow'>");
-  NumberCell(address, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  NumberCell(address, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AddressCell(address, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AddressCell(address, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
   AppendCellOpening(StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
   body_ += kLineEnd;
   AppendEncoded(row.name);
@@ -276,11 +284,11 @@ void BodyWriter::RegisterRowLines(std::uint32_t address, const RegisterRow& row,
   AppendLine(body_, "</tr>");
 }
 
-void BodyWriter::RequestRow(std::uint32_t address, const RegisterRow& row) {
-  const std::uint32_t next = address + 1;
+void BodyWriter::RequestRow(std::int64_t address, const RegisterRow& row) {
+  const std::int64_t next = addressPlus(address, 1);
   AppendLine(body_, "<tr class='cellrow'>");
-  NumberCell(next, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
-  NumberCell(next, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AddressCell(next, false, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  AddressCell(next, true, StyleRow::Address, StyleRow::ParaCenter, StyleRow::SpanBlack);
   Cell(RequestRowDescription(row.kind), "", "", StyleRow::Description, StyleRow::ParaNormal, StyleRow::SpanBlack);
   Cell(row.dataType, "", "", StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);
   EncodedCell(row.units, StyleRow::Small, StyleRow::ParaCenter, StyleRow::SpanBlack);

@@ -70,8 +70,10 @@ class BodyWriter {
   void UnitsTableHead();
   void UnitsTableRow(const UnitsRow& row, bool lastRow);
   void GroupTableHead(int section, const Group& group);
-  void RegisterRowLines(std::uint32_t address, const RegisterRow& row, bool withTag);
-  void RequestRow(std::uint32_t address, const RegisterRow& row);
+  // A register's rows at `address`; one a map cannot hold shows as the
+  // window shows it ("> 65535", "< 0"), in both address cells.
+  void RegisterRowLines(std::int64_t address, const RegisterRow& row, bool withTag);
+  void RequestRow(std::int64_t address, const RegisterRow& row);
   void CloseTable();
   void End();
 
@@ -83,7 +85,7 @@ class BodyWriter {
   void AppendEncoded(std::string_view text);
   // A cell whose content is a design text.
   void EncodedCell(std::string_view text, StyleRow cellClass, StyleRow paragraph, StyleRow span);
-  void NumberCell(std::uint32_t value, bool hexadecimal, StyleRow cellClass, StyleRow paragraph, StyleRow span);
+  void AddressCell(std::int64_t address, bool hexadecimal, StyleRow cellClass, StyleRow paragraph, StyleRow span);
 
   std::string& body_;
   Style style_;

@@ -47,7 +47,7 @@ Design ReadDesign(DesignReader database, const SettingsFile& programSettings, Pr
   for (const GroupRow& groupRow : groups) {
     Group& group = design.groups.emplace_back();
     group.name = groupRow.blockName;
-    group.startingAddress = static_cast<std::uint32_t>(groupRow.startingAddress);
+    group.startingAddress = groupRow.startingAddress;
     group.dataType = groupRow.dataType;
     const auto run = rowsOfGroup.find(groupRow.blockId);
     if (run == rowsOfGroup.end()) continue;

@@ -94,8 +94,9 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
     }
     const std::string section = CsvSectionField(group);
     // The running address counts documented registers only: invalid rows
-    // leave no gap.
-    std::uint32_t address = group.startingAddress;
+    // leave no gap. It counts in 64 bits, as the window does, so that an
+    // address beyond 0 to 65535 never wraps round into it.
+    std::int64_t address = group.startingAddress;
     for (const RegisterRow& row : group.rows) {
       if (row.kind == RowKind::Invalid) continue;
       writer.RegisterRowLines(address, row, options.includeDescriptionTagId);
@@ -114,7 +115,7 @@ ManualTexts BuildManual(const Design& design, const Options& options, const Vali
           keep(texts.csv);
         }
       }
-      address += static_cast<std::uint32_t>(addressesPerRegister(group.dataType));
+      address = addressPlus(address, addressesPerRegister(group.dataType));
     }
     if (job != nullptr) {
       groupLines.clear();

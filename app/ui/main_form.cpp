@@ -509,7 +509,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   } catch (const std::exception& error) {
     prompts_->showError(QString::fromUtf8(error.what()));
   }
+  showSettingsNotice();
   event->accept();
+}
+
+void TMainForm::showSettingsNotice() {
+  if (const std::optional<std::string> notice = session_.takeSettingsNotice()) {
+    prompts_->showWarning(qtText(texts::kSettingsNotStored) + qtText(*notice));
+  }
 }
 
 }  // namespace tolvane::ui

@@ -136,11 +136,17 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   void clearAddressError();
   void showAddressError(const QString& editorText);
   // Runs a change of the session and shows an error it raises; false when
-  // it raised one.
+  // it raised one. A settings file found read-only on the way is told of
+  // afterwards.
   template <typename Change>
   bool attempt(Change&& change) {
-    return showingErrors(*prompts_, std::forward<Change>(change));
+    const bool done = showingErrors(*prompts_, std::forward<Change>(change));
+    showSettingsNotice();
+    return done;
   }
+  // Shows why the settings are not stored, once per session (the session
+  // leaves the notice only once).
+  void showSettingsNotice();
 
   DesignSession& session_;
   std::unique_ptr<Ui::TMainForm> ui_;

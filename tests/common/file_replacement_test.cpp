@@ -162,17 +162,21 @@ TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowI
   Link(secret, shared / "hop.csv", kOtherUser);
   Link(shared / "hop.csv", folder_ / "own.csv");
   // Links the system follows: the writer's own, the folder owner's, and
-  // another user's where the folder is not a shared one.
+  // another user's where the folder is not a shared one. Where everyone may
+  // write but the sticky bit is missing, anyone may even rename anything,
+  // so another user's link is refused there too.
   Link(secret, shared / "root.csv");
   Link(secret, othersShared / "owner.csv", kOtherUser);
   Link(secret, open / "other.csv", kOtherUser);
+  Link(secret, open / "Plant_20240315_1430_3.538.sbck", kOtherUser);
   Link(secret, sticky / "other.csv", kOtherUser);
   const std::vector<Case> cases = {
       {"another user's link in a shared folder", shared / "Plant_Manual.csv", false},
       {"a chain through another user's link", folder_ / "own.csv", false},
       {"the writer's own link", shared / "root.csv", true},
       {"a link of the shared folder's owner", othersShared / "owner.csv", true},
-      {"a folder without the sticky bit", open / "other.csv", true},
+      {"a folder everyone may write to without the sticky bit", open / "other.csv", false},
+      {"a backup's name there", open / "Plant_20240315_1430_3.538.sbck", false},
       {"a sticky folder only its owner writes to", sticky / "other.csv", true},
   };
   for (const Case& c : cases) {
@@ -204,22 +208,70 @@ TEST_F(SharedFolderLinkTest, TheWritersOwnLinkInASharedFolderIsWrittenThrough) {
   EXPECT_TRUE(fs::is_symlink(shared / "Plant_Manual.csv"));
 }
 
-TEST_F(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndOwner) {
+TEST_F(SharedFolderLinkTest, AnotherUsersFileInAFolderEveryoneWritesToIsLeftAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path shared = Folder("shared", 01777);
+  const fs::path open = Folder("open", 0777);
+  const fs::path othersShared = Folder("others", 01777, kOtherUser);
+  const fs::path closed = Folder("closed", 0755);
+  const fs::path elsewhere = Folder("elsewhere", 0700);
+
+  struct Case {
+    const char* label;
+    fs::path written;  // the output's name
+    std::optional<uid_t> owner;  // of the file already under the name
+    fs::path file;     // where that file stands, when not at the name itself
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"another user's file in a sticky shared folder", shared / "Plant_Manual.html", kOtherUser, {}, false},
+      {"another user's file where everyone may rename anything", open / "Plant_Manual.html", kOtherUser, {}, false},
+      {"reached through the writer's own link", elsewhere / "Plant_Manual.csv", kOtherUser, shared / "Plant_Manual.csv",
+       false},
+      {"the writer's own file in a shared folder", shared / "Plant.pmap", std::nullopt, {}, true},
+      {"a file of the shared folder's owner", othersShared / "Plant.pmap", kOtherUser, {}, true},
+      {"another user's file in a folder only root writes to", closed / "Plant.pmap", kOtherUser, {}, true},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = c.file.empty() ? c.written : c.file;
+    Put(file, "theirs");
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+    if (c.owner) {
+      ASSERT_EQ(::chown(file.c_str(), *c.owner, *c.owner), 0);
+    }
+    if (!c.file.empty()) Link(c.file, c.written);
+    FileReplacement replacement(c.written);
+    EXPECT_EQ(replacement.ok(), c.replaced) << c.label << ": " << replacement.message();
+    replacement.Write(std::string_view("root's manual"));
+    EXPECT_EQ(replacement.Commit(false), c.replaced) << c.label;
+    EXPECT_EQ(Read(file), c.replaced ? "root's manual" : "theirs") << c.label;
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    if (c.replaced) {
+      EXPECT_EQ(status.st_uid, 0u) << c.label;
+    } else {
+      EXPECT_EQ(status.st_uid, *c.owner) << c.label;
+      EXPECT_EQ(status.st_mode & 07777, 0666u) << c.label;
+      EXPECT_EQ(replacement.failure(), ReplaceFailure::ForeignFile) << c.label;
+      EXPECT_EQ(replacement.message(), "cannot write " + c.written.string() + ": the file " + file.string() +
+                                           " belongs to another user of the shared folder " +
+                                           file.parent_path().string() + ", so it is left as it is");
+      for (const std::string& name : Entries(file.parent_path())) {
+        EXPECT_FALSE(IsTemporaryReplacementName(name)) << c.label << ": " << name;
+      }
+    }
+  }
+}
+
+TEST_F(FileReplacementTest, TheWritersOwnFileKeepsItsPermissions) {
   const fs::path file = folder_ / "Plant.tvd";
   Put(file, "older");
   ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-  const bool root = ::geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
-  }
   ASSERT_TRUE(Replace(file, "newer"));
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
-  if (root) {
-    EXPECT_EQ(status.st_uid, 4321u);
-    EXPECT_EQ(status.st_gid, 4322u);
-  }
+  EXPECT_EQ(status.st_uid, ::geteuid());
   EXPECT_EQ(Read(file), "newer");
 
   // A new file is made as any program makes one: 0666 less the umask.
@@ -228,6 +280,26 @@ TEST_F(FileReplacementTest, ReplacedFilesKeepTheirPermissionsAndOwner) {
   ::umask(mask);
   ASSERT_EQ(::stat((folder_ / "new.log").c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0644u);
+}
+
+TEST_F(FileReplacementTest, WhatRootWritesOverAnotherUsersFileIsRootsAlone) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can replace another user's file here";
+  // Another user's file in a folder only root writes to: replaced, but the
+  // owner and mode of the old file (writable for everyone) are not taken.
+  const fs::path file = folder_ / "Plant_Manual.html";
+  Put(file, "older");
+  ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
+  const mode_t mask = ::umask(022);
+  const bool replaced = Replace(file, "newer");
+  ::umask(mask);
+  ASSERT_TRUE(replaced);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_uid, 0u);
+  EXPECT_EQ(status.st_gid, ::getegid());
+  EXPECT_EQ(status.st_mode & 07777, 0644u);
+  EXPECT_EQ(Read(file), "newer");
 }
 
 TEST_F(FileReplacementTest, NamesOfTheLongestLengthAFolderTakes) {

@@ -3,6 +3,8 @@
 #include "app/model/design/design_database.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -85,6 +87,49 @@ void removeFileAndJournal(const fs::path& file) {
   }
 }
 
+// SQLite takes the journal or write-ahead log beside a database for the
+// database's own when it opens it: a hot journal is rolled back into it, the
+// pages of a log read as its newest. In a folder everyone may write to,
+// anyone may leave such a file beside another user's design (one of some
+// other database, or made up), so there only the journal of the one who
+// opens the design or of the design's owner is taken; any other refuses the
+// open before SQLite has looked at the design.
+void refuseForeignJournals(const fs::path& file) {
+  std::error_code error;
+  // SQLite keeps the journal beside the file a link leads to.
+  fs::path design = fs::canonical(file, error);
+  if (error) design = file;
+  struct stat designStatus {};
+  struct stat folderStatus {};
+  const fs::path folder = design.has_parent_path() ? design.parent_path() : fs::path(".");
+  if (::stat(design.c_str(), &designStatus) != 0 || ::stat(folder.c_str(), &folderStatus) != 0) return;
+  if ((folderStatus.st_mode & S_IWOTH) == 0) return;
+  const uid_t writer = ::geteuid();
+  for (const std::string_view tail : {"-journal", "-wal"}) {
+    const fs::path journal = design.string() + std::string(tail);
+    struct stat journalStatus {};
+    if (::lstat(journal.c_str(), &journalStatus) != 0) continue;
+    if (journalStatus.st_uid == writer || journalStatus.st_uid == designStatus.st_uid) continue;
+    throw DesignFileError(
+        DesignFileError::Kind::ForeignJournal,
+        fmt::format("The design {} is not opened:\nthe file {} beside it belongs to another user of the shared "
+                    "folder {}.\nOpening the design would take that file into it; the design is left as it is.",
+                    file.string(), journal.string(), folder.string()));
+  }
+}
+
+// A design that SQLite's quick check finds damaged (pages out of order or
+// lost, a journal of another database rolled into it) would give outputs
+// that hold only part of it, or wrong parts: it is refused before anything
+// is read from it or written.
+void requireIntact(SQLite::Database& db, const fs::path& file) {
+  const std::string verdict = db.execAndGet("PRAGMA quick_check(1)").getString();
+  if (verdict != "ok") {
+    throw DesignFileError(DesignFileError::Kind::NotADesign,
+                          fmt::format("{} fails SQLite's quick check: {}", file.string(), verdict));
+  }
+}
+
 // A design comes from anywhere (a map found on a device, a mail), so the
 // connection runs no SQL the file brings along: defensive mode keeps the
 // file's own structures out of reach of statements, and an untrusted schema
@@ -158,6 +203,7 @@ void DesignDatabase::open(const fs::path& file) {
   if (!fs::is_regular_file(status)) {
     throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
   }
+  refuseForeignJournals(file);
   // The connection is the design's from the start, so that a migration runs
   // in a DesignTransaction like any other change; a file refused on the
   // way leaves none open.
@@ -165,6 +211,7 @@ void DesignDatabase::open(const fs::path& file) {
     db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs);
     SQLite::Database* db = db_.get();
     harden(*db);
+    requireIntact(*db, file);
     {
       SQLite::Statement triggers(*db, "SELECT name FROM sqlite_master WHERE type = 'trigger' LIMIT 1");
       if (triggers.executeStep()) {

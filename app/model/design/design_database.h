@@ -52,6 +52,8 @@ class DesignFileError : public std::runtime_error {
     NotADatabase,   // not an SQLite file
     NotADesign,     // an SQLite file without the design tables
     AlreadyExists,  // creating over a file that already holds a design
+    ForeignJournal, // another user's journal or log beside it in a shared folder;
+                    // what() says so in the user's words
     Failed,         // any other SQLite failure
   };
   DesignFileError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
@@ -83,7 +85,10 @@ class DesignDatabase {
 
   // Opens an existing design; never creates a file. A file below schema
   // version 2 is migrated in one transaction (the FWRegisterName column is
-  // added unless it is already there, then user_version 2).
+  // added unless it is already there, then user_version 2). Refused, and
+  // left as it is: a design beside which another user left a journal or
+  // log in a folder everyone may write to (ForeignJournal), and one that
+  // fails SQLite's quick check (NotADesign).
   void open(const std::filesystem::path& file);
 
   void close() noexcept;

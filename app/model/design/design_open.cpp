@@ -24,6 +24,8 @@ OpenOutcome outcomeOf(const DesignFileError& error, bool create) {
     case Kind::Missing:
     case Kind::Unavailable:
       return failure(OpenOutcome::Status::Unavailable, kFileInUseMessage, error.what());
+    case Kind::ForeignJournal:
+      return failure(OpenOutcome::Status::Refused, error.what(), error.what());
     case Kind::NotADatabase:
     case Kind::NotADesign:
     case Kind::AlreadyExists:

@@ -23,6 +23,7 @@ struct OpenOutcome {
     Opened,
     Invalid,      // message is "Not a valid ..." or "Unable to create ..."
     Unavailable,  // the file could not be reached; message holds the reason
+    Refused,      // the file is left alone for the reason message gives
   };
   Status status = Status::Unavailable;
   std::string message;  // for the user; kFileInUseMessage when Unavailable

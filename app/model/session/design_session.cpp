@@ -345,7 +345,7 @@ void DesignSession::loadGeneralOptions(GeneralOptions& options) {
 
 void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
   if (options.unitChanges() != UnitChanges::AllRegisters || !state_.databaseOpen) {
-    options.save(settings_);
+    storeSettings([&] { options.save(settings_); });
     return;
   }
   // The units are applied from the settings, so these are written first,
@@ -358,7 +358,7 @@ void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
   bool applied = false;
   try {
     database_.inWriteTransaction([&] {
-      options.save(settings_);
+      storeSettings([&] { options.save(settings_); });
       saved = true;
       applyDefaultUnitsToAllGroups();
       applied = true;
@@ -368,7 +368,7 @@ void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
     if (applied) tellViewsRowsChanged();
     if (!saved) throw;
     try {
-      previous.save(settings_);
+      storeSettings([&] { previous.save(settings_); });
     } catch (const std::exception&) {
       throw std::runtime_error(std::string(texts::kOptionsSavedUnitsNotApplied));
     }
@@ -380,7 +380,23 @@ void DesignSession::saveGeneralOptions(const GeneralOptions& options) {
 
 void DesignSession::removeRecentFile(const std::string& path) { std::erase(state_.recentFiles, path); }
 
-void DesignSession::saveRecentFiles() { tolvane::saveRecentFiles(settings_, state_.recentFiles); }
+void DesignSession::saveRecentFiles() {
+  storeSettings([&] { tolvane::saveRecentFiles(settings_, state_.recentFiles); });
+}
+
+void DesignSession::storeSettings(const std::function<void()>& write) {
+  try {
+    write();
+  } catch (const SettingsFileReadOnly& refused) {
+    // The user marked the file not to be changed: the values held serve
+    // until the file is read again, and the user hears of it once.
+    if (settingsReadOnlyMet_) return;
+    settingsReadOnlyMet_ = true;
+    settingsNotice_ = refused.what();
+  }
+}
+
+std::optional<std::string> DesignSession::takeSettingsNotice() { return std::exchange(settingsNotice_, std::nullopt); }
 
 std::string DesignSession::configurationsDirectory() const {
   return settings_.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
@@ -391,11 +407,11 @@ std::string DesignSession::mapsDirectory() const {
 }
 
 void DesignSession::rememberConfigurationsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file));
+  storeSettings([&] { settings_.writeString(kCommonSection, kConfigurationsDirectoryKey, folderWithDelimiter(file)); });
 }
 
 void DesignSession::rememberMapsFolder(const fs::path& file) {
-  settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file));
+  storeSettings([&] { settings_.writeString(kCommonSection, kMapsDirectoryKey, folderWithDelimiter(file)); });
 }
 
 fs::path DesignSession::helpManualFile() const {

@@ -168,6 +168,11 @@ class DesignSession {
   void rememberConfigurationsFolder(const std::filesystem::path& file);
   // Stores the folder of a chosen map or manual file as MapsDirectory.
   void rememberMapsFolder(const std::filesystem::path& file);
+  // A settings file the user marked read-only is left as it is: the four
+  // writers above go on with the values the session holds, and the first
+  // one that meets it leaves this notice (why nothing is stored), once per
+  // session, for the window or the job to pass on. Taking it clears it.
+  [[nodiscard]] std::optional<std::string> takeSettingsNotice();
   // [Common] ManualFile: the user manual that Help opens; by default
   // Manual/Tolvane User Manual.pdf in the program's folder.
   [[nodiscard]] std::filesystem::path helpManualFile() const;
@@ -316,6 +321,9 @@ class DesignSession {
   // The group as the design holds it now, inside a change; throws
   // DesignChangedElsewhere when another window deleted it.
   [[nodiscard]] GroupRow storedGroup(std::int64_t blockId);
+  // Runs a write of the settings file; a read-only file leaves the notice
+  // the first time and nothing after.
+  void storeSettings(const std::function<void()>& write);
 
   const CatalogueLibrary& library_;
   SettingsFile settings_;
@@ -329,6 +337,8 @@ class DesignSession {
   std::size_t groupCount_ = 0;
   std::vector<SessionObserver*> observers_;
   std::optional<BatchJobRequest> job_;
+  bool settingsReadOnlyMet_ = false;
+  std::optional<std::string> settingsNotice_;
 };
 
 }  // namespace tolvane

@@ -146,6 +146,15 @@ bool readWholeFile(const fs::path& file, std::string& bytes) {
   return true;
 }
 
+// Whether the user marked the file not to be changed: no write permission
+// for anyone (which root, who may write it all the same, respects too), or
+// none for this user. A missing file is not read-only: it is made.
+bool isReadOnlyFile(const fs::path& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  return (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(file.c_str(), W_OK) != 0;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseIniInteger(std::string_view text) {
@@ -261,14 +270,14 @@ std::vector<std::string> SettingsFile::keys(std::string_view section) const {
 
 void SettingsFile::writeString(std::string_view section, std::string_view key, std::string_view value) {
   refresh();
-  if (putValue(section, key, value)) save();
+  if (putValue(section, key, value)) store();
 }
 
 void SettingsFile::writeStrings(const std::vector<SettingsValue>& values) {
   refresh();
   bool changed = false;
   for (const auto& entry : values) changed = putValue(entry.section, entry.key, entry.value) || changed;
-  if (changed) save();
+  if (changed) store();
 }
 
 bool SettingsFile::putValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -314,7 +323,7 @@ void SettingsFile::eraseSection(std::string_view section) {
                  lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
     changed = true;
   }
-  if (changed) save();
+  if (changed) store();
 }
 
 void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
@@ -324,6 +333,13 @@ void SettingsFile::deleteKey(std::string_view section, std::string_view key) {
   const auto line = findKey(lines_, *range, key);
   if (!line) return;
   lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+  store();
+}
+
+void SettingsFile::store() {
+  if (isReadOnlyFile(path_)) {
+    throw SettingsFileReadOnly("the settings file " + path_.string() + " is read-only, so it is left as it is");
+  }
   save();
 }
 

@@ -12,10 +12,12 @@
 // Every write goes through to the file at once, atomically (a temporary file
 // beside it, then rename), in the encoding the file came in, and keeps the
 // lines it does not change. Several objects may serve the same file: each
-// read and write first picks up what another one wrote.
+// read and write first picks up what another one wrote. A file the user
+// marked read-only is never written (SettingsFileReadOnly).
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,14 @@ struct SettingsValue {
   std::string section;
   std::string key;
   std::string value;
+};
+
+// A write refused because the settings file is read-only: no one may write
+// it (mode 0444), or this user may not. The file is left as it is; the
+// object holds the new value all the same.
+class SettingsFileReadOnly : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 class SettingsFile {
@@ -53,8 +63,9 @@ class SettingsFile {
   [[nodiscard]] bool sectionExists(std::string_view section) const;
   [[nodiscard]] std::vector<std::string> keys(std::string_view section) const;
 
-  // Writers throw std::runtime_error when the file cannot be written; the
-  // object then still holds the new value.
+  // Writers throw std::runtime_error when the file cannot be written (and
+  // SettingsFileReadOnly when it is read-only); the object then still holds
+  // the new value.
   void writeString(std::string_view section, std::string_view key, std::string_view value);
   void writeInteger(std::string_view section, std::string_view key, std::int32_t value);
   void writeBool(std::string_view section, std::string_view key, bool value);
@@ -68,6 +79,8 @@ class SettingsFile {
   // Sets a value in the lines held; save() writes them. False when the
   // lines already held it.
   bool putValue(std::string_view section, std::string_view key, std::string_view value);
+  // save(), unless the file is read-only.
+  void store();
   void save();
   void loadFromDisk() const;
   // Reads the file again when it changed since it was last read or written.

@@ -62,6 +62,9 @@ inline constexpr std::string_view kCopySameName =
     "You cannot copy a Database using the same name.\nPlease enter a different database.";
 inline constexpr std::string_view kCopySourceMissing =
     "Database does not exist.\nPlease enter an existing database.";
+// Before the reason (the settings file is read-only), shown once.
+inline constexpr std::string_view kSettingsNotStored =
+    "Changes of the settings are used until the program ends, but not stored:\n";
 inline constexpr std::string_view kDefaultUnitsQuestion =
     "Are you sure you wish to change all registers \nwithin the selected group to default units?";
 

@@ -1,5 +1,7 @@
 // Create Map && Manual, Create Manual Only and Extract from Generated Map,
 // run through the real window with scripted answers in place of a user.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -174,6 +176,31 @@ TEST_F(OutputCommandsTest, CreateManualOnlyShowsAFailureAndOpensNothing) {
   EXPECT_TRUE(prompts.documents.empty());
   EXPECT_FALSE(window->progress().busy());
   EXPECT_TRUE(form().actCreateManual->isEnabled());
+}
+
+TEST_F(OutputCommandsTest, AReadOnlySettingsFileIsLeftAsItIsAndTheWindowSaysSoOnce) {
+  openExample("design");
+  const fs::path file = folder / "Tolvane.INI";
+  testing::writeBytes(file, "[Common]\r\nMapsDirectory=/maps/\r\n");
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  fs::create_directories(folder / "manuals");
+  fs::create_directories(folder / "others");
+  // Two commands that store a maps folder: the first says why it is not
+  // stored, the second goes on without a word, and both write the manual.
+  for (const char* manual : {"others/Other.html", "manuals/Plant.html"}) {
+    prompts.files = {qtPath(folder / manual)};
+    choose(form().actCreateManual);
+    EXPECT_EQ(readBytes(folder / manual).rfind("<!DOCTYPE", 0), 0u) << manual;
+  }
+  ASSERT_EQ(prompts.warnings.size(), 1u);
+  EXPECT_EQ(prompts.warnings[0], QString::fromStdString("Changes of the settings are used until the program ends, but "
+                                                        "not stored:\nthe settings file " +
+                                                        file.string() + " is read-only, so it is left as it is"));
+  EXPECT_TRUE(prompts.errors.empty());
+  EXPECT_EQ(readBytes(file), "[Common]\r\nMapsDirectory=/maps/\r\n");
+  // The folder the first command could not store serves the second's dialog all the same.
+  EXPECT_TRUE(prompts.fileChoices.back().folder.startsWith(qtPath(folder / "others")))
+      << prompts.fileChoices.back().folder.toStdString();
 }
 
 TEST_F(OutputCommandsTest, ExtractingAMapsDesignGivesTheDesignBack) {

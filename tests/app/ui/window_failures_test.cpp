@@ -3,6 +3,7 @@
 // design named by a relative path. Every case is driven as a user drives
 // the window, and the window must stay usable and truthful.
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -567,6 +568,33 @@ TEST_F(WindowFailuresTest, AFailedOpenShowsTheNoDesignStateThroughout) {
     EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
   }
   EXPECT_TRUE(form().actOpenFile->isEnabled());
+}
+
+TEST_F(WindowFailuresTest, AnotherUsersJournalBesideADesignInASharedFolderIsRefusedInWords) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path shared = folder / "shared";
+  fs::create_directory(shared);
+  const fs::path file = shared / "NorthField.tvd";
+  example::createExampleDesign(file, "3.538", "TavroCG2");
+  const fs::path journal = fs::path(file.string() + "-journal");
+  testing::writeBytes(journal, std::string(4096, '\x5a'));
+  ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const std::string before = testing::readBytes(file);
+  prompts.files = {qtPath(file)};
+
+  chooseMenuItem(*form().dxbrsbtmFile, *form().actOpenFile);
+
+  const fs::path real = fs::canonical(file);
+  ASSERT_EQ(prompts.errors.size(), 1u);
+  EXPECT_EQ(prompts.errors[0].toStdString(),
+            (
+                "The design " + file.string() + " is not opened:\nthe file " + real.string() +
+                "-journal beside it belongs to another user of the shared folder " + real.parent_path().string() +
+                ".\nOpening the design would take that file into it; the design is left as it is."));
+  EXPECT_EQ(form().pnlMainTop->text(), "<No Map Loaded>");
+  EXPECT_EQ(testing::readBytes(file), before);
+  EXPECT_EQ(testing::readBytes(journal), std::string(4096, '\x5a'));
 }
 
 // The current folder of the process, put back when the test ends.

@@ -3,6 +3,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
+#include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -217,6 +220,82 @@ TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
     }
     EXPECT_EQ(testing::readBytes(design), before);
   }
+}
+
+// A journal or log beside a design in a folder everyone may write to: only
+// one of the user who opens it or of the design's owner is taken.
+TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefusesTheOpen) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kOther = test_user::kOrdinaryUser;
+  constexpr uid_t kThird = kOther - 1;
+  struct Case {
+    const char* label;
+    mode_t folderMode;
+    uid_t designOwner;
+    const char* tail;
+    uid_t journalOwner;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"another user's journal in a sticky shared folder", 01777, 0, "-journal", kOther, false},
+      {"another user's log where everyone may rename anything", 0777, 0, "-wal", kOther, false},
+      {"a third user's journal beside another user's design", 01777, kOther, "-journal", kThird, false},
+      {"the opener's own journal", 01777, 0, "-journal", 0, true},
+      {"the design owner's journal", 01777, kOther, "-journal", kOther, true},
+      {"another user's journal in a folder only root writes to", 0755, 0, "-journal", kOther, true},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path shared = folder / "shared";
+    std::filesystem::remove_all(shared);
+    std::filesystem::create_directory(shared);
+    const std::filesystem::path file = shared / "Plant.tvd";
+    database.create(file, {"3.538", "TavroCG2", "Plant map"});
+    database.close();
+    ASSERT_EQ(::chown(file.c_str(), c.designOwner, c.designOwner), 0);
+    // Made up: not a journal of any database.
+    const std::filesystem::path journal = file.string() + c.tail;
+    testing::writeBytes(journal, std::string(4096, '\x5a'));
+    ASSERT_EQ(::chown(journal.c_str(), c.journalOwner, c.journalOwner), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    const std::string before = testing::readBytes(file);
+    try {
+      database.open(file);
+      EXPECT_TRUE(c.opened) << c.label;
+    } catch (const DesignFileError& error) {
+      EXPECT_FALSE(c.opened) << c.label << ": " << error.what();
+      EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal) << c.label;
+      EXPECT_EQ(std::string(error.what()),
+                "The design " + file.string() + " is not opened:\nthe file " + journal.string() +
+                    " beside it belongs to another user of the shared folder " + shared.string() +
+                    ".\nOpening the design would take that file into it; the design is left as it is.");
+      EXPECT_FALSE(database.isOpen()) << c.label;
+      EXPECT_EQ(testing::readBytes(file), before) << c.label;
+      EXPECT_EQ(testing::readBytes(journal), std::string(4096, '\x5a')) << c.label;
+    }
+    database.close();
+  }
+}
+
+TEST_F(DesignDatabaseTest, ADesignThatFailsTheQuickCheckIsRefusedUntouched) {
+  createDesign();
+  database.close();
+  // A page the file's header counts that no table uses: every read still
+  // works, but the file is not as SQLite wrote it.
+  std::string bytes = testing::readBytes(design);
+  const std::size_t pageSize = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  const std::uint32_t pages = static_cast<std::uint32_t>(bytes.size() / pageSize) + 1;
+  for (int i = 0; i < 4; ++i) bytes[28 + i] = static_cast<char>((pages >> (8 * (3 - i))) & 0xFF);
+  bytes.append(pageSize, '\0');
+  testing::writeBytes(design, bytes);
+  try {
+    database.open(design);
+    FAIL() << "a damaged design must not open";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::NotADesign);
+    EXPECT_NE(std::string(error.what()).find("fails SQLite's quick check: "), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(database.isOpen());
+  EXPECT_EQ(testing::readBytes(design), bytes);
 }
 
 TEST_F(DesignDatabaseTest, StatementsCannotReachTheFilesOwnStructures) {

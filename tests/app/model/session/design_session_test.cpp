@@ -2,6 +2,7 @@
 #include "app/model/session/design_session.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1404,6 +1405,30 @@ TEST_F(SessionTest, AfterAFailedOpenNoNameOrFileOfAnyDesignIsShown) {
   EXPECT_EQ(session->mapTitle(), "<No Map Loaded>");
   EXPECT_EQ(session->statusText(), "");
   EXPECT_EQ(session->targetView().caption, "Target: <Unknown>");
+}
+
+TEST_F(SessionTest, AReadOnlySettingsFileIsLeftAsItIsAndSaidSoOnce) {
+  const fs::path settings = folder / "Tolvane.INI";
+  const std::string before = "[Common]\nMapsDirectory=/maps/\n";
+  testing::writeBytes(settings, before);
+  ASSERT_EQ(::chmod(settings.c_str(), 0444), 0);
+  session = std::make_unique<DesignSession>(library, settings);
+  EXPECT_EQ(session->takeSettingsNotice(), std::nullopt);
+
+  // Each of the session's writers; the first says why nothing is stored,
+  // the others go on quietly, and the folders serve all the same.
+  session->rememberMapsFolder(folder / "maps" / "North.pmap");
+  EXPECT_EQ(session->takeSettingsNotice(),
+            "the settings file " + settings.string() + " is read-only, so it is left as it is");
+  session->rememberConfigurationsFolder(folder / "designs" / "North.tvd");
+  EXPECT_EQ(session->mapsDirectory(), (folder / "maps").string() + "/");
+  EXPECT_EQ(session->configurationsDirectory(), (folder / "designs").string() + "/");
+  session->saveRecentFiles();
+  GeneralOptions options;
+  session->loadGeneralOptions(options);
+  session->saveGeneralOptions(options);
+  EXPECT_EQ(session->takeSettingsNotice(), std::nullopt);
+  EXPECT_EQ(testing::readBytes(settings), before);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
@@ -214,6 +215,60 @@ TEST_F(SettingsFileTest, AWriteThatCannotReachTheDiskSaysSo) {
   SettingsFile settings(folder / "blocker" / "Tolvane.INI");
   EXPECT_THROW(settings.writeString("Common", "MapsDirectory", "/maps/"), std::runtime_error);
   EXPECT_EQ(testing::readBytes(folder / "blocker"), "not a folder");
+}
+
+TEST_F(SettingsFileTest, AReadOnlyFileIsLeftAsItIsAndTheNewValueServesAllTheSame) {
+  const std::string before = "[Common]\nMapsDirectory=/maps/\n";
+  testing::writeBytes(file, before);
+  ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+  SettingsFile settings(file);
+  // Every writer: one value, several, a section and a key gone.
+  const std::function<void()> writes[] = {
+      [&] { settings.writeString("Common", "MapsDirectory", "/other/"); },
+      [&] { settings.writeStrings({{"Generate", "SaveManualCSV", "1"}}); },
+      [&] { settings.eraseSection("Generate"); },
+      [&] { settings.deleteKey("Common", "MapsDirectory"); },
+  };
+  for (const auto& write : writes) {
+    try {
+      write();
+      ADD_FAILURE() << "a read-only settings file was written";
+    } catch (const SettingsFileReadOnly& refused) {
+      EXPECT_EQ(std::string(refused.what()),
+                "the settings file " + file.string() + " is read-only, so it is left as it is");
+    }
+  }
+  EXPECT_EQ(testing::readBytes(file), before);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0444u);
+
+  SettingsFile again(file);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  again.writeString("Common", "MapsDirectory", "/other/");
+  EXPECT_EQ(again.readString("Common", "MapsDirectory", ""), "/other/");
+}
+
+TEST_F(SettingsFileTest, AFileThisUserMayNotWriteIsLeftAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can leave a file another user may not write";
+  // Root's settings in a folder everyone may write to: another user could
+  // replace the file there, but it is not theirs to change.
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0);
+  const std::string before = "[Common]\nMapsDirectory=/maps/\n";
+  testing::writeBytes(file, before);
+  ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    SettingsFile settings(file);
+    try {
+      settings.writeString("Common", "MapsDirectory", "/other/");
+    } catch (const SettingsFileReadOnly&) {
+      return settings.readString("Common", "MapsDirectory", "") == "/other/";
+    }
+    return false;
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  EXPECT_EQ(verdict, test_user::Verdict::Held);
+  EXPECT_EQ(testing::readBytes(file), before);
 }
 
 TEST_F(SettingsFileTest, WritingWhatTheFileAlreadySaysLeavesItAlone) {

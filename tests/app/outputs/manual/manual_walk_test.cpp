@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include <gmock/gmock.h>
@@ -67,6 +68,72 @@ TEST(ManualWalk, ArchiveRegisterAddsARequestRowWithoutAdvancingFurther) {
   const ManualTexts texts = BuildManual(design, NewStyle(), nullptr);
   EXPECT_EQ(DocumentedAddresses(SplitLines(texts.body)), (std::vector<std::string>{"699", "701", "702", "703"}));
   EXPECT_THAT(SplitLines(texts.body), Contains("-    Interval Request (of the above)"));
+}
+
+// Addresses a map cannot hold, as a crafted design's starting address gives
+// them: shown as the window shows them, in both address cells and both CSV
+// fields, never wrapped round into 0 to 65535.
+TEST(ManualWalk, AddressesOutsideTheMapShowAsTheWindowShowsThemNeverWrapped) {
+  constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+  const std::string above = "&gt; 65535";
+  const std::string below = "&lt; 0";
+  struct Case {
+    std::int64_t startingAddress;
+    int dataType;
+    bool archive;  // the second row is an archive register (a request row follows it)
+    std::vector<std::string> html;  // the decimal cells, in order
+    std::vector<std::string> csv;   // the address fields of the CSV lines
+  };
+  const Case cases[] = {
+      {4294967296, 1, false, {above, above, above}, {"> 65535", "> 65535", "> 65535"}},
+      {4294967295, 1, false, {above, above, above}, {"> 65535", "> 65535", "> 65535"}},
+      {kLowest, 0, false, {below, below, below}, {"< 0", "< 0", "< 0"}},
+      {-2147483648, 1, false, {below, below, below}, {"< 0", "< 0", "< 0"}},
+      {-65536, 0, false, {below, below, below}, {"< 0", "< 0", "< 0"}},
+      {-2, 0, false, {below, "0", "2"}, {"< 0", "0", "2"}},
+      {65532, 0, false, {"65532", "65534", above}, {"65532", "65534", "> 65535"}},
+      {65532, 0, true, {"65532", "65534", "65535", above}, {"65532", "65534", "65535", "> 65535"}},
+      {65533, 0, true, {"65533", "65535", above, above}, {"65533", "65535", "> 65535", "> 65535"}},
+      {kHighest - 1, 0, true, {above, above, above, above}, {"> 65535", "> 65535", "> 65535", "> 65535"}},
+  };
+  for (const Case& c : cases) {
+    Design design;
+    RegisterRow second = c.archive ? testing::OfKind(RowKind::Archive, "PMIh_FA01_Pointers", "Pointers") : Valid("b");
+    design.groups.push_back(Group{"G", c.startingAddress, c.dataType,
+                                  {Valid("a"), testing::OfKind(RowKind::Invalid, "x", "X"), second, Valid("c")}});
+    Options options = NewStyle();
+    options.saveCsv = true;
+    const ManualTexts texts = BuildManual(design, options, nullptr);
+    const Lines body = SplitLines(texts.body);
+    EXPECT_EQ(DocumentedAddresses(body), c.html) << c.startingAddress;
+    // The hexadecimal cell follows the decimal one and shows the same text
+    // for an address outside the map.
+    for (std::size_t i = 1; i + 4 < body.size(); ++i) {
+      if (body[i + 1] == above || body[i + 1] == below) {
+        if (body[i] == "<td class='cbtm55'><p class='pctr'>" && body[i - 1] == "<tr class='cellrow'>") {
+          EXPECT_EQ(body[i + 4], body[i + 1]) << c.startingAddress;
+        }
+      }
+    }
+    std::vector<std::string> csvAddresses;
+    for (const std::string& line : SplitLines(texts.csv)) {
+      if (!line.starts_with("G,")) continue;
+      const std::size_t first = line.find(',') + 1;
+      const std::size_t second = line.find(',', first);
+      const std::string address = line.substr(first, second - first);
+      csvAddresses.push_back(address);
+      const std::string hex = line.substr(second + 1, line.find(',', second + 1) - second - 1);
+      if (address.front() == '>' || address.front() == '<') {
+        EXPECT_EQ(hex, address) << line;
+      } else {
+        EXPECT_EQ(hex, "\"=DEC2HEX(" + address) << line;
+      }
+    }
+    EXPECT_EQ(csvAddresses, c.csv) << c.startingAddress;
+    // The index shows the starting address as the design holds it.
+    EXPECT_THAT(body, Contains(std::to_string(c.startingAddress))) << c.startingAddress;
+  }
 }
 
 TEST(ManualWalk, IndexLeavesOutGroupsWithoutRowsButKeepsTheirSectionNumbers) {
