@@ -6,6 +6,7 @@
 //
 // Texts are UTF-8; the savers turn them into the 8-bit code page.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct Group {
   std::int64_t startingAddress = 0;  // as stored, also outside 0 to 65535
   int dataType = 0;                // 0: 16-bit registers (two addresses each), else 32-bit
   std::vector<RegisterRow> rows;
+  // What the design stores in place of a starting address that is not a
+  // number (startingAddress then lies past every map address).
+  std::optional<std::string> addressNotANumber = std::nullopt;
 };
 
 // One row of the archive record units table: category name, units, rate.

@@ -221,7 +221,12 @@ void BodyWriter::GroupIndexRow(int section, const Group& group, bool lastRow) {
   body_ += "</a>";
   AppendCellClosing();
   body_ += kLineEnd;
-  Cell(std::to_string(group.startingAddress), "", "", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  if (group.addressNotANumber) {
+    // Text the design holds, shown as the window shows it.
+    EncodedCell(*group.addressNotANumber, right, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  } else {
+    Cell(std::to_string(group.startingAddress), "", "", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
+  }
   Cell(RegisterSizeText(group.dataType), "", "</tr>", right, StyleRow::ParaCenter, StyleRow::SpanBlack);
 }
 

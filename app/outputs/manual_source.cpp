@@ -48,6 +48,7 @@ Design ReadDesign(DesignReader database, const SettingsFile& programSettings, Pr
     Group& group = design.groups.emplace_back();
     group.name = groupRow.blockName;
     group.startingAddress = groupRow.startingAddress;
+    group.addressNotANumber = groupRow.addressNotANumber;
     group.dataType = groupRow.dataType;
     const auto run = rowsOfGroup.find(groupRow.blockId);
     if (run == rowsOfGroup.end()) continue;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "app/model/design/design_rows.h"
 #include "app/outputs/manual_html.h"
 #include "app/outputs/manual_writer.h"
 #include "small_design.h"
@@ -133,6 +134,27 @@ TEST(ManualWalk, AddressesOutsideTheMapShowAsTheWindowShowsThemNeverWrapped) {
     EXPECT_EQ(csvAddresses, c.csv) << c.startingAddress;
     // The index shows the starting address as the design holds it.
     EXPECT_THAT(body, Contains(std::to_string(c.startingAddress))) << c.startingAddress;
+  }
+}
+
+// A starting address stored as text is no address: the index shows what the
+// design holds, as the window does, and no register is given a number.
+TEST(ManualWalk, AGroupWhoseAddressIsNoNumberShowsWhatItHoldsAndNoRegisterANumber) {
+  Design design;
+  Group group{"G", kNotANumberAddress, 0, {Valid("a"), Valid("b")}};
+  group.addressNotANumber = "<abc>";
+  design.groups.push_back(group);
+  Options options = NewStyle();
+  options.saveCsv = true;
+  const ManualTexts texts = BuildManual(design, options, nullptr);
+  const Lines body = SplitLines(texts.body);
+  EXPECT_THAT(body, Contains("&lt;abc&gt;"));
+  EXPECT_THAT(body, Not(Contains(std::to_string(kNotANumberAddress))));
+  EXPECT_EQ(DocumentedAddresses(body), (std::vector<std::string>{"&gt; 65535", "&gt; 65535"}));
+  for (const std::string& line : SplitLines(texts.csv)) {
+    if (line.starts_with("G,")) {
+      EXPECT_TRUE(line.starts_with("G,> 65535,> 65535,")) << line;
+    }
   }
 }
 
