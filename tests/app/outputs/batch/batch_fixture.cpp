@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "app/outputs/batch_mode.h"
+#include "examples/example_design.h"
 #include "tests/app/model/fixed_time.h"
 
 namespace tolvane::batch_testing {
@@ -41,6 +42,21 @@ int BatchJobTest::Run(const fs::path& job) {
   environment.settingsFile = settings_;
   environment.clock = &FixedTime;
   return runBatchJob(job.string(), environment);
+}
+
+void ExampleJobTest::SetUp() {
+  BatchJobTest::SetUp();
+  design_ = Path("NorthField.tvd").string();
+  map_ = Path("NorthField.pmap").string();
+  example::createExampleDesign(design_, "3.538", "TavroCG2");
+  std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
+}
+
+fs::path ExampleJobTest::Job(const std::vector<std::string>& extra) {
+  std::vector<std::string> keys = {"Firmware=3.538", "InputFile=" + design_, "OutputFile=" + map_,
+                                   "DeviceModelName=TavroC-G2", "AssetXmlCode=0x0000A51C"};
+  keys.insert(keys.end(), extra.begin(), extra.end());
+  return WriteJob(keys);
 }
 
 std::string BatchJobTest::Expand(std::string text) const {

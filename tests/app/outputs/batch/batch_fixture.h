@@ -39,6 +39,19 @@ class BatchJobTest : public ::testing::Test {
   testing::CapturingConsole console_;
 };
 
+// A job on the example design beside it, moved to TavroC-G2 3.538 and
+// writing its map (and the CSV twin) into the scratch folder.
+class ExampleJobTest : public BatchJobTest {
+ protected:
+  void SetUp() override;
+
+  // The job file, with further key lines after the usual ones.
+  std::filesystem::path Job(const std::vector<std::string>& extra = {});
+
+  std::string design_;
+  std::string map_;
+};
+
 std::string ReadBytes(const std::filesystem::path& file);
 std::uint32_t ReadU32(const std::string& bytes, std::size_t offset);
 std::uint16_t ReadU16(const std::string& bytes, std::size_t offset);

@@ -37,30 +37,12 @@ using ::testing::Contains;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-class BatchJob : public BatchJobTest {
+class BatchJob : public ExampleJobTest {
  protected:
-  void SetUp() override {
-    BatchJobTest::SetUp();
-    design_ = Path("NorthField.tvd").string();
-    map_ = Path("NorthField.pmap").string();
-    example::createExampleDesign(design_, "3.538", "TavroCG2");
-    std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
-  }
-
-  std::filesystem::path Job(std::vector<std::string> extra = {}) {
-    std::vector<std::string> keys = {"Firmware=3.538", "InputFile=" + design_, "OutputFile=" + map_,
-                                     "DeviceModelName=TavroC-G2", "AssetXmlCode=0x0000A51C"};
-    keys.insert(keys.end(), extra.begin(), extra.end());
-    return WriteJob(keys);
-  }
-
   std::string SuccessText() const {
     return "\nInfo: Open Database File: " + design_ + "\nInfo: Upgrade Target to: TavroCG2 (3.538)\n" +
            "Info: Create PMAP File: " + map_ + "\nStatus: Success\n";
   }
-
-  std::string design_;
-  std::string map_;
 };
 
 TEST_F(BatchJob, SuccessfulJobPrintsItsStepsAndWritesEveryFile) {

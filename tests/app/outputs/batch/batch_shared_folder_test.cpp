@@ -26,23 +26,11 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = test_user::kOrdinaryUser;
 
-class SharedFolderJob : public BatchJobTest {
+class SharedFolderJob : public ExampleJobTest {
  protected:
-  void SetUp() override {
-    BatchJobTest::SetUp();
-    design_ = Path("NorthField.tvd").string();
-    map_ = Path("NorthField.pmap").string();
-    example::createExampleDesign(design_, "3.538", "TavroCG2");
-    std::ofstream(settings_) << "[Generate]\nSaveManualCSV=1\n";
-  }
   void TearDown() override {
     ::chmod(dir_.c_str(), 0700);
     BatchJobTest::TearDown();
-  }
-
-  fs::path Job() {
-    return WriteJob({"Firmware=3.538", "InputFile=" + design_, "OutputFile=" + map_, "DeviceModelName=TavroC-G2",
-                     "AssetXmlCode=0x0000A51C"});
   }
 
   // Gives the scratch folder the mode of a shared one.
@@ -53,9 +41,6 @@ class SharedFolderJob : public BatchJobTest {
     ::lstat(file.c_str(), &status);
     return status.st_uid;
   }
-
-  std::string design_;
-  std::string map_;
 };
 
 // A journal of another database that a writer killed half-way through a
