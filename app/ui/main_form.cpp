@@ -102,6 +102,10 @@ TMainForm::TMainForm(DesignSession& session, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // Taking the children down moves the focus out of the address field,
+  // which then reports its editing finished: by then this form is no
+  // TMainForm any more, so nothing of it may answer.
+  ui_->medtStartingAddress->disconnect(this);
   session_.removeObserver(*this);
   session_.setProgress(nullptr);
 }
