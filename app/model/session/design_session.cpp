@@ -124,14 +124,21 @@ void DesignSession::restoreCounts(Counts&& counts) noexcept {
 }
 
 void DesignSession::storeChange(const std::function<void()>& change) {
-  Counts before = counts();
   StoredSettings stored;
-  try {
+  keepingCountsOnFailure([&] {
     database_.inWriteTransaction([&] {
       change();
       refreshCounts();
       stored = storedSettings();
     });
+  });
+  showStoredSettings(stored);
+}
+
+void DesignSession::keepingCountsOnFailure(const std::function<void()>& work) {
+  Counts before = counts();
+  try {
+    work();
   } catch (const DesignChangedElsewhere&) {
     restoreCounts(std::move(before));
     reshowDesign();
@@ -140,7 +147,6 @@ void DesignSession::storeChange(const std::function<void()>& change) {
     restoreCounts(std::move(before));
     throw;
   }
-  showStoredSettings(stored);
 }
 
 DesignSession::StoredSettings DesignSession::storedSettings() {
@@ -427,7 +433,6 @@ RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::
   // Change Target ends as a reopen of the design would: what another
   // window changed meanwhile (groups, the map name) shows too, read in the
   // move's own transaction. An open and a job read all of it themselves.
-  Counts before = counts();
   StoredSettings stored;
   std::function<void()> alsoRead;
   if (!force) {
@@ -436,18 +441,9 @@ RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::
       stored = storedSettings();
     };
   }
+  // When another window moved the design, it is shown on its own target.
   RetargetOutcome outcome;
-  try {
-    outcome = retargetDesign(context, firmware, model, force, alsoRead);
-  } catch (const DesignChangedElsewhere&) {
-    // Another window moved the design: it is shown on its own target.
-    restoreCounts(std::move(before));
-    reshowDesign();
-    throw;
-  } catch (...) {
-    restoreCounts(std::move(before));
-    throw;
-  }
+  keepingCountsOnFailure([&] { outcome = retargetDesign(context, firmware, model, force, alsoRead); });
   if (!outcome.ran) return outcome;
   registerClasses_.reset();
   notify(&SessionObserver::catalogueReplaced);

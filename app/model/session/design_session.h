@@ -302,6 +302,10 @@ class DesignSession {
   };
   [[nodiscard]] Counts counts() const;
   void restoreCounts(Counts&& counts) noexcept;
+  // Runs work that changes the design and re-reads the counts: when it
+  // fails, the counts held before come back; when it failed because
+  // another window changed the design, the views show the design as it now is.
+  void keepingCountsOnFailure(const std::function<void()>& work);
   // Has the views (and the counts, the map name and the target in use,
   // with its catalogue) read the design again, after another window
   // changed it; a view that fails to read it is left as it is.
