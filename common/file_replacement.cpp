@@ -147,16 +147,7 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
         Fail(ReplaceFailure::NotARegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
         return;
       }
-      bool trusted = false;
-      if (!trustedInFolder(target, status, trusted)) {
-        Fail(ReplaceFailure::CannotCreate, errno);
-        return;
-      }
-      if (!trusted) {
-        foreign_ = target;
-        Fail(ReplaceFailure::ForeignFile, EPERM);
-        return;
-      }
+      if (RefusedInFolder(target, status, ReplaceFailure::ForeignFile)) return;
       existed_ = true;
       mode_ = status.st_mode & 07777;
       owner_ = status.st_uid;
@@ -167,16 +158,7 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
       Fail(ReplaceFailure::CannotCreate, ELOOP);
       return;
     }
-    bool follows = false;
-    if (!trustedInFolder(target, status, follows)) {
-      Fail(ReplaceFailure::CannotCreate, errno);
-      return;
-    }
-    if (!follows) {
-      foreign_ = target;
-      Fail(ReplaceFailure::ForeignLink, EPERM);
-      return;
-    }
+    if (RefusedInFolder(target, status, ReplaceFailure::ForeignLink)) return;
     std::string leadsTo(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
     const ssize_t length = ::readlink(target.c_str(), leadsTo.data(), leadsTo.size());
     if (length < 0 || static_cast<std::size_t>(length) >= leadsTo.size()) {
@@ -211,6 +193,19 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
     return;
   }
   Fail(ReplaceFailure::CannotCreate, EEXIST);
+}
+
+bool FileReplacement::RefusedInFolder(const fs::path& entry, const struct stat& status,
+                                      ReplaceFailure refusal) noexcept {
+  bool trusted = false;
+  if (!trustedInFolder(entry, status, trusted)) {
+    Fail(ReplaceFailure::CannotCreate, errno);
+    return true;
+  }
+  if (trusted) return false;
+  foreign_ = entry;
+  Fail(refusal, EPERM);
+  return true;
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept

@@ -39,6 +39,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
+
 namespace tavrox {
 
 enum class ReplaceFailure {
@@ -85,6 +87,11 @@ class FileReplacement {
 
  private:
   void Fail(ReplaceFailure failure, int error) noexcept;
+  // Fails with `refusal` (or CannotCreate when the folder cannot be looked
+  // at) unless the writer may take `entry` as it stands in its folder;
+  // true when it failed.
+  bool RefusedInFolder(const std::filesystem::path& entry, const struct stat& status,
+                       ReplaceFailure refusal) noexcept;
 
   std::filesystem::path requested_;
   std::filesystem::path target_;
