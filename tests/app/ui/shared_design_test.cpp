@@ -31,8 +31,8 @@
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
-#include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
+#include "tests/app/model/session/session_busy_waits.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/window_fixture.h"
@@ -74,7 +74,7 @@ class SharedDesignTest : public testing::WindowTest {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     ASSERT_TRUE(window->openDesignFile(qtPath(file)));
-    waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
+    waits = std::make_unique<testing::SessionBusyWaits>(*session);
     other = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Other.INI");
     ASSERT_TRUE(other->open(file, false, true).succeeded());
     setBusyTimeoutOf(SessionTestAccess::database(*other), 0);
@@ -141,7 +141,7 @@ class SharedDesignTest : public testing::WindowTest {
   }
 
   fs::path file;
-  std::unique_ptr<testing::BusyWaits> waits;
+  std::unique_ptr<testing::SessionBusyWaits> waits;
   std::unique_ptr<DesignSession> other;  // the other copy
 };
 

@@ -42,7 +42,7 @@
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
 #include "ui_main_form.h"
-#include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/session/session_busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 
@@ -60,13 +60,17 @@ class WindowFailuresTest : public WindowTest {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   }
+  void TearDown() override {
+    waits.reset();
+    WindowTest::TearDown();
+  }
 
   // The example design: a dozen groups of both register sizes. Statements
   // give up at once when another program holds the design, and the
   // timeouts a user would have waited through are counted.
   fs::path openExample() {
     const fs::path file = WindowTest::openExample();
-    waits = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session));
+    waits = std::make_unique<testing::SessionBusyWaits>(*session);
     return file;
   }
   int timeoutsWaited() { return waits->take(); }
@@ -159,7 +163,7 @@ class WindowFailuresTest : public WindowTest {
   std::vector<QString> boxesShown() { return boxes->take(); }
 
   std::unique_ptr<SQLite::Database> locker_;
-  std::unique_ptr<testing::BusyWaits> waits;
+  std::unique_ptr<testing::SessionBusyWaits> waits;
   std::unique_ptr<testing::MessageBoxes> boxes;
 };
 

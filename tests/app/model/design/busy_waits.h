@@ -16,20 +16,27 @@ namespace tolvane::testing {
 
 class BusyWaits {
  public:
-  explicit BusyWaits(DesignDatabase& database) : handle_(connectionOf(database).getHandle()) {
-    sqlite3_busy_handler(handle_, &BusyWaits::met, this);
-  }
+  BusyWaits() = default;
+  explicit BusyWaits(DesignDatabase& database) { attach(database); }
   ~BusyWaits() {
     if (handle_ != nullptr) sqlite3_busy_handler(handle_, nullptr, nullptr);
   }
   BusyWaits(const BusyWaits&) = delete;
   BusyWaits& operator=(const BusyWaits&) = delete;
 
+  // Counts on this connection from now on. The connection counted before
+  // must have been closed (connectionClosed) or be this one.
+  void attach(DesignDatabase& database) {
+    handle_ = connectionOf(database).getHandle();
+    sqlite3_busy_handler(handle_, &BusyWaits::met, this);
+  }
+
   // What happens while the next wait runs (the other program lets go, say):
   // the statement then tries again, as it would within its timeout.
   void whileWaiting(std::function<void()> meanwhile) { meanwhile_ = std::move(meanwhile); }
 
-  // The connection was closed: no handler is left to take back.
+  // The connection was closed: no handler is left to take back, and its
+  // handle, freed with it, is never used again.
   void connectionClosed() noexcept { handle_ = nullptr; }
 
   // The timeouts met since the last look, and a fresh start.
@@ -48,7 +55,7 @@ class BusyWaits {
     std::exchange(waits.meanwhile_, {})();
     return 1;
   }
-  sqlite3* handle_;
+  sqlite3* handle_ = nullptr;
   int count_ = 0;
   std::function<void()> meanwhile_;
 };

@@ -23,6 +23,7 @@
 #include "app/model/texts/window_texts.h"
 #include "tests/app/model/catalogue/fake_catalogue.h"
 #include "tests/app/model/design/busy_waits.h"
+#include "tests/app/model/session/session_busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/model/support/capturing_console.h"
@@ -1247,33 +1248,11 @@ TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKe
 class OpenUnderAWriteLockTest : public SessionTest {
  protected:
   // Counts the waits of the design's connection from the moment it opens.
-  class Waits final : public SessionObserver {
-   public:
-    explicit Waits(const std::unique_ptr<DesignSession>& session) : session_(session) {}
-    std::function<void()> meanwhile;
-    int waited = 0;
-
-   private:
-    void designOpened() override {
-      waits_ = std::make_unique<testing::BusyWaits>(SessionTestAccess::database(*session_));
-      if (meanwhile) waits_->whileWaiting(meanwhile);
-    }
-    void designClosed() override { take(true); }
-    void groupsChanged() override { take(false); }
-    void take(bool closed) {
-      if (!waits_) return;
-      waited += waits_->take();
-      if (closed) waits_->connectionClosed();
-    }
-    const std::unique_ptr<DesignSession>& session_;
-    std::unique_ptr<testing::BusyWaits> waits_;
-  };
-
   void SetUp() override {
     SessionTest::SetUp();
-    session->addObserver(waits);
+    waits = std::make_unique<testing::SessionBusyWaits>(*session);
   }
-  void TearDown() override { session->removeObserver(waits); }
+  void TearDown() override { waits.reset(); }
 
   // A design whose register id the catalogue has changed since it was
   // stored, held by another program that is writing to it.
@@ -1288,7 +1267,7 @@ class OpenUnderAWriteLockTest : public SessionTest {
     return fromStoredInt(reader.execAndGet("SELECT RegisterID FROM Modbus").getInt64());
   }
 
-  Waits waits{session};
+  std::unique_ptr<testing::SessionBusyWaits> waits;
   std::unique_ptr<SQLite::Database> writer;
 };
 
@@ -1299,7 +1278,7 @@ TEST_F(OpenUnderAWriteLockTest, WaitsOnceAndWhenTheLockStaysOpensNothing) {
 
   EXPECT_FALSE(result.succeeded());
   EXPECT_EQ(result.message(), kFileInUseMessage);
-  EXPECT_EQ(waits.waited, 1);
+  EXPECT_EQ(waits->take(), 1);
   EXPECT_FALSE(session->state().databaseOpen);
   EXPECT_FALSE(session->design().isOpen());
   EXPECT_TRUE(session->groups().empty());
@@ -1314,12 +1293,12 @@ TEST_F(OpenUnderAWriteLockTest, WaitsOnceAndWhenTheLockStaysOpensNothing) {
 
 TEST_F(OpenUnderAWriteLockTest, WaitsAndOpensReResolvedOnceTheLockIsLetGo) {
   const fs::path file = heldDesignToReResolve();
-  waits.meanwhile = [this] { writer.reset(); };
+  waits->whileWaiting([this] { writer.reset(); });
 
   const SessionOpenResult result = session->open(file, false, true);
 
   ASSERT_TRUE(result.succeeded()) << result.refreshError;
-  EXPECT_EQ(waits.waited, 1);
+  EXPECT_EQ(waits->take(), 1);
   EXPECT_EQ(session->registers(blockAt(7000)).front().registerId, kFlow);
   EXPECT_EQ(storedRegisterId(file), kFlow);
   EXPECT_EQ(session->recentFiles().front(), file.string());
@@ -1330,14 +1309,14 @@ TEST_F(OpenUnderAWriteLockTest, ADesignWithNothingToWriteOpensWithoutAWait) {
   const fs::path file = writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
   ASSERT_TRUE(session->open(file, false, true).succeeded());
   session->closeDesign();
-  waits.waited = 0;
+  waits->take();
   writer = std::make_unique<SQLite::Database>(file.string(), SQLITE_OPEN_READWRITE);
   writer->exec("BEGIN IMMEDIATE");
 
   const SessionOpenResult result = session->open(file, false, true);
 
   ASSERT_TRUE(result.succeeded()) << result.refreshError;
-  EXPECT_EQ(waits.waited, 0);
+  EXPECT_EQ(waits->take(), 0);
 }
 
 // General Options with "Apply to All Registers": the new default units are
