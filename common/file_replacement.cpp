@@ -12,9 +12,12 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "common/shared_folder.h"
 
 namespace tavrox {
 namespace fs = std::filesystem;
@@ -43,24 +46,6 @@ std::uint64_t randomNumber() noexcept {
 fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
 bool folderRefusal(int error) noexcept { return error == EACCES || error == EPERM || error == EROFS; }
-
-// Whether the writer may take `entry` (whose own status is `status`) as it
-// stands in its folder: in a folder everyone may write to, anyone may put a
-// link or a file there under the name of a file another user is about to
-// write (and without the sticky bit rename anything there), so an entry is
-// taken only when it belongs to the writer or to the folder's owner. For
-// links this is the rule of fs.protected_symlinks, for files that of
-// fs.protected_regular, applied here whatever the system's setting: the
-// links are resolved here and not by the system, and the file is replaced,
-// not opened. False with errno set when the folder cannot be looked at.
-bool trustedInFolder(const fs::path& entry, const struct stat& status, bool& trusted) noexcept {
-  struct stat folder {};
-  if (::stat(folderOf(entry).c_str(), &folder) != 0) return false;
-  const bool shared = (folder.st_mode & S_IWOTH) != 0;
-  const uid_t writer = ::geteuid();
-  trusted = !shared || status.st_uid == writer || status.st_uid == folder.st_uid;
-  return true;
-}
 
 // Removes the leftover whose temporary name is `name` in the folder open as
 // `dir`, when no writer holds it.
@@ -197,12 +182,12 @@ FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
 
 bool FileReplacement::RefusedInFolder(const fs::path& entry, const struct stat& status,
                                       ReplaceFailure refusal) noexcept {
-  bool trusted = false;
-  if (!trustedInFolder(entry, status, trusted)) {
+  const std::optional<bool> trusted = TrustedInFolder(entry, status);
+  if (!trusted) {
     Fail(ReplaceFailure::CannotCreate, errno);
     return true;
   }
-  if (trusted) return false;
+  if (*trusted) return false;
   foreign_ = entry;
   Fail(refusal, EPERM);
   return true;

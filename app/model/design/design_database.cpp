@@ -4,7 +4,6 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -15,6 +14,7 @@
 #include <system_error>
 
 #include "app/model/design/design_database_internal.h"
+#include "common/shared_folder.h"
 
 namespace tolvane {
 
@@ -92,24 +92,21 @@ void removeFileAndJournal(const fs::path& file) {
 // pages of a log read as its newest. In a folder everyone may write to,
 // anyone may leave such a file beside another user's design (one of some
 // other database, or made up), so there only the journal of the one who
-// opens the design or of the design's owner is taken; any other refuses the
-// open before SQLite has looked at the design.
+// opens the design, of the folder's owner or of the design's owner is
+// taken; any other refuses the open before SQLite has looked at the design.
 void refuseForeignJournals(const fs::path& file) {
   std::error_code error;
   // SQLite keeps the journal beside the file a link leads to.
   fs::path design = fs::canonical(file, error);
   if (error) design = file;
   struct stat designStatus {};
-  struct stat folderStatus {};
+  if (::stat(design.c_str(), &designStatus) != 0) return;
   const fs::path folder = design.has_parent_path() ? design.parent_path() : fs::path(".");
-  if (::stat(design.c_str(), &designStatus) != 0 || ::stat(folder.c_str(), &folderStatus) != 0) return;
-  if ((folderStatus.st_mode & S_IWOTH) == 0) return;
-  const uid_t writer = ::geteuid();
   for (const std::string_view tail : {"-journal", "-wal"}) {
     const fs::path journal = design.string() + std::string(tail);
     struct stat journalStatus {};
     if (::lstat(journal.c_str(), &journalStatus) != 0) continue;
-    if (journalStatus.st_uid == writer || journalStatus.st_uid == designStatus.st_uid) continue;
+    if (tavrox::TrustedInFolder(journal, journalStatus, designStatus.st_uid).value_or(true)) continue;
     throw DesignFileError(
         DesignFileError::Kind::ForeignJournal,
         fmt::format("The design {} is not opened:\nthe file {} beside it belongs to another user of the shared "

@@ -223,7 +223,8 @@ TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
 }
 
 // A journal or log beside a design in a folder everyone may write to: only
-// one of the user who opens it or of the design's owner is taken.
+// one of the user who opens it, of the folder's owner or of the design's
+// owner is taken.
 TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefusesTheOpen) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   constexpr uid_t kOther = test_user::kOrdinaryUser;
@@ -235,6 +236,7 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
     const char* tail;
     uid_t journalOwner;
     bool opened;
+    uid_t folderOwner = 0;
   };
   const Case cases[] = {
       {"another user's journal in a sticky shared folder", 01777, 0, "-journal", kOther, false},
@@ -243,6 +245,7 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
       {"the opener's own journal", 01777, 0, "-journal", 0, true},
       {"the design owner's journal", 01777, kOther, "-journal", kOther, true},
       {"another user's journal in a folder only root writes to", 0755, 0, "-journal", kOther, true},
+      {"the shared folder's owner's journal", 01777, 0, "-journal", kOther, true, kOther},
   };
   for (const Case& c : cases) {
     const std::filesystem::path shared = folder / "shared";
@@ -256,6 +259,7 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
     const std::filesystem::path journal = file.string() + c.tail;
     testing::writeBytes(journal, std::string(4096, '\x5a'));
     ASSERT_EQ(::chown(journal.c_str(), c.journalOwner, c.journalOwner), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
     ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
     const std::string before = testing::readBytes(file);
     try {
