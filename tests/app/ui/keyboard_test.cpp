@@ -544,6 +544,21 @@ class OptionsKeyboardTest : public KeyboardTest {
     dialog->hide();
     activate(*dialog);
   }
+  // The cell reached with the keys from the grid's first cell.
+  static void goToCell(QTableView& grid, int row, int column) {
+    grid.setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    for (int down = 0; down < row; ++down) press(Qt::Key_Down);
+    for (int moves = 0; grid.currentIndex().column() < column && moves < grid.model()->columnCount(); ++moves) {
+      press(Qt::Key_Right);
+    }
+  }
+  // The dialog was closed with Cancel and the settings file is as it was.
+  void expectCancelledWithNothingStored(const std::string& settingsBefore) {
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Cancel);
+    EXPECT_EQ(testing::readBytes(settingsFile()), settingsBefore);
+  }
 
   std::unique_ptr<ui::TdlgOptionsForm> dialog;
 };
@@ -644,9 +659,7 @@ TEST_F(OptionsKeyboardTest, MovingThroughTheGridsChangesNoValue) {
     EXPECT_FALSE(dialog->okButton()->isEnabled());
   }
   // A first try's keys: the first Down moves, and so does the second.
-  units.setFocus(Qt::TabFocusReason);
-  press(Qt::Key_Home, Qt::ControlModifier);
-  press(Qt::Key_Right);
+  goToCell(units, 0, 1);
   ASSERT_EQ(units.currentIndex(), units.model()->index(0, 1));
   press(Qt::Key_Down);
   press(Qt::Key_Down);
@@ -654,9 +667,7 @@ TEST_F(OptionsKeyboardTest, MovingThroughTheGridsChangesNoValue) {
   press(Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_EQ(focusName(), "bedtDataDir");
   press(Qt::Key_Return);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Cancel);
-  EXPECT_EQ(testing::readBytes(settingsFile()), before);
+  expectCancelledWithNothingStored(before);
 }
 
 // A value changes once the user opens the cell's editor with a key and
@@ -763,10 +774,7 @@ TEST_F(OptionsKeyboardTest, EscapeClosesTheEditorWithTheValueTheCellHad) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.grid->objectName().toStdString() + " " + std::to_string(c.row) + "," + std::to_string(c.column));
-    c.grid->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Home, Qt::ControlModifier);
-    for (int down = 0; down < c.row; ++down) press(Qt::Key_Down);
-    while (c.grid->currentIndex().column() < c.column) press(Qt::Key_Right);
+    goToCell(*c.grid, c.row, c.column);
     const QModelIndex cell = c.grid->currentIndex();
     ASSERT_EQ(cell, c.grid->model()->index(c.row, c.column));
     const QString text = cell.data().toString();
@@ -783,19 +791,14 @@ TEST_F(OptionsKeyboardTest, EscapeClosesTheEditorWithTheValueTheCellHad) {
     EXPECT_FALSE(dialog->okButton()->isEnabled());
   }
   press(Qt::Key_Escape);
-  EXPECT_FALSE(dialog->isVisible());
-  EXPECT_EQ(dialog->result(), ui::TDlgEditorBaseForm::Cancel);
-  EXPECT_EQ(testing::readBytes(settingsFile()), before);
+  expectCancelledWithNothingStored(before);
 }
 
 // The name of an input is typed into the editor F2 (or typing itself)
 // opens; Enter or Tab keeps it, and OK stores it.
 TEST_F(OptionsKeyboardTest, AnInputNameIsTypedIntoItsOpenedEditor) {
   QTableView& inputs = *content().grdInputCategories;
-  inputs.setFocus(Qt::TabFocusReason);
-  press(Qt::Key_Home, Qt::ControlModifier);
-  press(Qt::Key_Down, Qt::NoModifier);
-  press(Qt::Key_Right);
+  goToCell(inputs, 1, 1);
   ASSERT_EQ(inputs.currentIndex(), inputs.model()->index(1, 1));
   // Typing opens the editor with the keys typed in place of the name.
   type("Line pressure");

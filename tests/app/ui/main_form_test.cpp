@@ -62,6 +62,17 @@ class MainFormTest : public WindowTest {
     QTest::keyClicks(&editor, text);
     QTest::keyClick(&editor, Qt::Key_Return);
   }
+  // The example design written to `file`, and its first group of more than
+  // one register.
+  static std::optional<GroupRow> exampleWithAGroupOfRegisters(const std::filesystem::path& file) {
+    example::createExampleDesign(file, "3.538", "TavroCG2");
+    DesignDatabase design;
+    design.open(file);
+    for (const GroupRow& group : design.groups()) {
+      if (design.registers(group.blockId).size() > 1) return group;
+    }
+    return std::nullopt;
+  }
 };
 
 TEST_F(MainFormTest, CarriesTheComponentsAndCaptionsOfTheWindow) {
@@ -204,15 +215,11 @@ TEST_F(MainFormTest, ADesignShowsItsGroupsAndTheFocusedGroupsRegisters) {
 // instead of showing addresses wrapped round to -9223372036854775808.
 TEST_F(MainFormTest, AGroupNoMapCanHoldShowsItsRegistersAsOutOfRange) {
   const std::filesystem::path file = folder / "NorthField.tvd";
-  example::createExampleDesign(file, "3.538", "TavroCG2");
-  std::optional<GroupRow> top;
+  std::optional<GroupRow> top = exampleWithAGroupOfRegisters(file);
+  ASSERT_TRUE(top);
   {
     DesignDatabase design;
     design.open(file);
-    for (const GroupRow& group : design.groups()) {
-      if (!top && design.registers(group.blockId).size() > 1) top = group;
-    }
-    ASSERT_TRUE(top);
     top->startingAddress = INT64_MAX;
     design.updateGroup(*top);
   }
@@ -241,16 +248,8 @@ TEST_F(MainFormTest, AGroupNoMapCanHoldShowsItsRegistersAsOutOfRange) {
 // its registers no address at all; an address typed for it puts it right.
 TEST_F(MainFormTest, AGroupWhoseAddressIsNoNumberShowsWhatItHoldsUntilGivenOne) {
   const std::filesystem::path file = folder / "NorthField.tvd";
-  example::createExampleDesign(file, "3.538", "TavroCG2");
-  std::optional<GroupRow> text;
-  {
-    DesignDatabase design;
-    design.open(file);
-    for (const GroupRow& group : design.groups()) {
-      if (!text && design.registers(group.blockId).size() > 1) text = group;
-    }
-    ASSERT_TRUE(text);
-  }
+  const std::optional<GroupRow> text = exampleWithAGroupOfRegisters(file);
+  ASSERT_TRUE(text);
   SQLite::Database(file.string(), SQLite::OPEN_READWRITE)
       .exec("UPDATE Blocks SET StartingAddress = 'abc' WHERE BlockID = " + std::to_string(text->blockId));
   ASSERT_TRUE(window->openDesignFile(qtPath(file)));
