@@ -1,5 +1,7 @@
 #include "app/ui/window_mode.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 #include <vector>
@@ -12,13 +14,46 @@
 #include "app/model/settings/command_line.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/settings_file.h"
+#include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/program_look.h"
 #include "app/ui/main_form.h"
 
 namespace tolvane {
 
+namespace {
+
+std::string environmentVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+void writeLine(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+
+QtMessageHandler messagesBeforeTheDisplay = nullptr;
+
+// While Qt starts its platform: a platform that cannot start is a fatal
+// message, after which Qt aborts the program with advice to reinstall it.
+// The user is told in one line what is missing instead, and the program
+// ends as any failure does (Qt's own lines before it say why).
+void endWhenNoDisplayCanBeUsed(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (messagesBeforeTheDisplay != nullptr) messagesBeforeTheDisplay(type, context, message);
+    return;
+  }
+  writeLine(texts::kDisplayNotUsable);
+  std::_Exit(1);
+}
+
+}  // namespace
+
 int runWindowMode(int argc, char** argv) {
+  if (windowFindsNoDisplay(std::vector<std::string>(argv + 1, argv + argc), environmentVariable)) {
+    writeLine(texts::kNoDisplayFound);
+    return 1;
+  }
+  messagesBeforeTheDisplay = qInstallMessageHandler(endWhenNoDisplayCanBeUsed);
   QApplication application(argc, argv);
+  qInstallMessageHandler(messagesBeforeTheDisplay);
   const ui::ProgramLook look(application);
   QApplication::setApplicationName(QStringLiteral("Tolvane"));
   try {

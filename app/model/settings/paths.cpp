@@ -51,7 +51,11 @@ std::string defaultMapsFolder() { return defaultDataFolder() + "Maps/"; }
 std::string defaultConfigurationsFolder() { return defaultDataFolder() + "Configurations/"; }
 
 std::string folderWithDelimiter(const fs::path& file) {
-  return withDelimiter(file.parent_path().string());
+  // A folder is remembered for a later dialog, started from anywhere: a
+  // path relative to today's current folder would lead elsewhere then, and
+  // a bare name's empty folder would read as the root.
+  const fs::path whole = file.is_absolute() ? file : absoluteFilePath(file);
+  return withDelimiter(whole.parent_path().string());
 }
 
 bool hasExtension(const fs::path& file, std::string_view extension) {

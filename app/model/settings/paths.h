@@ -22,7 +22,8 @@ namespace tolvane {
 // Default of [Common] ConfigurationsDirectory: ~/Quarlen Data/Tolvane/Configurations/
 [[nodiscard]] std::string defaultConfigurationsFolder();
 
-// The folder of a file with its trailing "/", as the settings store folders.
+// The folder of a file with its trailing "/", as the settings store folders:
+// from the root, a relative path taken from the current folder.
 [[nodiscard]] std::string folderWithDelimiter(const std::filesystem::path& file);
 
 // ASCII case-insensitive test of the last extension of the file name

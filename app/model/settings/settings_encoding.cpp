@@ -12,8 +12,28 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LittleEndianMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BigEndianMark = "\xFE\xFF";
 
-bool isUtf16(SettingsEncoding encoding) noexcept {
-  return encoding == SettingsEncoding::Utf16LittleEndian || encoding == SettingsEncoding::Utf16BigEndian;
+// How the file's first line ends; a file without a line end takes LF, as
+// the program writes a new file.
+SettingsLineEnd firstLineEnd(std::string_view text) {
+  const auto newline = text.find('\n');
+  const bool crLf = newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r';
+  return crLf ? SettingsLineEnd::CrLf : SettingsLineEnd::Lf;
+}
+
+// One line's text in the file's encoding (UTF-16 is made of the whole text
+// later). Bytes a value brought in that are not UTF-8 (a file name, say)
+// count as Windows-1252, as they would read back from an 8-bit file. A
+// Windows-1252 file takes the line in that code page when the bytes read
+// back as the same text; a character the code page lacks (or bytes that
+// would pass for UTF-8) keep the line in UTF-8, which the reader takes line
+// by line, so no character is lost.
+std::string lineText(const std::string& line, SettingsEncoding encoding) {
+  std::string text = decodeLegacyText(line);
+  if (encoding == SettingsEncoding::Windows1252) {
+    std::string narrow = utf8ToCp1252(text);
+    if (decodeLegacyText(narrow) == text) return narrow;
+  }
+  return text;
 }
 
 // Lines at LF, a CR before it dropped; each line as 8-bit text reads.
@@ -59,28 +79,33 @@ std::optional<SettingsText> decodeSettingsText(std::string_view bytes) {
     text.encoding = littleEndian ? SettingsEncoding::Utf16LittleEndian : SettingsEncoding::Utf16BigEndian;
     const std::optional<std::string> utf8 = utf16ToUtf8(bytes.substr(2), littleEndian);
     if (!utf8) return std::nullopt;
+    text.lineEnd = firstLineEnd(*utf8);
     text.lines = splitLines(*utf8);
     return text;
   }
   if (bytes.starts_with(kUtf8Mark)) {
     text.encoding = SettingsEncoding::Utf8WithMark;
     bytes.remove_prefix(kUtf8Mark.size());
+  } else if (!isValidUtf8(bytes)) {
+    text.encoding = SettingsEncoding::Windows1252;
   }
   if (bytes.find('\0') != std::string_view::npos) return std::nullopt;
+  text.lineEnd = firstLineEnd(bytes);
   text.lines = splitLines(bytes);
   return text;
 }
 
-std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding) {
+std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding,
+                               SettingsLineEnd lineEnd) {
+  const std::string_view end = lineEnd == SettingsLineEnd::CrLf ? "\r\n" : "\n";
   std::string text;
   for (const std::string& line : lines) {
-    // Bytes a value brought in that are not UTF-8 (a file name, say) count
-    // as Windows-1252, as they would read back from an 8-bit file.
-    text += isUtf16(encoding) ? decodeLegacyText(line) : line;
-    text += '\n';
+    text += lineText(line, encoding);
+    text += end;
   }
   switch (encoding) {
-    case SettingsEncoding::EightBit:
+    case SettingsEncoding::Utf8:
+    case SettingsEncoding::Windows1252:
       return text;
     case SettingsEncoding::Utf8WithMark:
       return std::string(kUtf8Mark) + text;

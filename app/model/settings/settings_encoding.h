@@ -1,6 +1,6 @@
 #pragma once
-// The text of a settings file and the encoding it came in, so that a file
-// the program updates is written back as it was saved.
+// The text of a settings file with the encoding and the line ends it came
+// in, so that a file the program updates is written back as it was saved.
 //
 // A file that starts with a UTF-16 byte-order mark (as Windows editors save
 // "Unicode" text) is UTF-16 in the mark's byte order, as the Windows
@@ -14,14 +14,22 @@
 namespace tolvane {
 
 enum class SettingsEncoding {
-  EightBit,  // written back as UTF-8
+  Utf8,         // 8-bit text that is UTF-8 throughout (plain ASCII too), without a mark
   Utf8WithMark,
+  Windows1252,  // 8-bit text with bytes that are not UTF-8, as an older Windows editor saves it
   Utf16LittleEndian,
   Utf16BigEndian,
 };
 
+enum class SettingsLineEnd {
+  Lf,
+  CrLf,
+};
+
 struct SettingsText {
-  SettingsEncoding encoding = SettingsEncoding::EightBit;
+  SettingsEncoding encoding = SettingsEncoding::Utf8;
+  // The end of the file's first line; a file of one line or none takes LF.
+  SettingsLineEnd lineEnd = SettingsLineEnd::Lf;
   std::vector<std::string> lines;  // UTF-8, without their line ends
 };
 
@@ -31,7 +39,10 @@ struct SettingsText {
 [[nodiscard]] std::optional<SettingsText> decodeSettingsText(std::string_view bytes);
 
 // The bytes of the lines in the encoding, with its byte-order mark, each
-// line ended by LF.
-[[nodiscard]] std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding);
+// line ended as asked. Every line reads back as the text it holds: in a
+// Windows-1252 file a line that code page cannot hold stays UTF-8, as such
+// lines are read.
+[[nodiscard]] std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding,
+                                             SettingsLineEnd lineEnd);
 
 }  // namespace tolvane

@@ -208,6 +208,7 @@ void SettingsFile::loadFromDisk() const {
   }
   lines_ = std::move(text.lines);
   encoding_ = text.encoding;
+  lineEnd_ = text.lineEnd;
   stamp_ = stamp;
 }
 
@@ -355,7 +356,7 @@ void SettingsFile::save() {
                                " could not be made: " + error.message());
     }
   }
-  writeFileAtomically(path_, encodeSettingsText(lines_, encoding_));
+  writeFileAtomically(path_, encodeSettingsText(lines_, encoding_, lineEnd_));
   stamp_ = currentStamp();
 }
 

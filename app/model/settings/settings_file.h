@@ -10,8 +10,8 @@
 // file that is not text at all is refused and left as it is.
 //
 // Every write goes through to the file at once, atomically (a temporary file
-// beside it, then rename), in the encoding the file came in, and keeps the
-// lines it does not change. Several objects may serve the same file: each
+// beside it, then rename), in the encoding and with the line ends the file
+// came in, and keeps the lines it does not change. Several objects may serve the same file: each
 // read and write first picks up what another one wrote. A file the user
 // marked read-only is never written (SettingsFileReadOnly).
 #include <cstdint>
@@ -97,7 +97,8 @@ class SettingsFile {
 
   std::filesystem::path path_;
   mutable std::vector<std::string> lines_;  // the file as read, UTF-8, without line ends
-  mutable SettingsEncoding encoding_ = SettingsEncoding::EightBit;
+  mutable SettingsEncoding encoding_ = SettingsEncoding::Utf8;
+  mutable SettingsLineEnd lineEnd_ = SettingsLineEnd::Lf;
   mutable FileStamp stamp_;
 };
 

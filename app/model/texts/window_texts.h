@@ -6,6 +6,16 @@
 
 namespace tolvane::texts {
 
+// --- start ---
+// Written on the console when the window cannot open: a build server or a
+// remote shell has no display, and the user meant a job.
+inline constexpr std::string_view kNoDisplayFound =
+    "Tolvane: no display was found (DISPLAY and WAYLAND_DISPLAY are not set), so the window cannot open; "
+    "a batch job needs none: Tolvane <job file>";
+// The display is named but cannot be used; Qt's lines before this one say why.
+inline constexpr std::string_view kDisplayNotUsable =
+    "Tolvane: the display could not be used, so the window cannot open; a batch job needs none: Tolvane <job file>";
+
 // --- title, target and status ---
 inline constexpr std::string_view kWindowCaption = "Tolvane";
 inline constexpr std::string_view kNoMapLoaded = "<No Map Loaded>";

@@ -1,5 +1,6 @@
 // Runs the built program the way a build server does: no display, output
 // read from a pipe.
+#include <poll.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +25,38 @@ namespace {
 
 struct ProgramRun {
   std::string out;
-  int exitCode = -1;
+  std::string err;
+  int exitCode = -1;  // -1 when ended by a signal
 };
 
-ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& settingsFile) {
+// Reads both pipes to their ends, whichever the program writes first.
+void readBoth(int outPipe, int errPipe, ProgramRun& run) {
+  pollfd ends[2] = {{outPipe, POLLIN, 0}, {errPipe, POLLIN, 0}};
+  std::string* texts[2] = {&run.out, &run.err};
+  int open = 2;
+  while (open > 0) {
+    if (poll(ends, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (ends[i].fd < 0 || ends[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(ends[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[i]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        ends[i].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+// Runs the program without a display and without the settings file of the
+// user running the tests; `extraEnvironment` ("NAME=value") comes on top.
+ProgramRun runProgram(const std::vector<std::string>& arguments, const std::string& settingsFile,
+                      const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text = *entry;
@@ -36,6 +66,7 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
     environment.push_back(text);
   }
   environment.push_back("TOLVANE_SETTINGS=" + settingsFile);
+  environment.insert(environment.end(), extraEnvironment.begin(), extraEnvironment.end());
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
@@ -46,25 +77,30 @@ ProgramRun runProgram(const std::vector<std::string>& arguments, const std::stri
   for (auto& a : argvText) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return {};
+  int outPipe[2];
+  int errPipe[2];
+  if (pipe(outPipe) != 0) return {};
+  if (pipe(errPipe) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return {};
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+  posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, outPipe[0]);
+  posix_spawn_file_actions_addclose(&actions, errPipe[0]);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
+  close(outPipe[1]);
+  close(errPipe[1]);
   ProgramRun run;
-  if (spawned != 0) {
-    close(pipeEnds[0]);
-    return run;
-  }
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, static_cast<std::size_t>(got));
-  close(pipeEnds[0]);
+  if (spawned == 0) readBoth(outPipe[0], errPipe[0], run);
+  close(outPipe[0]);
+  close(errPipe[0]);
+  if (spawned != 0) return run;
   int status = 0;
   waitpid(child, &status, 0);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -111,6 +147,43 @@ TEST(ProgramEntry, WithNoHomeAtAllAJobFailsSayingWhy) {
             "\nError: The program's settings have no place: its folder is not writable, HOME is not set and the "
             "account has no home folder. Set HOME, or name the settings file in TOLVANE_SETTINGS.\nStatus: Failed\n");
   EXPECT_FALSE(std::filesystem::exists(folder / ".config"));
+}
+
+// Started with no argument on a machine without a display, the program
+// says in one line what is missing and how a job runs, and ends as a
+// failure does (Qt itself would abort it with advice to reinstall).
+TEST(ProgramEntry, WithoutADisplayTheWindowSaysSoInOneLine) {
+  tolvane::testing::TempFolder folder;
+  const auto settings = folder / "Tolvane.INI";
+  struct Case {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string line;
+  };
+  const std::string notFound =
+      "Tolvane: no display was found (DISPLAY and WAYLAND_DISPLAY are not set), so the window cannot open; a batch "
+      "job needs none: Tolvane <job file>\n";
+  const Case cases[] = {
+      {"nothing set", {}, {}, notFound},
+      {"a design to open", {(folder / "North Field.tvd").string()}, {}, notFound},
+      {"xcb asked for", {}, {"QT_QPA_PLATFORM=xcb"}, notFound},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun run = runProgram(c.arguments, settings.string(), c.environment);
+    EXPECT_EQ(run.err, c.line) << c.label;
+    EXPECT_EQ(run.out, "") << c.label;
+    EXPECT_EQ(run.exitCode, 1) << c.label;
+  }
+  // An X display that is named but is not there: Qt's own lines say why,
+  // the last one what to do.
+  const ProgramRun run = runProgram({}, settings.string(), {"DISPLAY=:4711", "QT_QPA_PLATFORM=xcb"});
+  EXPECT_TRUE(run.err.ends_with("Tolvane: the display could not be used, so the window cannot open; a batch job "
+                                "needs none: Tolvane <job file>\n"))
+      << run.err;
+  EXPECT_EQ(run.err.find("Reinstalling"), std::string::npos) << run.err;
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(std::filesystem::exists(settings));
 }
 
 // A batch job loads no GUI library: the program needs none of them, and

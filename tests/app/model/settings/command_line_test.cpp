@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -37,6 +40,38 @@ TEST(CommandLine, ArgumentsAreJoinedUntilTheyNameAnExistingFile) {
   for (const auto& c : cases) {
     const auto found = designFromArguments(c.arguments, [&](const std::string& p) { return c.existing.count(p) > 0; });
     EXPECT_EQ(found, c.design) << (c.arguments.empty() ? "(none)" : c.arguments.front());
+  }
+}
+
+TEST(CommandLine, TheWindowFindsNoDisplayOnlyWhenItsPlatformNeedsOneThatIsNotNamed) {
+  using Environment = std::map<std::string, std::string>;
+  struct Case {
+    const char* label;
+    Environment environment;
+    std::vector<std::string> arguments;
+    bool noDisplay;
+  };
+  const Case cases[] = {
+      {"nothing set", {}, {}, true},
+      {"empty values", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, {}, true},
+      {"xcb", {{"QT_QPA_PLATFORM", "xcb"}}, {"North.tvd"}, true},
+      {"xcb with options", {{"QT_QPA_PLATFORM", "xcb:nograb"}}, {}, true},
+      {"an X display", {{"DISPLAY", ":0"}}, {}, false},
+      {"a Wayland display", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, false},
+      {"offscreen", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, false},
+      {"wayland, left to Qt", {{"QT_QPA_PLATFORM", "wayland"}}, {}, false},
+      {"a list, left to Qt", {{"QT_QPA_PLATFORM", "xcb;offscreen"}}, {}, false},
+      {"the argument wins", {{"QT_QPA_PLATFORM", "offscreen"}}, {"-platform", "xcb"}, true},
+      {"the argument wins again", {}, {"--platform", "offscreen", "North.tvd"}, false},
+      {"an X display argument", {}, {"-display", ":1"}, false},
+      {"a platform argument without its name", {}, {"-platform"}, true},
+  };
+  for (const Case& c : cases) {
+    const auto environment = [&](const char* name) {
+      const auto found = c.environment.find(name);
+      return found != c.environment.end() ? found->second : std::string();
+    };
+    EXPECT_EQ(windowFindsNoDisplay(c.arguments, environment), c.noDisplay) << c.label;
   }
 }
 

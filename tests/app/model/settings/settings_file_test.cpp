@@ -6,6 +6,9 @@
 
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
 
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
@@ -150,12 +153,81 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
   }
 }
 
+// The lines, each ended by `end`.
+std::string joined(std::initializer_list<std::string_view> lines, std::string_view end) {
+  std::string text;
+  for (const std::string_view line : lines) (text += line) += end;
+  return text;
+}
+
+std::u16string joined(std::initializer_list<std::u16string_view> lines, std::u16string_view end) {
+  std::u16string text;
+  for (const std::u16string_view line : lines) (text += line) += end;
+  return text;
+}
+
+TEST_F(SettingsFileTest, ARewrittenFileKeepsItsEncodingAndItsLineEnds) {
+  // As editors on Windows and Linux save them; a key the program writes
+  // goes in, in the file's encoding and with its line ends, and every other
+  // line stays as it was.
+  const std::string mark = "\xEF\xBB\xBF";
+  const auto utf8 = [](std::string_view end) {
+    return std::pair{joined({"[Generate]", "SaveManualCSV=1", "[TavroA INPUT NAME]", "1=Zähler €"}, end),
+                     joined({"[Generate]", "SaveManualCSV=1", "[TavroA INPUT NAME]", "1=Zähler €", "", "[Common]",
+                             "MapsDirectory=/maps/Zähler/"},
+                            end)};
+  };
+  const auto windows1252 = [](std::string_view end) {
+    return std::pair{joined({"[Generate]", "SaveManualCSV=1", "[TavroA INPUT NAME]", "1=Z\xE4hler \x80"}, end),
+                     joined({"[Generate]", "SaveManualCSV=1", "[TavroA INPUT NAME]", "1=Z\xE4hler \x80", "",
+                             "[Common]", "MapsDirectory=/maps/Z\xE4hler/"},
+                            end)};
+  };
+  const auto utf16 = [](std::u16string_view end, bool littleEndian) {
+    return std::pair{
+        utf16Bytes(joined({u"[Generate]", u"SaveManualCSV=1", u"[TavroA INPUT NAME]", u"1=Zähler €"}, end),
+                   littleEndian),
+        utf16Bytes(joined({u"[Generate]", u"SaveManualCSV=1", u"[TavroA INPUT NAME]", u"1=Zähler €", u"",
+                           u"[Common]", u"MapsDirectory=/maps/Zähler/"},
+                          end),
+                   littleEndian)};
+  };
+  struct Case {
+    const char* label;
+    std::pair<std::string, std::string> savedAndWritten;
+  };
+  const auto withMark = [&](std::pair<std::string, std::string> bytes) {
+    return std::pair{mark + bytes.first, mark + bytes.second};
+  };
+  const Case cases[] = {
+      {"UTF-8, LF", utf8("\n")},
+      {"UTF-8, CR LF", utf8("\r\n")},
+      {"UTF-8 with its mark, LF", withMark(utf8("\n"))},
+      {"UTF-8 with its mark, CR LF", withMark(utf8("\r\n"))},
+      {"Windows-1252, LF", windows1252("\n")},
+      {"Windows-1252, CR LF", windows1252("\r\n")},
+      {"UTF-16, little-endian, LF", utf16(u"\n", true)},
+      {"UTF-16, little-endian, CR LF", utf16(u"\r\n", true)},
+      {"UTF-16, big-endian, LF", utf16(u"\n", false)},
+      {"UTF-16, big-endian, CR LF", utf16(u"\r\n", false)},
+  };
+  for (const Case& c : cases) {
+    const auto& [saved, written] = c.savedAndWritten;
+    testing::writeBytes(file, saved);
+    SettingsFile settings(file);
+    EXPECT_TRUE(settings.readBool("Generate", "SaveManualCSV", false)) << c.label;
+    EXPECT_EQ(settings.readString("TavroA INPUT NAME", "1", ""), "Zähler €") << c.label;
+    settings.writeString("Common", "MapsDirectory", "/maps/Zähler/");
+    EXPECT_EQ(testing::readBytes(file), written) << c.label;
+    EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/maps/Zähler/") << c.label;
+  }
+}
+
 TEST_F(SettingsFileTest, UnicodeFilesAreReadAndWrittenBackInTheEncodingTheyCameIn) {
-  // As a Windows editor saves them, with CR LF line ends; a key the program
-  // writes goes in, every other line stays.
+  // Characters beyond the basic plane and beyond any 8-bit code page.
   const std::u16string saved = u"[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n";
   const std::u16string written =
-      u"[Generate]\nSaveManualCSV=1\n[TavroA INPUT NAME]\n1=Zähler Ω 🛢\n\n[Common]\nMapsDirectory=/maps/\n";
+      u"[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n\r\n[Common]\r\nMapsDirectory=/maps/\r\n";
   const std::string mark = "\xEF\xBB\xBF";
   struct Case {
     const char* label;
@@ -166,7 +238,8 @@ TEST_F(SettingsFileTest, UnicodeFilesAreReadAndWrittenBackInTheEncodingTheyCameI
       {"UTF-16, little-endian", utf16Bytes(saved, true), utf16Bytes(written, true)},
       {"UTF-16, big-endian", utf16Bytes(saved, false), utf16Bytes(written, false)},
       {"UTF-8 with its mark", mark + "[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n",
-       mark + "[Generate]\nSaveManualCSV=1\n[TavroA INPUT NAME]\n1=Zähler Ω 🛢\n\n[Common]\nMapsDirectory=/maps/\n"},
+       mark + "[Generate]\r\nSaveManualCSV=1\r\n[TavroA INPUT NAME]\r\n1=Zähler Ω 🛢\r\n\r\n[Common]\r\n"
+              "MapsDirectory=/maps/\r\n"},
   };
   for (const Case& c : cases) {
     testing::writeBytes(file, c.saved);
@@ -177,6 +250,32 @@ TEST_F(SettingsFileTest, UnicodeFilesAreReadAndWrittenBackInTheEncodingTheyCameI
     EXPECT_EQ(testing::readBytes(file), c.written) << c.label;
     EXPECT_EQ(SettingsFile(file).readString("Common", "MapsDirectory", ""), "/maps/") << c.label;
   }
+}
+
+TEST_F(SettingsFileTest, AWindows1252FileLosesNoCharacterItsCodePageLacks) {
+  // Lines are read one by one, so a line the code page cannot hold is
+  // written in UTF-8 and the others stay in Windows-1252. So does a line
+  // whose Windows-1252 bytes would read as UTF-8 ("Ã¤" is C3 A4).
+  testing::writeBytes(file, "[Common]\r\nName=Z\xE4hler\r\n");
+  SettingsFile settings(file);
+  settings.writeString("Common", "MapsDirectory", "/maps/Ω/");
+  settings.writeString("Common", "Other", "Ã¤");
+  EXPECT_EQ(testing::readBytes(file),
+            "[Common]\r\nName=Z\xE4hler\r\nMapsDirectory=/maps/\xCE\xA9/\r\nOther=\xC3\x83\xC2\xA4\r\n");
+  const SettingsFile reread(file);
+  EXPECT_EQ(reread.readString("Common", "Name", ""), "Zähler");
+  EXPECT_EQ(reread.readString("Common", "MapsDirectory", ""), "/maps/Ω/");
+  EXPECT_EQ(reread.readString("Common", "Other", ""), "Ã¤");
+}
+
+TEST_F(SettingsFileTest, AUtf8FileStaysUtf8WhenAValueBringsBytesThatAreNot) {
+  // A file name of an older 8-bit folder: its bytes are read as
+  // Windows-1252, as they would read back, and the file stays UTF-8.
+  testing::writeBytes(file, "[Common]\nName=Zähler\n");
+  SettingsFile settings(file);
+  settings.writeString("Common", "MapsDirectory", "/maps/Z\xE4hler/");
+  EXPECT_EQ(testing::readBytes(file), "[Common]\nName=Zähler\nMapsDirectory=/maps/Zähler/\n");
+  EXPECT_EQ(SettingsFile(file).readString("Common", "Name", ""), "Zähler");
 }
 
 TEST_F(SettingsFileTest, AFileThatIsNoTextIsRefusedAndLeftAsItIs) {

@@ -67,13 +67,48 @@ TEST_F(BatchJob, JobStoresItsValuesInTheDesignAndTheMapsFolderInTheSettings) {
   EXPECT_EQ(SettingsFile(settings_).readString("Common", "MapsDirectory", ""), dir_.string() + "/");
 }
 
-TEST_F(BatchJob, ProgramSettingsSavedAsUnicodeTextAreReadAndKeepTheirEncoding) {
+TEST_F(BatchJob, ProgramSettingsSavedAsUnicodeTextAreReadAndKeepTheirEncodingAndLineEnds) {
   testing::writeBytes(settings_, testing::utf16Bytes(u"[Generate]\r\nSaveManualCSV=1\r\n"));
   ASSERT_EQ(Run(Job()), 0) << console_.text();
   EXPECT_THAT(FileNames(), Contains("NorthField_Manual.csv"));
   EXPECT_EQ(ReadBytes(settings_),
-            testing::utf16Bytes(u"[Generate]\nSaveManualCSV=1\n\n[Common]\nMapsDirectory=" +
-                                std::u16string(dir_.u16string()) + u"/\n"));
+            testing::utf16Bytes(u"[Generate]\r\nSaveManualCSV=1\r\n\r\n[Common]\r\nMapsDirectory=" +
+                                std::u16string(dir_.u16string()) + u"/\r\n"));
+}
+
+// The current folder for one scope, as a job is started from a shell.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(previous_); }
+  CurrentFolder(const CurrentFolder&) = delete;
+  CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+TEST_F(BatchJob, RelativePathsLeadFromTheCurrentFolderAndTheMapsFolderIsStoredFromTheRoot) {
+  // The job file lies in a folder of its own: its paths do not lead from there.
+  std::filesystem::create_directories(Path("jobs"));
+  std::filesystem::create_directories(Path("maps"));
+  const std::string root = std::filesystem::canonical(dir_).string();
+  struct Case {
+    std::string outputFile;
+    std::string mapsFolder;
+  };
+  const Case cases[] = {{"M.pmap", root + "/"}, {"maps/M.pmap", root + "/maps/"}, {"./maps/../M.pmap", root + "/"}};
+  const CurrentFolder current(dir_);
+  for (const Case& c : cases) {
+    const auto job = WriteJob({"Firmware=3.538", "InputFile=NorthField.tvd", "OutputFile=" + c.outputFile,
+                               "DeviceModelName=TavroC-G2"},
+                              "jobs/job.ini");
+    ASSERT_EQ(Run(job), 0) << console_.text();
+    EXPECT_TRUE(std::filesystem::exists(Path(c.outputFile))) << c.outputFile;
+    EXPECT_EQ(SettingsFile(settings_).readString("Common", "MapsDirectory", ""), c.mapsFolder) << c.outputFile;
+  }
 }
 
 TEST_F(BatchJob, ASettingsFileThatCannotBeWrittenHoldsBackNoOutput) {
