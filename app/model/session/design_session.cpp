@@ -653,8 +653,9 @@ void DesignSession::refreshOverlapFlags() {
 
 GroupEditor DesignSession::beginGroupEdit(std::int64_t blockId) {
   requireOpenDesign();
-  // The group and its registers as they stand together: one read.
   targetNotice_.reset();
+  // The group and its registers as they stand together, with the target
+  // the design names: one read.
   std::optional<GroupRow> group;
   std::vector<RegisterRow> registers;
   StoredSettings stored;
