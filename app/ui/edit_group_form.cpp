@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include <QAbstractItemView>
@@ -266,6 +267,10 @@ int TdlgEditGroup::editGroup(std::int64_t blockId) {
     editor_.reset();
     panelRowId_.reset();
   });
+  // The design moved to another target in another window: the window now
+  // shows it there, and the user hears why before picking from its
+  // catalogue.
+  if (const std::optional<std::string> notice = session_.takeTargetNotice()) prompts_->showWarning(qtText(*notice));
   formShow();
   return exec() == Ok ? Ok : Cancel;
 }
@@ -299,9 +304,10 @@ void TdlgEditGroup::actOKExecute() {
     session_.storeGroupEdit(*editor_);
   } catch (const DesignChangedElsewhere& error) {
     // The edit can never be stored now; the window shows the design as it
-    // now is.
-    prompts_->showError(qtText(error.what()));
+    // now is. The editor, whose catalogue and rows may be gone with it,
+    // closes before the user is told why.
     done(Cancel);
+    prompts_->showError(qtText(error.what()));
     return;
   } catch (const std::exception& error) {
     // Nothing was stored, and the editor keeps every change: OK may try

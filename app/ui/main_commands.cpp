@@ -281,10 +281,14 @@ void TMainForm::actCreateManualExecute() {
       mapsFolderChoice(texts::kSaveManualTitle, texts::kManualFilter, texts::kManualExtension));
   if (chosen.isEmpty()) return;
   const fs::path file = pathOf(chosen);
-  const bool written = attempt([&] {
-    const WaitCursor wait;
-    createManualOnly(session_, file, clock_);
-  });
+  // A manual only reads the design: a failure says the manual was not
+  // written, never that a change was not made.
+  const bool written = attempt(
+      [&] {
+        const WaitCursor wait;
+        createManualOnly(session_, file, clock_);
+      },
+      kManualFailureTexts);
   // The written manual is shown; after an error there is nothing to show.
   if (written && isExistingFile(file)) prompts_->openDocument(chosen);
 }

@@ -135,12 +135,12 @@ class TMainForm final : public QMainWindow, private SessionObserver {
   void refreshRecentFiles();
   void clearAddressError();
   void showAddressError(const QString& editorText);
-  // Runs a change of the session and shows an error it raises; false when
-  // it raised one. A settings file found read-only on the way is told of
-  // afterwards.
+  // Runs a change of the session and shows an error it raises (SQLite's in
+  // the given words); false when it raised one. A settings file found
+  // read-only on the way is told of afterwards.
   template <typename Change>
-  bool attempt(Change&& change) {
-    const bool done = showingErrors(*prompts_, std::forward<Change>(change));
+  bool attempt(Change&& change, const FailureTexts& texts = kChangeFailureTexts) {
+    const bool done = showingErrors(*prompts_, std::forward<Change>(change), texts);
     showSettingsNotice();
     return done;
   }

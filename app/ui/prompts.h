@@ -106,14 +106,15 @@ class ReplaceablePrompts {
 [[nodiscard]] QString defaultSuffix(const QString& defaultExtension);
 
 // Runs a change and shows the error it raises, in the user's words (never
-// SQLite's own); false when it raised one.
+// SQLite's own: those of a change that was not made, unless others are
+// given); false when it raised one.
 template <typename Change>
-bool showingErrors(Prompts& prompts, Change&& change) {
+bool showingErrors(Prompts& prompts, Change&& change, const FailureTexts& texts = kChangeFailureTexts) {
   try {
     std::forward<Change>(change)();
     return true;
   } catch (const std::exception& error) {
-    prompts.showError(QString::fromStdString(failureMessage(error)));
+    prompts.showError(QString::fromStdString(failureMessage(error, texts)));
     return false;
   }
 }

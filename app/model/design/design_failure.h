@@ -41,6 +41,12 @@ inline constexpr FailureTexts kGroupShowFailureTexts{texts::kGroupNotShownBusy, 
 inline constexpr FailureTexts kGroupEditFailureTexts{
     texts::kRegistersNotReadBusy,    texts::kRegistersNotReadFailed, texts::kRegistersNotReadFailed,
     texts::kRegistersNotReadDamaged, texts::kRegistersNotReadFailed, texts::kRegistersNotReadFailed};
+// Those of Create Manual Only, which only reads the design: a manual that
+// was not written changed no design. (A manual file that cannot be
+// written says so in its own words.)
+inline constexpr FailureTexts kManualFailureTexts{
+    texts::kManualNotWrittenBusy,    texts::kManualNotWrittenFailed, texts::kManualNotWrittenFailed,
+    texts::kManualNotWrittenDamaged, texts::kManualNotWrittenInputOutputError, texts::kManualNotWrittenFailed};
 // Those of General Options, whose options are saved only with the units
 // the design's registers take from them.
 inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,     texts::kOptionsDesignReadOnly,

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include "app/model/catalogue/catalogue_library.h"
@@ -99,40 +100,61 @@ void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
 }
 
 void DesignSession::refreshCounts() {
-  UsedStartingAddresses used;
-  std::size_t groupCount = 0;
+  std::vector<GroupRow> rows;
   std::uint32_t recordsUsed = 0;
   if (state_.databaseOpen) {
-    const std::vector<GroupRow> rows = database_.groups();
-    used = usedStartingAddresses(rows);
-    groupCount = rows.size();
+    rows = database_.groups();
     recordsUsed = database_.countRegisters();
   }
-  state_.usedStartingAddresses = std::move(used);
-  groupCount_ = groupCount;
+  state_.usedStartingAddresses = usedStartingAddresses(rows);
+  groupCount_ = rows.size();
   state_.recordsUsed = recordsUsed;
+  groupsRead_ = std::move(rows);
 }
 
 DesignSession::Counts DesignSession::counts() const {
-  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed};
+  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed, groupsRead_};
 }
 
 void DesignSession::restoreCounts(Counts&& counts) noexcept {
   state_.usedStartingAddresses = std::move(counts.used);
   groupCount_ = counts.groupCount;
   state_.recordsUsed = counts.recordsUsed;
+  groupsRead_ = std::move(counts.groups);
 }
 
-void DesignSession::storeChange(const std::function<void()>& change) {
+bool DesignSession::changedSinceLastRead() {
+  if (!state_.databaseOpen) return false;
+  const auto sameGroup = [](const GroupRow& a, const GroupRow& b) {
+    return std::tie(a.blockId, a.blockName, a.startingAddress, a.dataType, a.isOverlapping, a.addressNotANumber) ==
+           std::tie(b.blockId, b.blockName, b.startingAddress, b.dataType, b.isOverlapping, b.addressNotANumber);
+  };
+  return database_.countRegisters() != state_.recordsUsed ||
+         !std::ranges::equal(database_.groups(), groupsRead_, sameGroup);
+}
+
+void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
   StoredSettings stored;
+  RowsWritten written;
+  bool changedElsewhere = false;
   keepingCountsOnFailure([&] {
     database_.inWriteTransaction([&] {
-      change();
+      // What another window stored since this one last read the design:
+      // the views read it again with the change.
+      changedElsewhere = changedSinceLastRead();
+      written = change();
       refreshCounts();
       stored = storedSettings();
     });
   });
-  showStoredSettings(stored);
+  // Stored: the views learn of another window's changes (rows, a move, a
+  // name) without a word should one of them fail to read them now.
+  if (showStoredSettings(stored) || changedElsewhere) {
+    tellViewsRowsChanged();
+    return;
+  }
+  if (written.groups) notify(&SessionObserver::groupsChanged);
+  if (written.registers) notify(&SessionObserver::registersChanged);
 }
 
 void DesignSession::keepingCountsOnFailure(const std::function<void()>& work) {
@@ -153,10 +175,10 @@ DesignSession::StoredSettings DesignSession::storedSettings() {
   return {storedTarget(database_, state_), database_.setting("MapName")};
 }
 
-void DesignSession::showStoredSettings(const StoredSettings& stored) noexcept {
+bool DesignSession::showStoredSettings(const StoredSettings& stored) noexcept {
   const bool moved = stored.target.firmware != state_.firmwareVersion || stored.target.model != state_.deviceModelName;
   const bool renamed = stored.mapName && *stored.mapName != state_.mapName;
-  if (!moved && !renamed) return;
+  if (!moved && !renamed) return false;
   if (renamed) state_.mapName = *stored.mapName;
   if (moved) {
     try {
@@ -179,7 +201,7 @@ void DesignSession::showStoredSettings(const StoredSettings& stored) noexcept {
   }
   // Rows taken from the previous catalogue were dropped: the views read
   // them again.
-  if (moved) tellViewsRowsChanged();
+  return moved;
 }
 
 void DesignSession::reshowDesign() noexcept {
@@ -189,7 +211,7 @@ void DesignSession::reshowDesign() noexcept {
     // The counts held stay until the design can be read again.
   }
   try {
-    showStoredSettings(database_.inTransaction([this] { return storedSettings(); }));
+    (void)showStoredSettings(database_.inTransaction([this] { return storedSettings(); }));
   } catch (...) {
     // The captions held stay until the design can be read again.
   }
@@ -404,6 +426,8 @@ void DesignSession::storeSettings(const std::function<void()>& write) {
 
 std::optional<std::string> DesignSession::takeSettingsNotice() { return std::exchange(settingsNotice_, std::nullopt); }
 
+std::optional<std::string> DesignSession::takeTargetNotice() { return std::exchange(targetNotice_, std::nullopt); }
+
 std::string DesignSession::configurationsDirectory() const {
   return settings_.readString(kCommonSection, kConfigurationsDirectoryKey, defaultConfigurationsFolder());
 }
@@ -444,11 +468,25 @@ RetargetOutcome DesignSession::retarget(const std::string& firmware, const std::
   // When another window moved the design, it is shown on its own target.
   RetargetOutcome outcome;
   keepingCountsOnFailure([&] { outcome = retargetDesign(context, firmware, model, force, alsoRead); });
-  if (!outcome.ran) return outcome;
+  if (!outcome.ran) {
+    // Nothing to move; the design is still shown as it now is: what another
+    // window stored meanwhile (groups, registers, the map name) shows, and
+    // the views hear nothing when nothing changed.
+    if (!force) {
+      bool changedElsewhere = false;
+      database_.inTransaction([&] {
+        changedElsewhere = changedSinceLastRead();
+        refreshCounts();
+        stored = storedSettings();
+      });
+      if (showStoredSettings(stored) || changedElsewhere) tellViewsRowsChanged();
+    }
+    return outcome;
+  }
   registerClasses_.reset();
   notify(&SessionObserver::catalogueReplaced);
   if (!force) {
-    showStoredSettings(stored);
+    (void)showStoredSettings(stored);
     notify(&SessionObserver::groupsChanged);
   }
   notify(&SessionObserver::registersChanged);
@@ -460,7 +498,10 @@ void DesignSession::setMapName(const std::string& mapName) {
   requireOpenDesign();
   // Locate-or-append reads before it writes. The change reads the name
   // back from the design and shows it, as every change does.
-  storeChange([&] { database_.setSetting("MapName", mapName); });
+  storeChange([&] {
+    database_.setSetting("MapName", mapName);
+    return RowsWritten{};
+  });
 }
 
 // --- groups and registers ---
@@ -479,12 +520,14 @@ std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
 
 std::int64_t DesignSession::addGroup() {
   requireOpenDesign();
+  // The window offers Add Group only while the design it shows has room.
+  if (groupCount_ >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
   std::int64_t blockId = 0;
   storeChange([&] {
     // The groups as the design holds them now, not as this window last saw
-    // them: another window may have added some meanwhile.
+    // them: another window may have added some meanwhile, up to the limit.
     const std::vector<GroupRow> rows = database_.groups();
-    if (rows.size() >= kMaxGroups) throw std::logic_error("the design already holds the most groups it can");
+    if (rows.size() >= kMaxGroups) throw DesignChangedElsewhere(std::string(texts::kGroupLimitReached));
     const UsedStartingAddresses used = usedStartingAddresses(rows);
     const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
       const auto found = std::find_if(rows.begin(), rows.end(), [&](const GroupRow& row) {
@@ -504,8 +547,8 @@ std::int64_t DesignSession::addGroup() {
     added.isOverlapping = false;
     blockId = database_.insertGroup(added);
     updateOverlapFlags(database_);
+    return RowsWritten{.groups = true};
   });
-  notify(&SessionObserver::groupsChanged);
   return blockId;
 }
 
@@ -515,9 +558,8 @@ void DesignSession::deleteGroup(std::int64_t blockId) {
     (void)storedGroup(blockId);
     database_.deleteGroup(blockId);
     updateOverlapFlags(database_);
+    return RowsWritten{.groups = true, .registers = true};
   });
-  notify(&SessionObserver::groupsChanged);
-  notify(&SessionObserver::registersChanged);
 }
 
 StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, std::string_view typed) {
@@ -525,7 +567,6 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
   // What is refused whatever the design holds needs no look at it.
   StartingAddressCheck check = checkStartingAddress(typed, {});
   if (!check.accepted) return check;
-  bool moved = false;
   storeChange([&] {
     GroupRow row = storedGroup(blockId);
     // Compared with the addresses the design holds now (another window may
@@ -535,42 +576,35 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
     const std::optional<std::int64_t> current =
         row.addressNotANumber ? std::nullopt : std::optional<std::int64_t>(row.startingAddress);
     check = checkStartingAddress(typed, used, current);
-    if (!check.accepted || check.value == current) return;
+    if (!check.accepted || check.value == current) return RowsWritten{};
     row.startingAddress = check.value;
     row.addressNotANumber.reset();
     database_.updateGroup(row);
     updateOverlapFlags(database_);
-    moved = true;
-  });
-  if (moved) {
-    notify(&SessionObserver::groupsChanged);
     // The registers' addresses follow their group's.
-    notify(&SessionObserver::registersChanged);
-  }
+    return RowsWritten{.groups = true, .registers = true};
+  });
   return check;
 }
 
 void DesignSession::renameGroup(std::int64_t blockId, std::string_view name) {
   requireOpenDesign();
-  bool renamed = false;
   storeChange([&] {
     GroupRow row = storedGroup(blockId);
     const std::string_view kept = cutToCodePoints(name, kGroupNameMaxChars);
-    if (row.blockName == kept) return;
+    if (row.blockName == kept) return RowsWritten{};
     row.blockName = std::string(kept);
     database_.updateGroup(row);
-    renamed = true;
+    return RowsWritten{.groups = true};
   });
-  if (renamed) notify(&SessionObserver::groupsChanged);
 }
 
 void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataType) {
   requireOpenDesign();
   if (registerSizeText(dataType).empty()) throw std::invalid_argument("not a register size");
-  bool changed = false;
   storeChange([&] {
     GroupRow row = storedGroup(blockId);
-    if (row.dataType == dataType) return;
+    if (row.dataType == dataType) return RowsWritten{};
     // The registers as they are now: another window may have added one
     // that fixes the group's size since this one offered the change.
     if (!registerSizeChangeAllowed(database_.registers(blockId))) {
@@ -580,11 +614,8 @@ void DesignSession::changeRegisterSize(std::int64_t blockId, std::int32_t dataTy
     renumberRegisters(database_, blockId);
     database_.updateGroup(row);
     updateOverlapFlags(database_);
-    changed = true;
+    return RowsWritten{.groups = true, .registers = true};
   });
-  if (!changed) return;
-  notify(&SessionObserver::groupsChanged);
-  notify(&SessionObserver::registersChanged);
 }
 
 void DesignSession::applyDefaultUnits(std::int64_t blockId) {
@@ -594,8 +625,8 @@ void DesignSession::applyDefaultUnits(std::int64_t blockId) {
     (void)storedGroup(blockId);
     requireStoredTarget(database_, state_);
     tolvane::applyDefaultUnits(database_, blockId, classes, settings_, catalogue_.isOlderFirmware());
+    return RowsWritten{.registers = true};
   });
-  notify(&SessionObserver::registersChanged);
 }
 
 void DesignSession::applyDefaultUnitsToAllGroups() {
@@ -606,30 +637,47 @@ void DesignSession::applyDefaultUnitsToAllGroups() {
     for (const GroupRow& row : database_.groups()) {
       tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
     }
+    return RowsWritten{.registers = true};
   });
-  notify(&SessionObserver::registersChanged);
 }
 
 void DesignSession::refreshOverlapFlags() {
   requireOpenDesign();
-  storeChange([&] { updateOverlapFlags(database_); });
-  notify(&SessionObserver::groupsChanged);
+  storeChange([&] {
+    updateOverlapFlags(database_);
+    return RowsWritten{.groups = true};
+  });
 }
 
 // --- Edit Registers ---
 
 GroupEditor DesignSession::beginGroupEdit(std::int64_t blockId) {
   requireOpenDesign();
-  // The group and its registers as they stand together: one read.
+  targetNotice_.reset();
+  // The group and its registers as they stand together, with the target
+  // the design names: one read.
   std::optional<GroupRow> group;
   std::vector<RegisterRow> registers;
+  StoredSettings stored;
   database_.inTransaction([&] {
     group = database_.group(blockId);
     if (group) registers = database_.registers(blockId);
+    stored = storedSettings();
   });
   if (!group) {
     reshowDesign();
     throw DesignChangedElsewhere(std::string(texts::kGroupGone));
+  }
+  // The editor offers the registers of the design's own target: when
+  // another window moved the design since this one loaded its catalogue,
+  // the design is shown on its new target first, as a reopen would, and
+  // the user is told why before the editor opens. (Its OK would otherwise
+  // refuse every register picked from the catalogue before.)
+  if (showStoredSettings(stored)) {
+    reshowDesign();
+    if (state_.firmwareVersion == stored.target.firmware && state_.deviceModelName == stored.target.model) {
+      targetNotice_ = std::string(texts::kTargetChangedBeforeEdit);
+    }
   }
   return GroupEditor(std::move(*group), std::move(registers), catalogue_, settings_);
 }
@@ -643,6 +691,8 @@ void DesignSession::storeGroupEdit(const GroupEditor& editor) {
     if (editor.chosenFromCatalogue()) requireStoredTarget(database_, state_);
     editor.store(database_);
     updateOverlapFlags(database_);
+    // Told below, where nothing may throw.
+    return RowsWritten{};
   });
   // Stored: nothing may throw from here on, so that the editor never takes
   // the stored rows for lost.

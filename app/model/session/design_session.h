@@ -213,8 +213,9 @@ class DesignSession {
 
   // Add Group: a group "[Unnamed Group]", 32-bit, at the suggested address.
   // Returns its BlockID. Throws std::logic_error when no design is open or
-  // the design already holds 128 groups, and GroupRefused when no free
-  // address is left after the last group.
+  // the session counts 128 groups already, DesignChangedElsewhere when
+  // another window filled the design to 128 groups meanwhile, and
+  // GroupRefused when no free address is left after the last group.
   //
   // Each change is one write transaction, its overlap marks included:
   // what a change reads to decide what it writes (the addresses in use,
@@ -251,8 +252,15 @@ class DesignSession {
   // registers, read here (the group and its registers in one read), and
   // nothing holds the design while it is open. Throws DesignChangedElsewhere
   // when the group is no longer in the design (the views are told first,
-  // so that they show the design as it now is).
+  // so that they show the design as it now is). When another window moved
+  // the design to another target meanwhile, the design is first shown on
+  // its own target, its catalogue loaded, so that the editor offers that
+  // catalogue's registers; takeTargetNotice() then holds the words that
+  // tell the user so.
   [[nodiscard]] GroupEditor beginGroupEdit(std::int64_t blockId);
+  // Why the last beginGroupEdit showed the design on another target, for
+  // the window to pass on before its editor opens; taking it clears it.
+  [[nodiscard]] std::optional<std::string> takeTargetNotice();
   // OK of the group editor: stores its changes in one write transaction
   // that first checks the group and its registers are still as the edit
   // found them, the overlap marks and the counts with them. Nothing to
@@ -289,16 +297,29 @@ class DesignSession {
   // Re-reads the counts and the used addresses from the design; when they
   // cannot be read, the ones held stay.
   void refreshCounts();
+  // Whether the design's groups or its number of registers differ from
+  // what the last re-read of the counts found: another window changed them.
+  [[nodiscard]] bool changedSinceLastRead();
+  // The rows a change wrote, for the views to read again.
+  struct RowsWritten {
+    bool groups = false;
+    bool registers = false;
+  };
   // Runs a change of the design as one write transaction, the counts, used
   // addresses, map name and target re-read inside it (what another window
-  // stored meanwhile shows with the change). When it fails nothing is stored and
-  // the counts stay as they were; when it failed because another window
-  // changed the design, the views are told to show the design as it now is.
-  void storeChange(const std::function<void()>& change);
+  // stored meanwhile shows with the change). Afterwards the views are told
+  // of the rows the change wrote, and of every row when the re-read found
+  // that another window changed the design (its groups, its registers, its
+  // target) since this one last read it. When it fails nothing is stored
+  // and the counts stay as they were; when it failed because another
+  // window changed the design, the views are told to show the design as it
+  // now is.
+  void storeChange(const std::function<RowsWritten()>& change);
   struct Counts {
     UsedStartingAddresses used;
     std::size_t groupCount = 0;
     std::uint32_t recordsUsed = 0;
+    std::vector<GroupRow> groups;
   };
   [[nodiscard]] Counts counts() const;
   void restoreCounts(Counts&& counts) noexcept;
@@ -317,8 +338,10 @@ class DesignSession {
   };
   [[nodiscard]] StoredSettings storedSettings();
   // Takes over what another window stored meanwhile: the map name, and the
-  // target with its catalogue, as an open would; the views are told.
-  void showStoredSettings(const StoredSettings& stored) noexcept;
+  // target with its catalogue, as an open would; the views are told of the
+  // captions. True when the design moved: rows taken from the previous
+  // catalogue were dropped, and the caller has the views read them again.
+  bool showStoredSettings(const StoredSettings& stored) noexcept;
   // Tells the views that groups and registers changed; a view that fails to
   // read the design is left as it is.
   void tellViewsRowsChanged() noexcept;
@@ -339,10 +362,12 @@ class DesignSession {
   ConsoleSink* console_ = nullptr;
   NullProgress noProgress_;
   std::size_t groupCount_ = 0;
+  std::vector<GroupRow> groupsRead_;  // the groups as the counts were last read
   std::vector<SessionObserver*> observers_;
   std::optional<BatchJobRequest> job_;
   bool settingsReadOnlyMet_ = false;
   std::optional<std::string> settingsNotice_;
+  std::optional<std::string> targetNotice_;
 };
 
 }  // namespace tolvane

@@ -42,6 +42,16 @@ inline constexpr std::string_view kRegistersNotReadFailed =
 inline constexpr std::string_view kRegistersNotReadDamaged =
     "The design file is damaged.\nThe registers of the group could not be read for editing.";
 
+// Create Manual Only could not read the design: no design was changed,
+// and no manual was written.
+inline constexpr std::string_view kManualNotWrittenBusy =
+    "The design is being changed by another program.\nThe manual was not written; please try again in a moment.";
+inline constexpr std::string_view kManualNotWrittenFailed =
+    "The design file could not be read.\nThe manual was not written.";
+inline constexpr std::string_view kManualNotWrittenDamaged = "The design file is damaged.\nThe manual was not written.";
+inline constexpr std::string_view kManualNotWrittenInputOutputError =
+    "The design file could not be read: the disk reported an error.\nThe manual was not written.";
+
 // General Options with "Apply to All Registers": the options and the
 // registers' units are stored together, and when the design refuses the
 // units, neither is. Should the settings file then refuse its old options
@@ -75,6 +85,17 @@ inline constexpr std::string_view kGroupRegistersChanged =
 // one still offered the registers, units and targets of the one before.
 inline constexpr std::string_view kTargetChanged =
     "The target of this design was changed in another window meanwhile.\nThe change was not made.";
+// Edit Registers found the design moved to another target by another
+// window since this one loaded its catalogue: nothing was lost, and the
+// editor that opens next offers the registers of the design's own target.
+inline constexpr std::string_view kTargetChangedBeforeEdit =
+    "The target of this design was changed in another window meanwhile.\nThe design is now shown on its new "
+    "target, and the editor offers the registers of that target.";
+// Add Group from a window that counted fewer groups than the design holds:
+// another window added the last ones the design has room for.
+inline constexpr std::string_view kGroupLimitReached =
+    "The design already holds 128 groups, the most it can hold: groups were added in another window "
+    "meanwhile.\nNo group was added.";
 // Another window added an archive request to a group whose register size
 // this window still offered to change: such a group keeps its size.
 inline constexpr std::string_view kRegisterSizeFixed =

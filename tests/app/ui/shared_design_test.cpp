@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "app/model/texts/design_change_texts.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_form.h"
+#include "app/ui/edit_map_name_form.h"
 #include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
@@ -35,6 +37,7 @@
 #include "tests/app/model/session/session_busy_waits.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/qstring_printer.h"
+#include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/window_fixture.h"
 #include "ui_edit_group_form.h"
 #include "ui_edit_firmware_version_form.h"
@@ -386,6 +389,144 @@ TEST_F(SharedDesignTest, AfterEachOfItsActionsTheWindowShowsWhatTheDesignHolds) 
   EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroB-G2 (Firmware 3.538)");
   EXPECT_EQ(form().lblRecordsUsed->text(), "4 of 128 groups defined");
   EXPECT_EQ(shownGroups(), storedGroups());
+}
+
+// A change stored here after the other copy deleted a group: the groups
+// grid and the count show what the change's own re-read found, whether the
+// change wrote registers, a name or nothing at all. (The window's own
+// Default Units button is hidden; the session's tests cover it.)
+TEST_F(SharedDesignTest, AfterEachStoredChangeTheGroupsGridShowsTheGroupsTheOtherCopyLeft) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+  };
+  const Case cases[] = {
+      {"ChangeMapName",
+       [&] {
+         prompts.dialogAnswers = {testing::answerDialog<ui::TdlgEditMapName>(
+             [](ui::TdlgEditMapName& dialog) { QTest::keyClicks(dialog.focusWidget(), " East"); })};
+         choose(form().actEditMapName);
+       }},
+      {"GeneralOptionsApplyToAllRegisters",
+       [&] {
+         testing::whenModalShows(window.get(), [&](QWidget& dialog) {
+           for (const char* name : {"rbtnApplyToAll", "btnKtavDefaultImperial", "btnOK"}) {
+             auto* button = dialog.findChild<QAbstractButton*>(QLatin1String(name));
+             ASSERT_NE(button, nullptr) << name;
+             QTest::mouseClick(button, Qt::LeftButton);
+           }
+         });
+         choose(form().actGeneralOptions);
+       }},
+      // Stores nothing, and still shows the design as it now is.
+      {"ChangeTargetToItsOwnTarget",
+       [&] {
+         prompts.dialogAnswers = {
+             testing::answerDialog<ui::TdlgEditFirmwareVersion>([](ui::TdlgEditFirmwareVersion& dialog) {
+               testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroC-G2");
+               testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.538");
+             })};
+         choose(form().actEditFirmwareVersion);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    prompts = {};
+    // A group added here, then deleted in the other copy.
+    QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+    const std::int64_t doomed = *window->focusedGroup();
+    ASSERT_EQ(form().lblRecordsUsed->text(), "4 of 128 groups defined");
+    focusRow(0);
+    other->deleteGroup(doomed);
+
+    c.act();
+
+    EXPECT_TRUE(prompts.errors.empty()) << (prompts.errors.empty() ? std::string() : prompts.errors[0].toStdString());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(shownGroups(), storedGroups());
+    EXPECT_EQ(shownGroups().size(), 3u);
+    EXPECT_EQ(form().lblRecordsUsed->text(), "3 of 128 groups defined");
+    EXPECT_EQ(window->registersModel().group(), window->focusedGroup());
+  }
+  testing::saveScreenshot(*window, "shared-design-after-a-stored-change");
+}
+
+// The window counted 127 groups when the other copy added the 128th: Add
+// Group says so in words and the window shows all 128, Add Group disabled.
+TEST_F(SharedDesignTest, AddGroupToADesignTheOtherCopyFilledIsRefusedInWords) {
+  const fs::path full = folder / "Full.tvd";
+  {
+    DesignDatabase design;
+    design.create(full, {"3.538", "TavroCG2", "Full"});
+    for (std::int64_t i = 0; i < 127; ++i) design.insertGroup({0, "Group", 1000 + 100 * i, 1, false});
+  }
+  ASSERT_TRUE(window->openDesignFile(qtPath(full)));
+  ASSERT_TRUE(form().actAddBlock->isEnabled());
+  {
+    DesignSession filler(tavroxRegistersLibrary(), folder / "Filler.INI");
+    ASSERT_TRUE(filler.open(full, false, true).succeeded());
+    filler.addGroup();
+  }
+
+  QTest::mouseClick(form().btnAddBlock, Qt::LeftButton);
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kGroupLimitReached)});
+  EXPECT_EQ(session->design().groups().size(), 128u);
+  EXPECT_EQ(form().lblRecordsUsed->text(), "128 of 128 groups defined");
+  EXPECT_EQ(shownGroups(), storedGroups());
+  EXPECT_FALSE(form().actAddBlock->isEnabled());
+  EXPECT_FALSE(form().btnAddBlock->isEnabled());
+  EXPECT_EQ(window->registersModel().group(), window->focusedGroup());
+}
+
+// The other copy moved the design to TavroA-G1 while this window, idle,
+// still showed it on TavroC-G2: Edit Registers says so once, shows the
+// design on its own target and opens the editor on that target's
+// catalogue, whose registers OK then stores.
+TEST_F(SharedDesignTest, EditRegistersAfterTheOtherCopyMovedTheDesignOpensOnItsOwnCatalogue) {
+  const std::int64_t group = focusRow(0);
+  ASSERT_TRUE(other->retarget("3.025", "TavroAG1").ran);
+  bool treeFilled = false;
+
+  editRegisters([&](ui::TdlgEditGroup& editor) {
+    // The box came first, while the editor was not yet up.
+    EXPECT_EQ(prompts.warnings, std::vector<QString>{ui::qtText(texts::kTargetChangedBeforeEdit)});
+    EXPECT_EQ(form().pnlFirmwareVersion->text(), "Target: TavroA-G1 (Firmware 3.025)");
+    EXPECT_EQ(session->catalogue().deviceModelName(), "TavroAG1");
+    treeFilled = editor.treeModel().rowCount() > 0;
+    testing::saveScreenshot(editor, "edit-registers-on-the-moved-target");
+    addRegister(editor, kLowRange);
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor.isVisible());
+  });
+
+  EXPECT_TRUE(treeFilled);
+  EXPECT_TRUE(prompts.errors.empty()) << (prompts.errors.empty() ? std::string() : prompts.errors[0].toStdString());
+  EXPECT_EQ(prompts.warnings.size(), 1u);
+  EXPECT_EQ(session->registers(group).size(), 3u);
+  EXPECT_EQ(window->registersModel().rowCount(), 3);
+  EXPECT_EQ(shownGroups(), storedGroups());
+
+  // On the design's own target the editor opens without a word.
+  editRegisters([](ui::TdlgEditGroup& editor) { QTest::mouseClick(editor.cancelButton(), Qt::LeftButton); });
+  EXPECT_EQ(prompts.warnings.size(), 1u);
+}
+
+// The other copy moved the design while the editor was open: OK throws the
+// edit away, and the editor, whose catalogue went with the move, is gone
+// before the box says why.
+TEST_F(SharedDesignTest, OkAfterTheOtherCopyMovedTheDesignClosesTheEditorBeforeSayingWhy) {
+  focusRow(0);
+  bool editorShownWithTheBox = true;
+  editRegisters([&](ui::TdlgEditGroup& editor) {
+    addRegister(editor, kLowRange);
+    ASSERT_TRUE(other->retarget("3.025", "TavroAG1").ran);
+    prompts.whileErrorShows = [&] { editorShownWithTheBox = editor.isVisible(); };
+    QTest::mouseClick(editor.okButton(), Qt::LeftButton);
+  });
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kTargetChanged)});
+  EXPECT_FALSE(editorShownWithTheBox);
 }
 
 // The size chooser was offered for a 16-bit group; the other copy then gave

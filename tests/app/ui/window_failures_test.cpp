@@ -432,6 +432,24 @@ TEST_F(WindowFailuresTest, EveryOtherChangeOfALockedDesignWaitsOnceSaysSoAndShow
   }
 }
 
+// Create Manual Only on a design another program holds: a manual only
+// reads the design, so the words say that the manual was not written, and
+// speak of no change.
+TEST_F(WindowFailuresTest, CreateManualOnlyOnAHeldDesignSaysTheManualWasNotWritten) {
+  const fs::path file = openExample();
+  fs::create_directories(folder / "manuals");
+  prompts.files = {qtPath(folder / "manuals/Plant.html")};
+  lock(file);
+
+  choose(form().actCreateManual);
+
+  EXPECT_EQ(prompts.errors, std::vector<QString>{ui::qtText(texts::kManualNotWrittenBusy)});
+  EXPECT_EQ(timeoutsWaited(), 1);
+  EXPECT_FALSE(fs::exists(folder / "manuals/Plant.html"));
+  EXPECT_TRUE(prompts.documents.empty());
+  unlock();
+}
+
 // OK of the register-group editor on a held design: one wait and one box,
 // nothing more once the box is answered, and the editor keeps the edit for
 // an OK that can store it.

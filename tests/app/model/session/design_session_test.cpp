@@ -1024,6 +1024,149 @@ TEST_F(SessionTest, AfterEachChangeTheSessionShowsWhatTheDesignHoldsNow) {
   }
 }
 
+// The groups as a view of the window shows them: read again only when the
+// session tells it to.
+class GroupsView final : public SessionObserver {
+ public:
+  explicit GroupsView(DesignSession& session) : session_(session) {
+    session_.addObserver(*this);
+    read();
+  }
+  ~GroupsView() override { session_.removeObserver(*this); }
+  GroupsView(const GroupsView&) = delete;
+  GroupsView& operator=(const GroupsView&) = delete;
+
+  std::vector<std::int64_t> groups;  // BlockIDs
+  std::string count;                 // the group count's text
+
+ private:
+  void designOpened() override { read(); }
+  void groupsChanged() override { read(); }
+  void read() {
+    groups.clear();
+    for (const GroupRow& row : session_.groups()) groups.push_back(row.blockId);
+    count = session_.groupCountView().text;
+  }
+  DesignSession& session_;
+};
+
+// A change stored here after another copy deleted a group: whatever the
+// change wrote itself, the views show the groups and the count the
+// change's own re-read found (the design as it now is).
+TEST_F(SessionTest, AfterEveryStoredChangeTheViewsShowTheGroupsAnotherCopyStoredMeanwhile) {
+  struct Case {
+    const char* name;
+    std::function<void(DesignSession&, std::int64_t kept)> change;
+  };
+  const Case cases[] = {
+      {"ChangeMapName", [](DesignSession& s, std::int64_t) { s.setMapName("East"); }},
+      {"DefaultUnits", [](DesignSession& s, std::int64_t g) { s.applyDefaultUnits(g); }},
+      {"DefaultUnitsOfAllGroups", [](DesignSession& s, std::int64_t) { s.applyDefaultUnitsToAllGroups(); }},
+      {"GeneralOptionsForAllRegisters",
+       [](DesignSession& s, std::int64_t) {
+         GeneralOptions options;
+         s.loadGeneralOptions(options);
+         options.fillDefaultUnits(UnitSystem::UsCustomary);
+         options.setUnitChanges(UnitChanges::AllRegisters);
+         s.saveGeneralOptions(options);
+       }},
+      // Nothing to store: still the design as it now is.
+      {"ChangeTargetToItsOwnTarget",
+       [](DesignSession& s, std::int64_t) { EXPECT_FALSE(s.retarget("3.538", "TavroCG2").ran); }},
+      {"RenameAGroup", [](DesignSession& s, std::int64_t g) { s.renameGroup(g, "Meters"); }},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Kept" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {{kFlow, "m32_FC_Flow"}}},
+                                       {7200, 1, {}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    GroupsView view(*session);
+    const std::int64_t kept = blockAt(7000);
+    ASSERT_EQ(view.count, "3 of 128 groups defined");
+    {
+      OtherCopy copy(library, folder.path(), file);
+      copy.session.deleteGroup(blockAt(7100));
+    }
+    log.events.clear();
+
+    c.change(*session, kept);
+
+    std::vector<std::int64_t> stored;
+    for (const GroupRow& row : session->design().groups()) stored.push_back(row.blockId);
+    EXPECT_EQ(view.groups, stored);
+    EXPECT_EQ(view.groups.size(), 2u);
+    EXPECT_EQ(view.count, "2 of 128 groups defined");
+    EXPECT_EQ(session->state().recordsUsed, 1u);
+    // The registers of the deleted group are gone from every view too.
+    EXPECT_TRUE(log.heard("registers"));
+  }
+}
+
+// The window counted 127 groups; another copy then added the 128th.
+TEST_F(SessionTest, AddGroupToADesignAnotherCopyFilledIsRefusedInWordsAndShowsTheDesignAsItIs) {
+  std::vector<GroupSpec> groups;
+  for (std::int64_t i = 0; i < 127; ++i) groups.push_back({1000 + 100 * i, 1, {}});
+  const fs::path file = openDesign(groups);
+  GroupsView view(*session);
+  ASSERT_TRUE(session->actionStates(std::nullopt).addBlock);
+  {
+    OtherCopy copy(library, folder.path(), file);
+    copy.session.addGroup();
+  }
+  const std::vector<std::uint8_t> before = session->design().image();
+
+  try {
+    session->addGroup();
+    ADD_FAILURE() << "a 129th group was added";
+  } catch (const DesignChangedElsewhere& refused) {
+    EXPECT_EQ(refused.what(), texts::kGroupLimitReached);
+  }
+  EXPECT_EQ(session->design().image(), before);
+  EXPECT_EQ(session->groupCount(), 128u);
+  EXPECT_EQ(view.groups.size(), 128u);
+  EXPECT_EQ(view.count, "128 of 128 groups defined");
+  EXPECT_FALSE(session->actionStates(std::nullopt).addBlock);
+  // A window that counts 128 does not offer the command at all.
+  EXPECT_THROW(session->addGroup(), std::logic_error);
+}
+
+// Edit Registers begun after another copy moved the design: the editor
+// offers the registers of the design's own target, and what is picked
+// from them is stored.
+TEST_F(SessionTest, AnEditBegunAfterAnotherCopyMovedTheDesignOffersTheCatalogueOfItsOwnTarget) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}, {7100, 1, {}}});
+  const std::int64_t group = blockAt(7000);
+  GroupsView view(*session);
+  {
+    OtherCopy copy(library, folder.path(), file);
+    ASSERT_TRUE(copy.session.retarget("3.025", "TavroAG1").ran);
+    copy.session.deleteGroup(blockAt(7100));
+  }
+  log.events.clear();
+
+  GroupEditor editor = session->beginGroupEdit(group);
+
+  EXPECT_EQ(session->takeTargetNotice(), std::optional<std::string>(texts::kTargetChangedBeforeEdit));
+  EXPECT_EQ(session->takeTargetNotice(), std::nullopt);
+  EXPECT_EQ(session->state().firmwareVersion, "3.025");
+  EXPECT_EQ(session->state().deviceModelName, "TavroAG1");
+  EXPECT_EQ(session->catalogue().firmwareVersion(), "3.025");
+  EXPECT_EQ(session->catalogue().deviceModelName(), "TavroAG1");
+  EXPECT_EQ(session->targetView().caption, "Target: TavroA-G1 (Firmware 3.025)");
+  for (const char* event : {"catalogue", "settings", "groups", "registers"}) EXPECT_TRUE(log.heard(event)) << event;
+  EXPECT_EQ(view.count, "1 of 128 groups defined");
+
+  editor.addRegisters(picks({"m32_FC_Press"}), std::nullopt);
+  session->storeGroupEdit(editor);
+  EXPECT_EQ(session->registers(group).size(), 2u);
+
+  // On the design's own target, an edit begins without a word.
+  (void)session->beginGroupEdit(group);
+  EXPECT_EQ(session->takeTargetNotice(), std::nullopt);
+}
+
 TEST_F(SessionTest, ARegisterSizeChangeRereadsTheGroupsRegistersAndRefusesWhatWouldNotBeOffered) {
   const fs::path file = openDesign({{7000, 0, {}}});
   const std::int64_t group = blockAt(7000);

@@ -15,8 +15,10 @@ struct SessionTestAccess {
   // Writes rows as one change of the session: the counts follow, and the
   // views are told as after an edit of registers.
   static void storeRows(DesignSession& session, const std::function<void(DesignDatabase&)>& write) {
-    session.storeChange([&] { write(session.database_); });
-    session.tellViewsRowsChanged();
+    session.storeChange([&] {
+      write(session.database_);
+      return DesignSession::RowsWritten{.groups = true, .registers = true};
+    });
   }
 };
 
