@@ -26,6 +26,7 @@
 #include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/catalogue_tree_view.h"
 #include "app/ui/elided_text.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/grid_tabbing.h"
@@ -282,8 +283,8 @@ void TdlgEditGroup::formShow() {
   ui.dbtlRegisters->clearSelection();
   selectionOrder_->clear();
   if (treeModel_->rowCount() > 0) {
-    const QModelIndex top = treeModel_->index(0, 0);
-    ui.dbtlRegisters->selectionModel()->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+    // A Shift selection starts there too, not where one began at the last showing.
+    ui.dbtlRegisters->moveFocusTo(treeModel_->index(0, 0), QItemSelectionModel::NoUpdate);
     ui.dbtlRegisters->scrollToTop();
   }
   ui.cbxCategory->hide();
@@ -441,7 +442,7 @@ void TdlgEditGroup::actDefaultUnitsExecute() {
 }
 
 void TdlgEditGroup::btnFindClick() {
-  QTreeView& tree = *content_.dbtlRegisters;
+  CatalogueTreeView& tree = *content_.dbtlRegisters;
   const auto found =
       treeModel_->tree().find(treeModel_->nodeAt(tree.currentIndex()), coreText(content_.edtSearch->text()));
   if (!found) {
@@ -451,7 +452,9 @@ void TdlgEditGroup::btnFindClick() {
   }
   const QModelIndex index = treeModel_->indexOf(*found);
   for (QModelIndex above = index.parent(); above.isValid(); above = above.parent()) tree.expand(above);
-  tree.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+  // The found node alone selected, and Shift+arrow selects on from it, as
+  // after a move with an arrow key.
+  tree.moveFocusTo(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   tree.scrollTo(index, QAbstractItemView::PositionAtTop);
 }
 

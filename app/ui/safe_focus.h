@@ -4,7 +4,8 @@
 // focus to the next control of the window, which may be OK, Cancel or
 // Delete: the user's next Space or Enter, meant for the button, would then
 // close the dialog or delete. The focus goes to a safe place instead, a
-// grid, where those keys change nothing.
+// grid, where those keys change nothing; also when the command asked in a
+// box first and its window has not got the focus back yet.
 #include <initializer_list>
 
 class QWidget;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "app/model/settings/general_options.h"
 #include "app/model/settings/settings_file.h"
 #include "app/ui/edit_group_form.h"
+#include "app/ui/models/catalogue_tree_model.h"
 #include "app/ui/open_map_form.h"
 #include "app/ui/options_form.h"
 #include "app/ui/window_mode.h"
@@ -413,6 +415,74 @@ TEST_F(KeyboardTest, AButtonItsCommandDisablesLeavesTheFocusInTheGroupsGrid) {
     EXPECT_EQ(prompts.questions.size(), asked);
     EXPECT_EQ(session->groupCount(), static_cast<std::size_t>(c.groupsAfter));
   }
+}
+
+// The same with the question in its own box, answered with Enter: the
+// window gets its focus back only after the box has gone, when the group is
+// deleted already and its button disabled.
+TEST_F(KeyboardTest, DeletingTheLastGroupAnsweredInItsBoxLeavesTheFocusInTheGroupsGrid) {
+  const std::filesystem::path file = folder / "One group.tvd";
+  {
+    DesignSession maker(tavroxRegistersLibrary(), folder / "maker.INI");
+    ASSERT_TRUE(maker.create(file, {"3.538", "TavroCG2", "Plant"}).succeeded());
+    maker.addGroup();
+  }
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  window->setPrompts(nullptr);
+  activate(*window);
+  QString asked;
+  testing::whenModalShows(window.get(), [&](QWidget& box) {
+    asked = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+    QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
+  });
+  form().btnDeleteBlock->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Space);
+  EXPECT_FALSE(asked.isEmpty());
+  ASSERT_EQ(session->groupCount(), 0u);
+  // The window gets its focus back (no window manager here to give it).
+  activate(*window);
+  EXPECT_EQ(focusName(), "grdTVBlocks");
+  EXPECT_FALSE(testing::saveScreenshot(*window, "main-window-last-group-deleted").isEmpty());
+}
+
+// Likewise in the group editor: Delete Register at its last register,
+// answered in its box, leaves the focus in the register grid, not on OK.
+TEST_F(KeyboardTest, DeletingTheLastRegisterAnsweredInItsBoxLeavesTheFocusInTheRegisterGrid) {
+  ASSERT_TRUE(session->create(folder / "Plant.tvd", {"3.538", "TavroCG2", "Plant"}).succeeded());
+  const std::int64_t group = session->addGroup();
+  window->setPrompts(nullptr);
+  activate(*window);
+  QString focusAfter;
+  bool stillOpen = false;
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+    ASSERT_NE(editor, nullptr);
+    activate(*editor);
+    const CatalogueTree& tree = editor->treeModel().tree();
+    const auto node = tree.find(std::nullopt, "Low Input Cutoff");
+    ASSERT_TRUE(node.has_value());
+    testing::clickIndex(*editor->form().dbtlRegisters, editor->treeModel().indexOf(*node));
+    QTest::mouseClick(editor->form().btnAddRegister, Qt::LeftButton);
+    for (int presses = 0; focusName() != "btnDeleteRegister" && presses < 60; ++presses) press(Qt::Key_Tab);
+    ASSERT_EQ(focusName(), "btnDeleteRegister");
+    testing::whenModalShows(editor, [](QWidget& box) {
+      EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+      QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
+    });
+    press(Qt::Key_Space);
+    activate(*editor);
+    focusAfter = focusName();
+    // The next Space the user meant for Delete presses nothing.
+    press(Qt::Key_Space);
+    stillOpen = editor->isVisible();
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  form().btnLoadFile->setFocus(Qt::TabFocusReason);
+  press(Qt::Key_Space);
+  EXPECT_EQ(focusAfter, "grdTVRegisters");
+  EXPECT_TRUE(stillOpen);
+  EXPECT_TRUE(session->registers(group).empty());
 }
 
 // After every open the user goes on in the groups grid, though the last

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,6 +22,7 @@
 #include <QTreeView>
 
 #include "app/model/catalogue/catalogue_library.h"
+#include "app/model/catalogue/catalogue_tree.h"
 #include "app/model/session/design_session.h"
 #include "app/model/texts/group_editor_texts.h"
 #include "app/model/texts/window_texts.h"
@@ -143,6 +145,48 @@ class EditGroupTest : public ::testing::Test {
     click(form().btnAddRegister);
   }
   static void click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+  // Keys go to the widget that has the focus, as a user's keys do.
+  static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClick(focused, key, modifiers);
+  }
+  static void typeText(const char* text) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QString::fromLatin1(text));
+  }
+  // The editor as the active window, to take keys.
+  void activate() {
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  }
+
+  // The tree's selected nodes, in tree order (the nodes are numbered so).
+  std::vector<CatalogueTree::Node> selectedNodes() {
+    std::vector<CatalogueTree::Node> nodes;
+    for (const QModelIndex& index : form().dbtlRegisters->selectionModel()->selectedRows()) {
+      if (const auto node = dialog->treeModel().nodeAt(index)) nodes.push_back(*node);
+    }
+    std::ranges::sort(nodes);
+    return nodes;
+  }
+  // The tags of the registers among these nodes (rows with children add nothing).
+  std::vector<std::string> registerTags(const std::vector<CatalogueTree::Node>& nodes) {
+    std::vector<std::string> tags;
+    for (const CatalogueRow* row : pickedRegisters(dialog->treeModel().tree(), nodes)) tags.emplace_back(row->tagId);
+    return tags;
+  }
+  // How many of the selected rows lie outside the tree's viewport.
+  int selectedRowsOutOfView() {
+    const QTreeView& tree = *form().dbtlRegisters;
+    int outside = 0;
+    for (const QModelIndex& index : tree.selectionModel()->selectedRows()) {
+      if (!tree.viewport()->rect().intersects(tree.visualRect(index))) ++outside;
+    }
+    return outside;
+  }
 
   // A click on the row; with Ctrl held it is added to the selection.
   void focusRow(int row, Qt::KeyboardModifiers modifiers = {}) { testing::clickRow(*form().grdTVRegisters, row, modifiers); }
@@ -402,6 +446,116 @@ TEST_F(EditGroupTest, FindGoesToTheNextMatchInsideCollapsedBranchesAndSaysWhenTh
         EXPECT_EQ(prompts.errors.size(), 2u);
       },
       false);
+}
+
+// Find moves the focus in the tree as an arrow key does: Shift and an arrow
+// then select from the found node on, not from where an earlier selection
+// began, and Add adds exactly the rows the tree shows selected.
+TEST_F(EditGroupTest, ShiftArrowsAfterFindSelectFromTheFoundNodeAndAddTakesWhatIsShownSelected) {
+  std::vector<std::string> shownSelected;
+  QModelIndex found;
+  run(
+      [&] {
+        activate();
+        QTreeView& tree = *form().dbtlRegisters;
+        QTest::mouseClick(form().edtSearch, Qt::LeftButton);
+        typeText("Pressure");
+        press(Qt::Key_Return);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &tree);
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_EQ(QApplication::focusWidget(), form().edtSearch);
+        press(Qt::Key_A, Qt::ControlModifier);
+        typeText("Volume");
+        press(Qt::Key_Return);
+        found = tree.currentIndex();
+        EXPECT_TRUE(found.data().toString().contains("Volume", Qt::CaseInsensitive));
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &tree);
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        // The found node and the one below it, nothing of the earlier hit.
+        const std::vector<CatalogueTree::Node> selected = selectedNodes();
+        EXPECT_EQ(selected, (std::vector<CatalogueTree::Node>{*dialog->treeModel().nodeAt(found),
+                                                              *dialog->treeModel().nodeAt(tree.indexBelow(found))}));
+        EXPECT_EQ(selectedRowsOutOfView(), 0);
+        shownSelected = registerTags(selected);
+        EXPECT_FALSE(saveScreenshot(*dialog, "group-editor-find-then-shift-down").isEmpty());
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form().btnAddRegister);
+        press(Qt::Key_Space);
+        EXPECT_EQ(shownTags(), shownSelected);
+      },
+      false);
+  EXPECT_FALSE(shownSelected.empty());
+}
+
+// Shown again, the editor's tree starts a Shift selection at its top node,
+// where its focus is, not where one began at the last showing.
+TEST_F(EditGroupTest, ShownAgainTheTreeSelectsWithShiftFromItsTopNode) {
+  const ui::CatalogueTreeModel& model = dialog->treeModel();
+  run(
+      [&] {
+        activate();
+        testing::clickIndex(*form().dbtlRegisters, model.index(3, 0));
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(form().dbtlRegisters->selectionModel()->selectedRows().size(), 2);
+      },
+      false);
+  std::vector<int> selectedTopRows;
+  run(
+      [&] {
+        activate();
+        QTest::mouseClick(form().edtSearch, Qt::LeftButton);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), form().dbtlRegisters);
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        for (const QModelIndex& index : form().dbtlRegisters->selectionModel()->selectedRows()) {
+          EXPECT_FALSE(index.parent().isValid());  // the tree shows its top level only
+          selectedTopRows.push_back(index.row());
+        }
+      },
+      false);
+  std::ranges::sort(selectedTopRows);
+  EXPECT_EQ(selectedTopRows, (std::vector<int>{0, 1}));
+}
+
+// Rows selected and then scrolled out of view are still selected: Add
+// takes them with the rows in view, in the order picked.
+TEST_F(EditGroupTest, AddTakesTheSelectedRowsScrolledOutOfViewToo) {
+  std::vector<std::string> picked;
+  run(
+      [&] {
+        activate();
+        QTreeView& tree = *form().dbtlRegisters;
+        click(form().btnExpandAll);
+        testing::clickIndex(tree, nodeWithTag(kSlaveRegister));
+        const int pageRows = tree.viewport()->height() / tree.sizeHintForRow(0);
+        QModelIndex last = tree.currentIndex();
+        for (int step = 0; step < pageRows + 5; ++step) {
+          press(Qt::Key_Down, Qt::ShiftModifier);
+          last = tree.currentIndex();
+        }
+        // One more, far below, with Ctrl held: the range scrolls out of view.
+        const QModelIndex below = nodeWithTag(kRateRangeLow);
+        testing::clickIndex(tree, below, Qt::ControlModifier);
+        EXPECT_GT(selectedRowsOutOfView(), pageRows);
+        std::vector<CatalogueTree::Node> range = selectedNodes();
+        std::erase(range, *dialog->treeModel().nodeAt(below));
+        picked = registerTags(range);
+        picked.push_back(kRateRangeLow);
+        click(form().btnAddRegister);
+        EXPECT_EQ(shownTags(), picked);
+        EXPECT_FALSE(saveScreenshot(*dialog, "group-editor-added-a-long-selection").isEmpty());
+      },
+      false);
+  EXPECT_GT(picked.size(), 10u);
 }
 
 TEST_F(EditGroupTest, ThePanelShowsTheUnitEditorsOfTheFocusedRegisterAndStoresTheirChoices) {
