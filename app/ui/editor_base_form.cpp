@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
@@ -74,9 +75,12 @@ QSize TDlgEditorBaseForm::wantedSize() {
   ensurePolished();
   QSize whole = minimumSizeHint();
   if (contentScroller_ != nullptr) {
-    // The content whole, not the least the scrolling area needs.
+    // The content whole, not the least the scrolling area needs, and room
+    // for the scroll bar beside it, so that a lower dialog scrolls only
+    // up and down.
     const QSize content = ui_->pnlFrame->minimumSizeHint();
-    whole = QSize(std::max({content.width(), ui_->pnlTopFrame->minimumSizeHint().width(),
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contentScroller_);
+    whole = QSize(std::max({content.width() + scrollBar, ui_->pnlTopFrame->minimumSizeHint().width(),
                             ui_->pnlDialogBottom->minimumSizeHint().width()}),
                   ui_->pnlTopFrame->height() + content.height() + ui_->pnlDialogBottom->height());
   }
@@ -109,7 +113,6 @@ void TDlgEditorBaseForm::fitOnScreen() {
 void TDlgEditorBaseForm::letContentScroll() {
   // The title band and the buttons stay in sight; the content scrolls
   // between them, and the dialog may be made smaller, never larger.
-  const QSize wanted = wantedSize();
   contentScroller_ = new QScrollArea(this);
   contentScroller_->setObjectName(QStringLiteral("scrFrame"));
   contentScroller_->setFrameShape(QFrame::NoFrame);
@@ -121,6 +124,7 @@ void TDlgEditorBaseForm::letContentScroll() {
   ui_->layDialog->setStretchFactor(contentScroller_, 1);
   contentScroller_->setWidget(ui_->pnlFrame);
   keepFocusInSight(*contentScroller_);
+  const QSize wanted = wantedSize();
   setMinimumSize(0, 0);
   setMaximumSize(wanted);
   resize(wanted);

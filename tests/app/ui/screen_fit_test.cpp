@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -201,16 +202,20 @@ TEST_F(ScreenFit, GeneralOptions) {
   expectDialogFits(dialog, "options-dialog");
   auto* scroller = dialog.findChild<QScrollArea*>(QStringLiteral("scrFrame"));
   const QSize whole = dialog.contentFrame()->minimumSizeHint();
-  const QSize wanted(std::max(ScaleForDpi(1002), whole.width()),
-                     std::max(ScaleForDpi(706), whole.height() + dialog.okButton()->parentWidget()->height() +
-                                                    dialog.findChild<QWidget*>("pnlTopFrame")->height()));
+  QSize wanted(std::max(ScaleForDpi(1002), whole.width()),
+               std::max(ScaleForDpi(706), whole.height() + dialog.okButton()->parentWidget()->height() +
+                                              dialog.findChild<QWidget*>("pnlTopFrame")->height()));
   if (wanted.width() <= room(dialog).width() && wanted.height() <= room(dialog).height()) {
     EXPECT_EQ(scroller, nullptr);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
   } else {
     ASSERT_NE(scroller, nullptr);
     EXPECT_LT(dialog.minimumHeight(), dialog.height());
+    // Room for the scroll bar: the content scrolls up and down only.
+    wanted.rwidth() = std::max(wanted.width(), whole.width() + scroller->verticalScrollBar()->sizeHint().width());
     EXPECT_EQ(dialog.maximumSize(), wanted);
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
   }
   expectSize(dialog, wanted);
   expectFocusInSightAllRound(dialog);
