@@ -116,14 +116,13 @@ void TDlgEditorBaseForm::letContentScroll() {
   contentScroller_ = new QScrollArea(this);
   contentScroller_->setObjectName(QStringLiteral("scrFrame"));
   contentScroller_->setFrameShape(QFrame::NoFrame);
-  // No tab stop of its own: Tab goes straight to the fields inside, and the
-  // area scrolls to the one that takes the focus.
+  // No tab stop of its own: Tab goes straight to the fields inside, and
+  // the area scrolls to each as it takes the focus.
   contentScroller_->setFocusPolicy(Qt::NoFocus);
   contentScroller_->setWidgetResizable(true);
   delete ui_->layDialog->replaceWidget(ui_->pnlFrame, contentScroller_);
   ui_->layDialog->setStretchFactor(contentScroller_, 1);
   contentScroller_->setWidget(ui_->pnlFrame);
-  keepFocusInSight(*contentScroller_);
   const QSize wanted = wantedSize();
   setMinimumSize(0, 0);
   setMaximumSize(wanted);

@@ -137,7 +137,6 @@ QScrollArea& letGroupEditorsScroll(Ui::TMainForm& ui) {
   scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
   delete ui.layGroups->replaceWidget(ui.pnlGroupEdit, scroller);
   scroller->setWidget(ui.pnlGroupEdit);
-  keepFocusInSight(*scroller);
   return *scroller;
 }
 

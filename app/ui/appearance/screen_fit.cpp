@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
-#include <QScrollArea>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,12 +80,6 @@ WindowFit fitToScreen(QWidget& window) {
   // dialog is.
   if (qobject_cast<const QDialog*>(&window) != nullptr) window.setAttribute(Qt::WA_Moved, false);
   return fit;
-}
-
-void keepFocusInSight(QScrollArea& area) {
-  QObject::connect(qApp, &QApplication::focusChanged, &area, [&area](QWidget*, QWidget* now) {
-    if (now != nullptr && area.widget() != nullptr && area.widget()->isAncestorOf(now)) area.ensureWidgetVisible(now);
-  });
 }
 
 }  // namespace tolvane::ui

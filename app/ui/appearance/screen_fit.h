@@ -6,7 +6,6 @@
 // set the size it wants.
 #include "app/model/rules/window_fit.h"
 
-class QScrollArea;
 class QWidget;
 
 namespace tolvane::ui {
@@ -23,10 +22,5 @@ namespace tolvane::ui {
 // placed yet is centred on the area. A maximised or full-screen window is
 // left alone. Says whether the minimum overflows the area.
 WindowFit fitToScreen(QWidget& window);
-
-// A window too small for its content lets the content scroll: the area
-// scrolls to each control that takes the focus, however it came there (a
-// scroll area of its own does so only for Tab pressed inside it).
-void keepFocusInSight(QScrollArea& area);
 
 }  // namespace tolvane::ui

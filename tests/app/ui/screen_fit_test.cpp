@@ -19,7 +19,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -105,27 +104,29 @@ void expectSize(const QWidget& window, QSize wanted) {
                                    << wanted.height();
 }
 
-// Tab from the first control all the way round: wherever the focus goes,
-// it is in sight, buttons and fields whole.
+// Tab from the control that has the focus all the way round, then Shift+Tab
+// all the way back: wherever the focus goes, it is in sight, buttons and
+// fields whole.
 void expectFocusInSightAllRound(QWidget& window) {
   window.activateWindow();
   settle();
-  QWidget* first = QApplication::focusWidget();
-  ASSERT_NE(first, nullptr) << window.objectName().toStdString();
-  std::set<const QWidget*> seen;
-  for (int press = 0; press < 400; ++press) {
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_NE(focused, nullptr);
-    if (!seen.insert(focused).second && focused == first && press > 0) break;
-    const std::string where = "after " + std::to_string(press) + " Tab presses";
-    if (qobject_cast<QAbstractButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr ||
-        qobject_cast<QComboBox*>(focused) != nullptr) {
-      expectWholeInSight(*focused, window, where);
-    } else {
-      EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->objectName().toStdString() << " " << where;
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr) << window.objectName().toStdString();
+    for (int press = 0; press < 400; ++press) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      if (focused == first && press > 0) break;
+      const std::string where = "after " + std::to_string(press) + (modifiers ? " Shift+Tab" : " Tab") + " presses";
+      if (qobject_cast<QAbstractButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr ||
+          qobject_cast<QComboBox*>(focused) != nullptr) {
+        expectWholeInSight(*focused, window, where);
+      } else {
+        EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->objectName().toStdString() << " " << where;
+      }
+      QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+      settle();
     }
-    QTest::keyClick(focused, Qt::Key_Tab);
-    settle();
   }
 }
 
