@@ -60,6 +60,21 @@ function(tolvane_add_xvfb_run program)
     RESOURCE_LOCK xvfb-display)
 endfunction()
 
+# tolvane_add_xvfb_screen_run(PROGRAM NAME SCREEN ENVIRONMENT CASES FILTER)
+# The cases FILTER names once more on a virtual X server whose screen is
+# SCREEN ("1366x768"), at 96 dots per inch, with the environment given
+# (QT_SCALE_FACTOR for a scaled desktop), as NAME.
+function(tolvane_add_xvfb_screen_run program name screen environment)
+  cmake_parse_arguments(ARG "" "CASES" "" ${ARGN})
+  add_test(NAME ${name}
+    COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${program}>
+      --gtest_filter=${ARG_CASES}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;${environment}"
+    RESOURCE_LOCK xvfb-display)
+endfunction()
+
 # tolvane_add_benchmark(NAME SOURCES a.cpp ... LIBRARIES lib ...)
 function(tolvane_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

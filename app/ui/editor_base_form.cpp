@@ -2,12 +2,15 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QShowEvent>
+#include <QStyle>
 
 #include <algorithm>
 #include <vector>
 
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/appearance/screen_fit.h"
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 
@@ -70,7 +73,18 @@ QSize TDlgEditorBaseForm::wantedSize() {
   // A larger font than the one the size was chosen for still fits, and so
   // do the style sheet's margins.
   ensurePolished();
-  return QSize(ScaleForDpi(clientSize_.width()), ScaleForDpi(clientSize_.height())).expandedTo(minimumSizeHint());
+  QSize whole = minimumSizeHint();
+  if (contentScroller_ != nullptr) {
+    // The content whole, not the least the scrolling area needs, and room
+    // for the scroll bar beside it, so that a lower dialog scrolls only
+    // up and down.
+    const QSize content = ui_->pnlFrame->minimumSizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, contentScroller_);
+    whole = QSize(std::max({content.width() + scrollBar, ui_->pnlTopFrame->minimumSizeHint().width(),
+                            ui_->pnlDialogBottom->minimumSizeHint().width()}),
+                  ui_->pnlTopFrame->height() + content.height() + ui_->pnlDialogBottom->height());
+  }
+  return QSize(ScaleForDpi(clientSize_.width()), ScaleForDpi(clientSize_.height())).expandedTo(whole);
 }
 
 void TDlgEditorBaseForm::reject() { btnCancelClick(); }
@@ -78,8 +92,41 @@ void TDlgEditorBaseForm::reject() { btnCancelClick(); }
 void TDlgEditorBaseForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (event->spontaneous()) return;
-  if (border_ == Border::Dialog && clientSize_.isValid()) setFixedSize(wantedSize());
+  fitOnScreen();
   startInFirstField();
+}
+
+void TDlgEditorBaseForm::fitOnScreen() {
+  const bool keepsItsSize = border_ == Border::Dialog && clientSize_.isValid();
+  if (keepsItsSize && contentScroller_ == nullptr) setFixedSize(wantedSize());
+  if (keepsItsSize && contentScroller_ != nullptr) {
+    // Whole again wherever it fits, as on a larger screen.
+    setMaximumSize(wantedSize());
+    resize(wantedSize());
+  }
+  if (fitToScreen(*this).overflows && keepsItsSize && contentScroller_ == nullptr) {
+    letContentScroll();
+    fitToScreen(*this);
+  }
+}
+
+void TDlgEditorBaseForm::letContentScroll() {
+  // The title band and the buttons stay in sight; the content scrolls
+  // between them, and the dialog may be made smaller, never larger.
+  contentScroller_ = new QScrollArea(this);
+  contentScroller_->setObjectName(QStringLiteral("scrFrame"));
+  contentScroller_->setFrameShape(QFrame::NoFrame);
+  // No tab stop of its own: Tab goes straight to the fields inside, and
+  // the area scrolls to each as it takes the focus.
+  contentScroller_->setFocusPolicy(Qt::NoFocus);
+  contentScroller_->setWidgetResizable(true);
+  delete ui_->layDialog->replaceWidget(ui_->pnlFrame, contentScroller_);
+  ui_->layDialog->setStretchFactor(contentScroller_, 1);
+  contentScroller_->setWidget(ui_->pnlFrame);
+  const QSize wanted = wantedSize();
+  setMinimumSize(0, 0);
+  setMaximumSize(wanted);
+  resize(wanted);
 }
 
 void TDlgEditorBaseForm::startInFirstField() {

@@ -22,6 +22,7 @@
 class QAction;
 class QFrame;
 class QPushButton;
+class QScrollArea;
 class QShowEvent;
 
 namespace Ui {
@@ -50,8 +51,10 @@ class TDlgEditorBaseForm : public QDialog {
   [[nodiscard]] QPushButton* okButton() const;
   [[nodiscard]] QPushButton* cancelButton() const;
   // How the user may size the dialog: a dialog border keeps the client
-  // size (the window manager offers neither to resize nor to maximise it);
-  // a sizeable border lets a large dialog shrink to a small screen.
+  // size (the window manager offers neither to resize nor to maximise it)
+  // unless the screen is too small for it, when its content scrolls and
+  // the dialog may be made smaller; a sizeable border lets a large dialog
+  // shrink to a small screen.
   enum class Border { Dialog, Sizeable };
   // Sizes the dialog so that its whole client area has this size, given at
   // 96 pixels per inch and scaled to the screen's density (or what its
@@ -73,9 +76,15 @@ class TDlgEditorBaseForm : public QDialog {
   // the first field.
   void startInFirstField();
   [[nodiscard]] QSize wantedSize();
+  // At every showing: the dialog's size, and its place on the screen it
+  // opens on, inside the screen's available area.
+  void fitOnScreen();
+  void letContentScroll();
 
   std::unique_ptr<Ui::TDlgEditorBaseForm> ui_;
   QSize clientSize_;
+  // Made only when the dialog's fixed size does not fit the screen.
+  QScrollArea* contentScroller_ = nullptr;
   Border border_ = Border::Dialog;
 };
 

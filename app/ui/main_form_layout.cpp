@@ -12,6 +12,7 @@
 
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/appearance/grid_scaling.h"
+#include "app/ui/appearance/screen_fit.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
@@ -54,7 +55,8 @@ void layOutSuggestedGroups(QTreeWidget& hints) {
 // to its smallest, where each shows kMinimumGridRows rows, until the user
 // moves the splitter. What the panes hold besides their grids is only
 // known once the window is laid out, at its first showing; the window then
-// grows where the group editors would not show whole.
+// grows where the group editors would not show whole, as far as its
+// screen lets it.
 // It keeps the widgets it sizes, not the form's Ui record: the window frees
 // that record before its children go, and their going passes this filter.
 class PaneHeights final : public QObject {
@@ -80,6 +82,8 @@ class PaneHeights final : public QObject {
       if (shortfall > 0 && !window_.isMaximized() && !window_.isFullScreen()) {
         window_.resize(window_.width(), window_.height() + 2 * shortfall);
       }
+      // Lower where the screen is lower: the editors scroll then.
+      fitToScreen(window_);
     } else if (watched == &splitter_ && event->type() == QEvent::Resize && shown_ && !moved_) {
       share();
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/appearance/screen_fit.h"
 #include "app/ui/title_shadow.h"
 #include "ui_please_wait_form.h"
 
@@ -59,6 +60,8 @@ void TdlgPleaseWaitForm::start(std::size_t total) {
   if (QWidget* owner = parentWidget()) {
     move(owner->geometry().center() - rect().center());
   }
+  // Over its owner, but never off the screen.
+  fitToScreen(*this);
   show();
   raise();
   repaint();

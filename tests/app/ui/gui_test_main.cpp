@@ -10,6 +10,12 @@
 int main(int argc, char** argv) {
   // Also when CTest lists the tests at build time, without a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  // The offscreen platform's own screen is 800x600, smaller than the
+  // windows, which would be fitted to it: the windows are looked at on a
+  // large screen unless a run names a screen of its own.
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen")) {
+    setenv("QT_QPA_PLATFORM", "offscreen:configfile=" TOLVANE_OFFSCREEN_SCREEN, 1);
+  }
   QApplication application(argc, argv);
   const tolvane::ui::ProgramLook look(application);
   ::testing::InitGoogleTest(&argc, argv);

@@ -22,13 +22,27 @@ QString screenshotRunName() {
   return QGuiApplication::platformName() + QLatin1Char('-') + density;
 }
 
+namespace {
+
+QString savePicture(const QPixmap& picture, const QString& name) {
+  const QDir folder(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + screenshotRunName());
+  if (picture.isNull() || !folder.mkpath(QStringLiteral("."))) return {};
+  const QString file = folder.filePath(name + QStringLiteral(".png"));
+  return picture.save(file, "PNG") ? file : QString();
+}
+
+}  // namespace
+
 QString saveScreenshot(QWidget& widget, const QString& name) {
   if (!widget.isVisible()) widget.show();
   settle();
-  const QDir folder(QStringLiteral(TOLVANE_SCREENSHOT_DIR "/") + screenshotRunName());
-  if (!folder.mkpath(QStringLiteral("."))) return {};
-  const QString file = folder.filePath(name + QStringLiteral(".png"));
-  return widget.grab().save(file, "PNG") ? file : QString();
+  return savePicture(widget.grab(), name);
+}
+
+QString saveScreenPicture(const QString& name) {
+  settle();
+  QScreen* screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? savePicture(screen->grabWindow(0), name) : QString();
 }
 
 }  // namespace tolvane::testing

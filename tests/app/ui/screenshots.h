@@ -15,6 +15,11 @@ namespace tolvane::testing {
 // path, or an empty text when it could not be saved.
 QString saveScreenshot(QWidget& widget, const QString& name);
 
+// Saves the whole primary screen as the user sees it, every window on it
+// in its place, as <name>.png in the run's folder; returns the file's path,
+// or an empty text when it could not be saved.
+QString saveScreenPicture(const QString& name);
+
 // The run's folder name: the platform, then the density, as dots per inch
 // when Qt does not scale ("96dpi", "120dpi") or as Qt's scale in per cent
 // ("125pct", "150pct").

@@ -1,0 +1,267 @@
+// Every window and dialog opens inside the available area of its screen,
+// its frame included, with every button in sight and the focus in sight
+// wherever the keyboard takes it. These cases run in every run of the
+// window tests (on large screens, where every window keeps the size it was
+// laid out at) and once more on small screens under a virtual X server
+// (see CMakeLists.txt): 1920x1080 at 150 % and 1366x768 at 96 dpi. Each
+// saves the window and the whole screen as pictures named after the
+// screen's size in logical pixels.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <string>
+#include <vector>
+
+#include "app/model/catalogue/catalogue_library.h"
+#include "app/model/rules/target_rules.h"
+#include "app/model/support/progress.h"
+#include "app/ui/appearance/screen_density.h"
+#include "app/ui/appearance/screen_fit.h"
+#include "app/ui/edit_firmware_version_form.h"
+#include "app/ui/edit_group_form.h"
+#include "app/ui/edit_map_name_form.h"
+#include "app/ui/editor_base_form.h"
+#include "app/ui/open_map_form.h"
+#include "app/ui/options_form.h"
+#include "app/ui/please_wait_form.h"
+#include "app/ui/window_progress.h"
+#include "tests/app/ui/screenshots.h"
+#include "tests/app/ui/user_input.h"
+#include "tests/app/ui/window_fixture.h"
+#include "ui_main_form.h"
+
+namespace tolvane {
+namespace {
+
+using testing::saveScreenPicture;
+using testing::saveScreenshot;
+using testing::settle;
+
+std::string text(const QRect& r) {
+  return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
+         std::to_string(r.y());
+}
+
+QMargins margins(const FrameMargins& frame) { return {frame.left, frame.top, frame.right, frame.bottom}; }
+
+QRect availableArea(const QWidget& window) { return window.screen()->availableGeometry(); }
+
+// The pictures' names start with the screen's size in logical pixels.
+QString pictureName(const QWidget& window, const char* name) {
+  const QSize screen = window.screen()->geometry().size();
+  return QStringLiteral("fit-%1x%2-%3").arg(screen.width()).arg(screen.height()).arg(QLatin1String(name));
+}
+
+void savePictures(QWidget& window, const char* name) {
+  EXPECT_FALSE(saveScreenshot(window, pictureName(window, name)).isEmpty());
+  EXPECT_FALSE(saveScreenPicture(pictureName(window, name) + QStringLiteral("-screen")).isEmpty());
+}
+
+// Shown whole: not cut by the window's edge, a scrolling area or another
+// widget's bounds.
+void expectWholeInSight(const QWidget& widget, const QWidget& window, const std::string& where) {
+  const std::string name = widget.objectName().toStdString() + " " + where;
+  EXPECT_TRUE(widget.isVisible()) << name;
+  EXPECT_EQ(widget.visibleRegion().boundingRect(), widget.rect()) << name;
+  EXPECT_TRUE(window.rect().contains(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()))) << name;
+}
+
+// The window's frame lies inside the screen's available area, and so does
+// the frame a window manager would draw where none reported one (a virtual
+// X server runs without a window manager): its top left corner at the
+// window's position, as a window manager puts it.
+void expectInsideTheArea(const QWidget& window) {
+  settle();
+  const QRect area = availableArea(window);
+  const std::string name = window.objectName().toStdString() + " in " + text(area);
+  EXPECT_TRUE(area.contains(window.frameGeometry())) << name << ": frame " << text(window.frameGeometry());
+  const QRect framed(window.frameGeometry().topLeft(), window.size().grownBy(margins(ui::expectedFrame(window))));
+  EXPECT_TRUE(area.contains(framed)) << name << ": frame " << text(framed);
+}
+
+// The room the area leaves a window inside its frame.
+QSize room(const QWidget& window) {
+  const FrameMargins frame = ui::expectedFrame(window);
+  const QRect area = availableArea(window);
+  return {area.width() - frame.left - frame.right, area.height() - frame.top - frame.bottom};
+}
+
+// A window keeps the size it was laid out at wherever that fits, and takes
+// the whole room where it does not.
+void expectSize(const QWidget& window, QSize wanted) {
+  const QSize fitted = wanted.boundedTo(room(window));
+  EXPECT_EQ(window.size(), fitted) << window.objectName().toStdString() << " wants " << wanted.width() << "x"
+                                   << wanted.height();
+}
+
+// Tab from the control that has the focus all the way round, then Shift+Tab
+// all the way back: wherever the focus goes, it is in sight, buttons and
+// fields whole.
+void expectFocusInSightAllRound(QWidget& window) {
+  window.activateWindow();
+  settle();
+  for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    QWidget* first = QApplication::focusWidget();
+    ASSERT_NE(first, nullptr) << window.objectName().toStdString();
+    for (int press = 0; press < 400; ++press) {
+      QWidget* focused = QApplication::focusWidget();
+      ASSERT_NE(focused, nullptr);
+      if (focused == first && press > 0) break;
+      const std::string where = "after " + std::to_string(press) + (modifiers ? " Shift+Tab" : " Tab") + " presses";
+      if (qobject_cast<QAbstractButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr ||
+          qobject_cast<QComboBox*>(focused) != nullptr) {
+        expectWholeInSight(*focused, window, where);
+      } else {
+        EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->objectName().toStdString() << " " << where;
+      }
+      QTest::keyClick(focused, Qt::Key_Tab, modifiers);
+      settle();
+    }
+  }
+}
+
+class ScreenFit : public testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    // The window at the size the program opens it with.
+    window = std::make_unique<ui::TMainForm>(*session);
+    window->setPrompts(&prompts);
+  }
+
+  void expectDialogFits(ui::TDlgEditorBaseForm& dialog, const char* name) {
+    expectInsideTheArea(dialog);
+    expectWholeInSight(*dialog.okButton(), dialog, name);
+    expectWholeInSight(*dialog.cancelButton(), dialog, name);
+    savePictures(dialog, name);
+  }
+
+  // Runs `check` on the register-group editor of the example's first
+  // group, opened with Edit Registers.
+  void withGroupEditor(const std::function<void(ui::TdlgEditGroup&)>& check) {
+    openExample();
+    window->show();
+    bool shown = false;
+    QTimer::singleShot(0, window.get(), [&] {
+      auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
+      ASSERT_NE(editor, nullptr);
+      shown = true;
+      check(*editor);
+      QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(form().btnLoadFile, Qt::LeftButton);
+    EXPECT_TRUE(shown);
+  }
+};
+
+TEST_F(ScreenFit, MainWindow) {
+  openExample();
+  window->show();
+  settle();
+  expectInsideTheArea(*window);
+  EXPECT_EQ(window->width(), std::min(ScaleForDpi(1100), room(*window).width()));
+  // As high as it was laid out, or as the screen lets it be.
+  EXPECT_TRUE(window->height() >= ScaleForDpi(760) || window->height() == room(*window).height())
+      << window->height() << " in " << room(*window).height();
+  for (QWidget* lower : std::initializer_list<QWidget*>{form().btnLoadFile, form().btnGenerateManual,
+                                                        form().btnGenerate, form().btnExit, window->statusBar()}) {
+    expectWholeInSight(*lower, *window, "main window");
+  }
+  savePictures(*window, "main-window");
+  form().grdTVBlocks->setFocus(Qt::OtherFocusReason);
+  expectFocusInSightAllRound(*window);
+}
+
+TEST_F(ScreenFit, GroupEditor) {
+  withGroupEditor([&](ui::TdlgEditGroup& editor) {
+    expectDialogFits(editor, "group-editor");
+    expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
+    expectFocusInSightAllRound(editor);
+  });
+}
+
+// A dialog of fixed size keeps it where it fits; where it does not, its
+// content scrolls between the title band and the buttons, and the dialog
+// may be made smaller.
+TEST_F(ScreenFit, GeneralOptions) {
+  openExample();
+  window->show();
+  ui::TdlgOptionsForm dialog(*session, window.get());
+  dialog.setUnitChangesVisible(true);
+  dialog.show();
+  settle();
+  expectDialogFits(dialog, "options-dialog");
+  auto* scroller = dialog.findChild<QScrollArea*>(QStringLiteral("scrFrame"));
+  const QSize whole = dialog.contentFrame()->minimumSizeHint();
+  QSize wanted(std::max(ScaleForDpi(1002), whole.width()),
+               std::max(ScaleForDpi(706), whole.height() + dialog.okButton()->parentWidget()->height() +
+                                              dialog.findChild<QWidget*>("pnlTopFrame")->height()));
+  if (wanted.width() <= room(dialog).width() && wanted.height() <= room(dialog).height()) {
+    EXPECT_EQ(scroller, nullptr);
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize());
+  } else {
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_LT(dialog.minimumHeight(), dialog.height());
+    // Room for the scroll bar: the content scrolls up and down only.
+    wanted.rwidth() = std::max(wanted.width(), whole.width() + scroller->verticalScrollBar()->sizeHint().width());
+    EXPECT_EQ(dialog.maximumSize(), wanted);
+    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
+  }
+  expectSize(dialog, wanted);
+  expectFocusInSightAllRound(dialog);
+  dialog.hide();
+}
+
+TEST_F(ScreenFit, SmallDialogs) {
+  window->show();
+  const TargetList targets = targetList(tavroxRegistersLibrary(), "TavroCG2");
+  ui::TdlgEditFirmwareVersion& changeTarget = window->editFirmwareVersionDialog();
+  changeTarget.setTargets(targets);
+  ui::TdlgOpenMap& newDatabase = window->openMapDialog();
+  newDatabase.setTargets(targets);
+  ui::TdlgEditMapName& mapName = window->editMapNameDialog();
+  mapName.setMapName(QStringLiteral("North Field Wells"));
+  const std::pair<ui::TDlgEditorBaseForm*, const char*> dialogs[] = {
+      {&changeTarget, "change-target-dialog"}, {&newDatabase, "new-database-dialog"}, {&mapName, "map-name-dialog"}};
+  for (const auto& [dialog, name] : dialogs) {
+    dialog->show();
+    settle();
+    expectDialogFits(*dialog, name);
+    // Small enough for any screen: never made smaller.
+    EXPECT_EQ(dialog->findChild<QScrollArea*>(QStringLiteral("scrFrame")), nullptr) << name;
+    EXPECT_EQ(dialog->minimumSize(), dialog->maximumSize()) << name;
+    expectFocusInSightAllRound(*dialog);
+    dialog->hide();
+  }
+}
+
+// The progress form opens over the window, and inside the screen even
+// where the window's middle is near the screen's edge.
+TEST_F(ScreenFit, ProgressForm) {
+  window->show();
+  settle();
+  const QRect area = availableArea(*window);
+  window->move(area.right() - window->frameGeometry().width() / 4, area.bottom() - window->frameGeometry().height() / 4);
+  settle();
+  ProgressScope walk(window->progress(), 3);
+  walk.step();
+  ui::TdlgPleaseWaitForm& form = window->pleaseWaitForm();
+  settle();
+  EXPECT_TRUE(area.contains(form.frameGeometry())) << text(form.frameGeometry()) << " in " << text(area);
+  EXPECT_EQ(form.size(), QSize(ScaleForDpi(286), ScaleForDpi(140)));
+  savePictures(form, "progress-form");
+}
+
+}  // namespace
+}  // namespace tolvane
