@@ -333,6 +333,8 @@ int doorDelete(sqlite3_vfs* /*vfs*/, const char* name, int syncFolder) {
 int doorFullPathname(sqlite3_vfs* /*vfs*/, const char* name, int size, char* out) {
   // The design's name as SQLite will use it, and name its journal and log
   // after: every link on the way followed by the door's rule, not SQLite's.
+  // The name is made whole here: the unix VFS would follow a link put in
+  // its place meanwhile, and SQLite would then open what that link names.
   tRefusal.reset();
   const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(fs::path(name), tavrox::LastLink::Followed);
   if (!folder.ok()) {
@@ -340,11 +342,16 @@ int doorFullPathname(sqlite3_vfs* /*vfs*/, const char* name, int size, char* out
       refuse(*kind, Entry::Design, folder.entry, folder.error);
       return SQLITE_CANTOPEN;
     }
+    // Nothing to open there: SQLite tells so as it would.
     return gUnix->xFullPathname(gUnix, name, size, out);
   }
-  // The unix VFS makes the name absolute; it meets no link now but one put
-  // there since, which the open itself judges.
-  return gUnix->xFullPathname(gUnix, folder.resolved.c_str(), size, out);
+  std::error_code error;
+  const fs::path whole =
+      (folder.resolved.is_absolute() ? folder.resolved : fs::current_path(error) / folder.resolved).lexically_normal();
+  const std::string text = whole.string();
+  if (error || text.size() >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return SQLITE_OK;
 }
 
 sqlite3_vfs gDesignFileDoor{};

@@ -364,8 +364,12 @@ TEST_F(DesignFileDoorTest, ALinkSwappedInForTheBackupsTemporaryFileIsNeverWritte
   const fs::path privateFolder = folder / "private";
   fs::create_directory(privateFolder);
   const fs::path secret = privateFolder / "secret.db";
-  const std::string secretBytes = "root's own database, not to be touched";
-  writeBytes(secret, secretBytes);
+  {
+    SQLite::Database db(secret.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("CREATE TABLE Secrets (Value TEXT)");
+    db.exec("INSERT INTO Secrets VALUES ('root''s own database, not to be touched')");
+  }
+  const std::string secretBytes = readBytes(secret);
   ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
   ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
   const fs::path backups = folder / "backups";
