@@ -134,11 +134,13 @@ std::map<std::string, std::vector<std::string>, std::less<>> designTableColumns(
 }
 
 void copyThroughTheDoor(const fs::path& source, const fs::path& target) {
-  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, DesignDatabase::kDefaultBusyTimeoutMs, designFileDoor());
+  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, DesignDatabase::kDefaultBusyTimeoutMs,
+                        designFileDoor());
   // The target is a file the caller has just made: by the time SQLite
   // opens it by name, another user may have put something else under that
   // name, which must then be the writer's own still.
-  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, DesignDatabase::kDefaultBusyTimeoutMs, ownFileDoor());
+  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, DesignDatabase::kDefaultBusyTimeoutMs,
+                      ownFileDoor());
   // A copy that only counts once it is renamed into place needs no journal
   // of its own; a durable one is flushed once by its caller. The pages pass
   // through once: neither side needs to keep them.

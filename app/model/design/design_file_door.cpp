@@ -21,7 +21,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/model/design/guarded_open_stand_in.h"
+#include "common/guarded_open.h"
 #include "common/shared_folder.h"
 
 namespace tolvane {
@@ -288,46 +288,63 @@ int doorOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
   return result;
 }
 
-// The owner of the design a journal, log or index name goes with.
-std::optional<uid_t> designOwnerFor(std::string_view name) {
+// The owner of the design a journal, log or index named `name` goes with,
+// in the folder held open as `folder`; nothing for any other name.
+std::optional<uid_t> designOwnerFor(int folder, std::string_view name) {
   for (const std::string_view tail : {"-journal", "-wal", "-shm"}) {
-    if (name.size() > tail.size() && name.substr(name.size() - tail.size()) == tail) {
+    if (name.size() > tail.size() && name.ends_with(tail)) {
       const std::string design(name.substr(0, name.size() - tail.size()));
       struct stat status {};
-      if (::stat(design.c_str(), &status) == 0) return status.st_uid;
+      if (::fstatat(folder, design.c_str(), &status, 0) == 0) return status.st_uid;
       return std::nullopt;
     }
   }
   return std::nullopt;
 }
 
+int deleteFailure(int error) { return error == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_IOERR_DELETE; }
+
 int doorDelete(sqlite3_vfs* /*vfs*/, const char* name, int syncFolder) {
   // SQLite removes a journal or log by name (after a change, or one it
   // finds beside an empty database): another user's, a link or what is not
-  // a file is left where it is.
+  // a file is left where it is. The name is removed from the folder held
+  // while it was judged.
   tRefusal.reset();
-  struct stat status {};
-  if (::lstat(name, &status) == 0) {
-    const std::optional<uid_t> designOwner = designOwnerFor(name);
-    const Entry entry = designOwner ? Entry::BesideDesign : Entry::OwnFile;
-    const fs::path file(name);
-    if (S_ISLNK(status.st_mode)) {
-      refuse(DoorRefusal::Kind::Link, entry, file, ELOOP);
+  const fs::path file(name);
+  const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(file);
+  if (!folder.ok()) {
+    if (const auto kind = refusalKind(folder.refusal)) {
+      refuse(*kind, Entry::OwnFile, folder.entry, folder.error);
       return SQLITE_IOERR_DELETE;
     }
-    if (!S_ISREG(status.st_mode)) {
-      refuse(DoorRefusal::Kind::NotAFile, entry, file, EINVAL);
-      return SQLITE_IOERR_DELETE;
-    }
-    if (!tavrox::TrustedInFolder(file, status, designOwner).value_or(true)) {
-      refuse(DoorRefusal::Kind::ForeignFile, entry, file, EPERM);
-      return SQLITE_IOERR_DELETE;
-    }
+    return deleteFailure(folder.error);
   }
-  OpenPurpose purpose;
-  purpose.what = OpenPurpose::What::FolderFlush;
-  const PurposeScope scope(purpose);
-  return gUnix->xDelete(gUnix, name, syncFolder);
+  struct stat status {};
+  if (::fstatat(folder.fd, folder.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return deleteFailure(errno);
+  const std::optional<uid_t> designOwner = designOwnerFor(folder.fd, folder.name);
+  const Entry entry = designOwner ? Entry::BesideDesign : Entry::OwnFile;
+  if (S_ISLNK(status.st_mode)) {
+    refuse(DoorRefusal::Kind::Link, entry, file, ELOOP);
+    return SQLITE_IOERR_DELETE;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    refuse(DoorRefusal::Kind::NotAFile, entry, file, EINVAL);
+    return SQLITE_IOERR_DELETE;
+  }
+  if (!tavrox::TrustedInFolder(folder.folderStatus, status, designOwner)) {
+    refuse(DoorRefusal::Kind::ForeignFile, entry, file, EPERM);
+    return SQLITE_IOERR_DELETE;
+  }
+  if (::unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return deleteFailure(errno);
+  if (syncFolder != 0) {
+    const int flushed = ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (flushed < 0 || ::fsync(flushed) != 0) {
+      if (flushed >= 0) ::close(flushed);
+      return SQLITE_IOERR_DIR_FSYNC;
+    }
+    ::close(flushed);
+  }
+  return SQLITE_OK;
 }
 
 int doorFullPathname(sqlite3_vfs* /*vfs*/, const char* name, int size, char* out) {

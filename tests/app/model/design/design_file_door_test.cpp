@@ -283,6 +283,29 @@ TEST_F(DesignFileDoorTest, WhatCannotBeTheDesignsJournalLogOrIndexIsRefusedInWor
   }
 }
 
+// SQLite removes a log it finds beside an empty database by name: another
+// user's is left where it is, and the design is not made.
+TEST_F(DesignFileDoorTest, ANewDesignBesideAnotherUsersLogLeavesTheLogAsItIs) {
+  const fs::path fresh = shared / "Fresh.tvd";
+  const fs::path log = fresh.string() + "-wal";
+  writeBytes(log, "their log");
+  ASSERT_EQ(::chown(log.c_str(), kOther, kOther), 0);
+  shareFolder(01777);
+  try {
+    database.create(fresh, {"3.538", "TavroCG2", "Fresh map"});
+    FAIL() << "created beside another user's log";
+  } catch (const DesignFileError& error) {
+    EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal);
+    EXPECT_EQ(std::string(error.what()), "The design " + fresh.string() + " is not created:\nthe file " +
+                                             log.string() + " beside it belongs to another user of the shared folder " +
+                                             shared.string() +
+                                             ".\nOpening the design would take that file into it; the design is left "
+                                             "as it is.");
+  }
+  EXPECT_EQ(readBytes(log), "their log");
+  EXPECT_FALSE(fs::exists(fresh));
+}
+
 // The design's own files in a shared folder still serve: its journal, and
 // in WAL mode its log and index, made by the one who opens it.
 TEST_F(DesignFileDoorTest, TheDesignsOwnJournalLogAndIndexServe) {
