@@ -3,7 +3,6 @@
 #include "app/model/design/design_database.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
@@ -14,7 +13,8 @@
 #include <system_error>
 
 #include "app/model/design/design_database_internal.h"
-#include "common/shared_folder.h"
+#include "app/model/design/design_failure.h"
+#include "app/model/design/design_file_door.h"
 
 namespace tolvane {
 
@@ -79,39 +79,24 @@ DesignFileError::Kind kindOf(const SQLite::Exception& error) {
   }
 }
 
+// An SQLite failure of opening or creating the design `file`, as the
+// error to throw: a file the design's files refused is told as such.
+DesignFileError openFailure(const SQLite::Exception& failure, const fs::path& file, bool create) {
+  if ((failure.getErrorCode() & 0xFF) == SQLITE_CANTOPEN || failure.getExtendedErrorCode() == SQLITE_IOERR_DELETE) {
+    if (const auto refusal = takeDoorRefusal()) {
+      return DesignFileError(refusal->entry == DoorRefusal::Entry::BesideDesign ? DesignFileError::Kind::ForeignJournal
+                                                                                  : DesignFileError::Kind::Refused,
+                             designNotOpenedMessage(file, *refusal, create));
+    }
+  }
+  return DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
+}
+
 // Removes a file this process created, with a journal SQLite left beside it.
 void removeFileAndJournal(const fs::path& file) {
   for (const fs::path& path : {file, fs::path(file.string() + "-journal")}) {
     std::error_code error;
     if (fs::is_regular_file(fs::symlink_status(path, error))) fs::remove(path, error);
-  }
-}
-
-// SQLite takes the journal or write-ahead log beside a database for the
-// database's own when it opens it: a hot journal is rolled back into it, the
-// pages of a log read as its newest. In a folder everyone may write to,
-// anyone may leave such a file beside another user's design (one of some
-// other database, or made up), so there only the journal of the one who
-// opens the design, of the folder's owner or of the design's owner is
-// taken; any other refuses the open before SQLite has looked at the design.
-void refuseForeignJournals(const fs::path& file) {
-  std::error_code error;
-  // SQLite keeps the journal beside the file a link leads to.
-  fs::path design = fs::canonical(file, error);
-  if (error) design = file;
-  struct stat designStatus {};
-  if (::stat(design.c_str(), &designStatus) != 0) return;
-  const fs::path folder = design.has_parent_path() ? design.parent_path() : fs::path(".");
-  for (const std::string_view tail : {"-journal", "-wal"}) {
-    const fs::path journal = design.string() + std::string(tail);
-    struct stat journalStatus {};
-    if (::lstat(journal.c_str(), &journalStatus) != 0) continue;
-    if (tavrox::TrustedInFolder(journal, journalStatus, designStatus.st_uid).value_or(true)) continue;
-    throw DesignFileError(
-        DesignFileError::Kind::ForeignJournal,
-        fmt::format("The design {} is not opened:\nthe file {} beside it belongs to another user of the shared "
-                    "folder {}.\nOpening the design would take that file into it; the design is left as it is.",
-                    file.string(), journal.string(), folder.string()));
   }
 }
 
@@ -146,6 +131,28 @@ std::map<std::string, std::vector<std::string>, std::less<>> designTableColumns(
   std::map<std::string, std::vector<std::string>, std::less<>> columns;
   while (query.executeStep()) columns[query.getColumn(0).getString()].push_back(query.getColumn(1).getString());
   return columns;
+}
+
+void copyThroughTheDoor(const fs::path& source, const fs::path& target) {
+  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, DesignDatabase::kDefaultBusyTimeoutMs,
+                        designFileDoor());
+  // The target is a file the caller has just made: by the time SQLite
+  // opens it by name, another user may have put something else under that
+  // name, which must then be the writer's own still.
+  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, DesignDatabase::kDefaultBusyTimeoutMs,
+                      ownFileDoor());
+  // A copy that only counts once it is renamed into place needs no journal
+  // of its own; a durable one is flushed once by its caller. The pages pass
+  // through once: neither side needs to keep them.
+  to.exec("PRAGMA journal_mode=OFF");
+  to.exec("PRAGMA synchronous=OFF");
+  from.exec("PRAGMA cache_size=-64");
+  to.exec("PRAGMA cache_size=-64");
+  SQLite::Backup backup(to, "main", from, "main");
+  // One step copies every page; anything short of DONE (busy, locked, not
+  // a database) is a failed copy.
+  const int result = backup.executeStep(-1);
+  if (result != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(result), result);
 }
 
 }  // namespace
@@ -200,12 +207,12 @@ void DesignDatabase::open(const fs::path& file) {
   if (!fs::is_regular_file(status)) {
     throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
   }
-  refuseForeignJournals(file);
   // The connection is the design's from the start, so that a migration runs
   // in a DesignTransaction like any other change; a file refused on the
   // way leaves none open.
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs,
+                                             designFileDoor());
     SQLite::Database* db = db_.get();
     harden(*db);
     requireIntact(*db, file);
@@ -257,7 +264,7 @@ void DesignDatabase::open(const fs::path& file) {
     }
   } catch (const SQLite::Exception& failure) {
     close();
-    throw DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
+    throw openFailure(failure, file, false);
   } catch (...) {
     close();
     throw;
@@ -273,7 +280,8 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
     throw DesignFileError(DesignFileError::Kind::Unavailable, "not a file: " + file.string());
   }
   try {
-    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE, kDefaultBusyTimeoutMs);
+    db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE,
+                                             kDefaultBusyTimeoutMs, designFileDoor());
     SQLite::Database* db = db_.get();
     harden(*db);
     if (existed) {
@@ -300,7 +308,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   } catch (const SQLite::Exception& failure) {
     close();
     if (!existed) removeFileAndJournal(file);
-    throw DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
+    throw openFailure(failure, file, true);
   } catch (...) {
     close();
     if (!existed) removeFileAndJournal(file);
@@ -322,20 +330,14 @@ std::vector<std::uint8_t> DesignDatabase::image() {
 }
 
 void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
-  SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, kDefaultBusyTimeoutMs);
-  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, kDefaultBusyTimeoutMs);
-  // A copy that only counts once it is renamed into place needs no journal
-  // of its own; a durable one is flushed once by its caller. The pages pass
-  // through once: neither side needs to keep them.
-  to.exec("PRAGMA journal_mode=OFF");
-  to.exec("PRAGMA synchronous=OFF");
-  from.exec("PRAGMA cache_size=-64");
-  to.exec("PRAGMA cache_size=-64");
-  SQLite::Backup backup(to, "main", from, "main");
-  // One step copies every page; anything short of DONE (busy, locked, not
-  // a database) is a failed copy.
-  const int result = backup.executeStep(-1);
-  if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
+  try {
+    copyThroughTheDoor(source, target);
+  } catch (const SQLite::Exception& failure) {
+    if ((failure.getErrorCode() & 0xFF) == SQLITE_CANTOPEN) {
+      if (const auto refusal = takeDoorRefusal()) throw std::runtime_error(doorRefusalWords(*refusal));
+    }
+    throw;
+  }
 }
 
 }  // namespace tolvane

@@ -52,8 +52,11 @@ class DesignFileError : public std::runtime_error {
     NotADatabase,   // not an SQLite file
     NotADesign,     // an SQLite file without the design tables
     AlreadyExists,  // creating over a file that already holds a design
-    ForeignJournal, // another user's journal or log beside it in a shared folder;
-                    // what() says so in the user's words
+    ForeignJournal, // a journal, log or index beside it that the design's files
+                    // refused (another user's in a shared folder, a link, a FIFO,
+                    // device or folder); what() says so in the user's words
+    Refused,        // the way to it refused by the design's files (another user's
+                    // link in a shared folder); what() says so in the user's words
     Failed,         // any other SQLite failure
   };
   DesignFileError(Kind kind, const std::string& detail) : std::runtime_error(detail), kind_(kind) {}
@@ -86,9 +89,13 @@ class DesignDatabase {
   // Opens an existing design; never creates a file. A file below schema
   // version 2 is migrated in one transaction (the FWRegisterName column is
   // added unless it is already there, then user_version 2). Refused, and
-  // left as it is: a design beside which another user left a journal or
-  // log in a folder everyone may write to (ForeignJournal), and one that
-  // fails SQLite's quick check (NotADesign).
+  // left as it is: a design reached through another user's link in a
+  // folder everyone may write to (Refused), one beside which the design's
+  // files refuse its journal, log or index (ForeignJournal), and one that
+  // fails SQLite's quick check (NotADesign). Every connection opens its
+  // files through the design's files (design_file_door.h), for its whole
+  // life: a file refused later fails that statement, in words
+  // (failureMessage), and leaves the design as it is.
   void open(const std::filesystem::path& file);
 
   void close() noexcept;
@@ -103,6 +110,9 @@ class DesignDatabase {
   // existing file target. The copy is meant to count only once its caller
   // puts it into place: it has no journal and is not synced here. Throws
   // std::exception (busy, locked, not a database) when it is not complete.
+  // Where other users may write, the target must be the writer's own file
+  // still when SQLite opens it by name: anything else under the name is
+  // refused, in words, and left as it is.
   static void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
 
   // The whole database as it stands committed, read through SQLite: the

@@ -3,12 +3,66 @@
 #include <sqlite3.h>
 
 #include <SQLiteCpp/Exception.h>
+#include <fmt/format.h>
 
 namespace tolvane {
+
+namespace {
+
+// The sentence's first letter made a capital one.
+std::string sentence(std::string words) {
+  if (!words.empty() && words[0] >= 'a' && words[0] <= 'z') words[0] = static_cast<char>(words[0] - 'a' + 'A');
+  return words;
+}
+
+}  // namespace
+
+std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design) {
+  using Kind = DoorRefusal::Kind;
+  const std::string file = refusal.file.string();
+  const std::string folder = refusal.folder.string();
+  const bool beside = refusal.entry == DoorRefusal::Entry::BesideDesign;
+  switch (refusal.kind) {
+    case Kind::ForeignLink:
+      return fmt::format("the link {} belongs to another user of the shared folder {}, so it is not followed", file,
+                         folder);
+    case Kind::ForeignFile:
+      if (beside) {
+        return fmt::format("the file {} beside {} belongs to another user of the shared folder {}", file, design,
+                           folder);
+      }
+      return fmt::format("the file {} belongs to another user of the shared folder {}, so it is left as it is", file,
+                         folder);
+    case Kind::Link:
+      if (beside) return fmt::format("the file {} beside {} is a link", file, design);
+      return fmt::format("{} is a link", file);
+    case Kind::NotAFile:
+      if (beside) return fmt::format("the file {} beside {} is not an ordinary file", file, design);
+      return fmt::format("{} is not an ordinary file", file);
+    case Kind::TooManyLinks:
+      return fmt::format("{} leads through too many links", file);
+  }
+  return fmt::format("{} is refused", file);
+}
+
+std::string designNotOpenedMessage(const std::filesystem::path& file, const DoorRefusal& refusal, bool create) {
+  const bool beside = refusal.entry == DoorRefusal::Entry::BesideDesign;
+  return fmt::format("The design {} is not {}:\n{}.\n{}", file.string(), create ? "created" : "opened",
+                     doorRefusalWords(refusal, "it"),
+                     beside ? "Opening the design would take that file into it; the design is left as it is."
+                            : "What it leads to is left as it is.");
+}
 
 std::string failureMessage(const std::exception& error, const FailureTexts& texts) {
   const auto* failure = dynamic_cast<const SQLite::Exception*>(&error);
   if (failure == nullptr) return error.what();
+  // SQLite says only that it could not open or remove a file: the design's
+  // files say which and why when they refused it.
+  if ((failure->getErrorCode() & 0xFF) == SQLITE_CANTOPEN || failure->getExtendedErrorCode() == SQLITE_IOERR_DELETE) {
+    if (const auto refusal = takeDoorRefusal()) {
+      return fmt::format("{}.\nThe design is left as it is; {}", sentence(doorRefusalWords(*refusal)), texts.notDone);
+    }
+  }
   // The primary code: SQLite may report an extended one.
   switch (failure->getErrorCode() & 0xFF) {
     case SQLITE_BUSY:

@@ -25,6 +25,7 @@ OpenOutcome outcomeOf(const DesignFileError& error, bool create) {
     case Kind::Unavailable:
       return failure(OpenOutcome::Status::Unavailable, kFileInUseMessage, error.what());
     case Kind::ForeignJournal:
+    case Kind::Refused:
       return failure(OpenOutcome::Status::Refused, error.what(), error.what());
     case Kind::NotADatabase:
     case Kind::NotADesign:
@@ -48,7 +49,18 @@ OpenOutcome openOrCreate(DesignState& state, DesignDatabase& database, const std
   state.recordsUsed = 0;
 
   const auto report = [&](OpenOutcome outcome) {
-    if (state.commandLineMode && console) console->write(outcome.message + "\n");
+    if (state.commandLineMode && console) {
+      if (outcome.status == OpenOutcome::Status::Refused) {
+        // A refusal is one line of the job's output, as every other error.
+        std::string line = outcome.message;
+        for (char& c : line) {
+          if (c == '\n') c = ' ';
+        }
+        console->write("Error: " + line + "\n");
+      } else {
+        console->write(outcome.message + "\n");
+      }
+    }
     return outcome;
   };
 

@@ -45,7 +45,8 @@ using CatalogueReload = std::function<void(const std::string& firmware, const st
 //
 // The outcome's message tells the user why an open failed. In batch mode
 // (state.commandLineMode) the message of a failed open is also written to
-// console, followed by "\n"; the window shows outcomes itself.
+// console, followed by "\n" (a refusal on one line after "Error: ", as the
+// job's other errors); the window shows outcomes itself.
 OpenOutcome openDesign(DesignState& state, DesignDatabase& database, const std::filesystem::path& file,
                        bool create, const CatalogueReload& reloadCatalogue, ConsoleSink* console = nullptr);
 

@@ -26,6 +26,15 @@ inline constexpr std::string_view kDesignInputOutputError =
 inline constexpr std::string_view kDesignFileFailed =
     "The design file could not be read or written.\nThe change was not made.";
 
+// What was not done, said after why when the design's files refused a
+// file beside the design.
+inline constexpr std::string_view kChangeNotMade = "the change was not made.";
+inline constexpr std::string_view kGroupNotShown = "the group could not be shown.";
+inline constexpr std::string_view kRegistersNotRead = "the registers of the group could not be read for editing.";
+inline constexpr std::string_view kManualNotWritten = "the manual was not written.";
+inline constexpr std::string_view kOptionsNotSaved =
+    "the options were not saved and no register's units were changed.";
+
 // A group the user went to could not be read: the window goes on showing
 // the group it showed.
 inline constexpr std::string_view kGroupNotShownBusy =

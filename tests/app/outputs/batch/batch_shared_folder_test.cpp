@@ -80,11 +80,12 @@ TEST_F(SharedFolderJob, AnotherUsersJournalBesideTheDesignIsRefusedAndTheDesignL
 
   EXPECT_EQ(Run(job), 1);
   const fs::path real = fs::canonical(design_);
-  EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nThe design " + design_ +
-                                 " is not opened:\nthe file " + real.string() +
+  // One line, as every error of a job.
+  EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nError: The design " + design_ +
+                                 " is not opened: the file " + real.string() +
                                  "-journal beside it belongs to another user of the shared folder " +
                                  real.parent_path().string() +
-                                 ".\nOpening the design would take that file into it; the design is left as it "
+                                 ". Opening the design would take that file into it; the design is left as it "
                                  "is.\nStatus: Failed\n");
   EXPECT_EQ(ReadBytes(design_), before) << "the journal was rolled into the design";
   EXPECT_EQ(ReadBytes(journal), journalBefore);

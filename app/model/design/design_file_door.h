@@ -1,0 +1,70 @@
+#pragma once
+// The one door by which SQLite reaches the files of a design: an SQLite VFS
+// of the program's own over the system's ("unix"), through which every
+// connection of the program opens the design, its journal, write-ahead log
+// and index, and what the program has SQLite write for itself (a backup's
+// temporary file).
+//
+// SQLite opens these files by name, and not only when a design is opened:
+// it looks for a hot journal at the start of every read transaction, opens
+// the log and its index when it first needs them, and makes the journal of
+// each change. A check of a name made before any of that can be raced. The
+// door instead opens every such file itself, one name at a time on held
+// folders (another user's link in a folder everyone may write to is not
+// followed), without following a link under the last name and without
+// waiting (a FIFO never blocks), and judges the descriptor SQLite then
+// reads and writes:
+//
+// - the design itself: a regular file, whoever owns it;
+// - a journal, log or index beside it: a regular file, and in a folder
+//   everyone may write to one of the writer, the folder's owner or the
+//   design's owner (anyone may leave one there, and SQLite would roll it
+//   into the design or read its pages as the design's);
+// - a file the program made for itself: a regular file, and in such a
+//   folder the writer's own or the folder owner's.
+//
+// A file refused is left as it is, as is the design: SQLite reports that it
+// could not open (or remove) a file, and takeDoorRefusal() tells why in the
+// caller's thread, for words (design_failure.h).
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace tolvane {
+
+// What the door refused, and where.
+struct DoorRefusal {
+  enum class Kind {
+    ForeignLink,     // another user's link in a folder everyone may write to, not followed
+    ForeignFile,     // another user's file in a folder everyone may write to
+    Link,            // a link under a name no link may stand (it is not followed)
+    NotAFile,        // a folder, FIFO, device or socket where a file belongs
+    TooManyLinks,    // more links on the way than the system follows
+  };
+  // What SQLite was after.
+  enum class Entry {
+    Design,        // the design (or the path to it)
+    BesideDesign,  // its journal, log or index
+    OwnFile,       // a file the program made for itself
+  };
+  Kind kind = Kind::NotAFile;
+  Entry entry = Entry::Design;
+  std::filesystem::path file;    // the entry refused, as SQLite named it
+  std::filesystem::path folder;  // the folder it stands in
+};
+
+// The door's names for SQLite, registered at the first call: the one for a
+// design and what stands beside it, and the one for a file the program has
+// just made for itself, which must still be the writer's own.
+[[nodiscard]] const char* designFileDoor();
+[[nodiscard]] const char* ownFileDoor();
+
+// The door's last refusal in this thread, for the one who tells it (once);
+// nothing when it has taken a file since. Every file SQLite opens or
+// removes through the door begins anew, so an SQLite failure that it could
+// not open a file (SQLITE_CANTOPEN) or remove one (SQLITE_IOERR_DELETE) is
+// the refusal's when there is one.
+[[nodiscard]] std::optional<DoorRefusal> takeDoorRefusal() noexcept;
+
+}  // namespace tolvane
