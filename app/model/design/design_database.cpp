@@ -335,7 +335,7 @@ void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
   // One step copies every page; anything short of DONE (busy, locked, not
   // a database) is a failed copy.
   const int result = backup.executeStep(-1);
-  if (result != SQLITE_DONE) throw std::runtime_error(sqlite3_errstr(result));
+  if (result != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(result), result);
 }
 
 }  // namespace tolvane

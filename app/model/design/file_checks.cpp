@@ -11,12 +11,35 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The system's own bound on the links one name may lead through.
+constexpr int kMostLinks = 40;
+
+// A link to nothing yet is written through by the writers, creating the
+// file it leads to: such a name is that file. Links that lead on to an
+// existing file are left to weakly_canonical.
+fs::path throughDanglingLinks(fs::path path) {
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error)) || fs::exists(path, error)) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return path;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return path;
+}
+
 fs::path resolved(const fs::path& path) {
   std::error_code error;
   fs::path absolute = fs::absolute(path, error);
   if (error) return path.lexically_normal();
+  // The folder's own links first, so that a relative target is read from
+  // where the link really stands.
   fs::path canonical = fs::weakly_canonical(absolute, error);
-  return error ? absolute.lexically_normal() : canonical;
+  if (error) return absolute.lexically_normal();
+  const fs::path target = throughDanglingLinks(canonical);
+  if (target == canonical) return canonical;
+  canonical = fs::weakly_canonical(target, error);
+  return error ? target.lexically_normal() : canonical;
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace tolvane {
 
 // Whether two paths name one file: the same file on disk when both exist
 // (links included), else the same absolute path once ".", ".." and
-// symbolic links of the existing part are resolved.
+// symbolic links of the existing part are resolved; a link to a file not
+// made yet names that file, as a writer through the link would make it.
 [[nodiscard]] bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 // Whether path names the file of the design that is open now.
