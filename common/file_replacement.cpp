@@ -12,12 +12,13 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "common/shared_folder.h"
 
 namespace tavrox {
 namespace fs = std::filesystem;
@@ -28,8 +29,6 @@ constexpr std::string_view kTemporaryHead = ".tolvane-";
 constexpr std::string_view kTemporaryTail = ".tmp";
 constexpr std::string_view kJournalTail = "-journal";
 constexpr std::size_t kTemporaryDigits = 16;
-// As many links as the system itself follows before it gives up (ELOOP).
-constexpr int kMostLinks = 40;
 
 bool isHexDigit(char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
@@ -47,28 +46,99 @@ fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.p
 
 bool folderRefusal(int error) noexcept { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Removes the leftover whose temporary name is `name` in the folder open as
-// `dir`, when no writer holds it.
+// Whether `status` is a regular file of the running user's own: the only
+// leftovers a writer removes.
+bool ownRegularFile(const struct stat& status) noexcept {
+  return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// Removes `name` in the folder held as `dir` when it still is the file
+// `judged` describes (a rename in between leaves whatever came instead).
+void removeIfStill(int dir, const std::string& name, const struct stat& judged) noexcept {
+  struct stat named {};
+  if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == judged.st_dev &&
+      named.st_ino == judged.st_ino) {
+    ::unlinkat(dir, name.c_str(), 0);
+  }
+}
+
+// Removes the journal beside a leftover when it is the writer's own regular
+// file; never a link, whatever it leads to.
+void removeOwnJournal(int dir, const std::string& journal) noexcept {
+  struct stat status {};
+  if (::fstatat(dir, journal.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(status)) {
+    ::unlinkat(dir, journal.c_str(), 0);
+  }
+}
+
+// Removes the leftover whose temporary name is `name` in the folder held as
+// `dir`, when it is the writer's own and no writer holds it.
 void removeIfAbandoned(int dir, const std::string& name) {
   const std::string journal = name + std::string(kJournalTail);
   struct stat named {};
   if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
-    // A journal whose database is gone belongs to nobody.
-    if (errno == ENOENT) ::unlinkat(dir, journal.c_str(), 0);
+    // A journal whose database is gone is what a killed writer left.
+    if (errno == ENOENT) removeOwnJournal(dir, journal);
     return;
   }
-  // Only regular files are opened: opening a device can act on it.
-  if (!S_ISREG(named.st_mode)) return;
+  // Only the writer's own regular files are opened: opening a device can
+  // act on it, and another user's leftovers are that user's to remove.
+  if (!ownRegularFile(named)) return;
   const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return;
   struct stat opened {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-      ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
-      named.st_ino == opened.st_ino) {
-    ::unlinkat(dir, name.c_str(), 0);
-    ::unlinkat(dir, journal.c_str(), 0);
+  if (::fstat(fd, &opened) == 0 && ownRegularFile(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    removeIfStill(dir, name, opened);
+    removeOwnJournal(dir, journal);
   }
   ::close(fd);
+}
+
+// Sweeps the folder held as `dir` (any descriptor of it, O_PATH too).
+void removeLeftoversIn(int dir) noexcept {
+  try {
+    const int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::fdopendir(listed), &::closedir);
+    if (!listing) {
+      ::close(listed);
+      return;
+    }
+    std::vector<std::string> found;
+    while (const dirent* entry = ::readdir(listing.get())) {
+      std::string_view name = entry->d_name;
+      if (!IsTemporaryReplacementName(name)) continue;
+      if (name.ends_with(kJournalTail)) name.remove_suffix(kJournalTail.size());
+      found.emplace_back(name);
+    }
+    for (const std::string& name : found) removeIfAbandoned(dir, name);
+  } catch (...) {
+    // Leftovers stay for the next replacement.
+  }
+}
+
+// The folders swept while a LeftoverSweepOnce lives, by device and inode.
+struct SweepRecord {
+  std::mutex mutex;
+  int scopes = 0;
+  std::set<std::pair<dev_t, ino_t>> swept;
+};
+
+SweepRecord& sweepRecord() {
+  static SweepRecord record;
+  return record;
+}
+
+// Whether the folder of `status` is to be swept now.
+bool sweepDue(const struct stat& folder) noexcept {
+  try {
+    SweepRecord& record = sweepRecord();
+    const std::lock_guard lock(record.mutex);
+    if (record.scopes == 0) return true;
+    return record.swept.emplace(folder.st_dev, folder.st_ino).second;
+  } catch (...) {
+    return true;
+  }
 }
 
 }  // namespace
@@ -93,111 +163,140 @@ bool IsTemporaryReplacementName(std::string_view name) noexcept {
 
 void RemoveLeftoverReplacements(const fs::path& folder) noexcept {
   try {
-    const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(folder.c_str()), &::closedir);
-    if (!listing) return;
-    std::vector<std::string> found;
-    while (const dirent* entry = ::readdir(listing.get())) {
-      std::string_view name = entry->d_name;
-      if (!IsTemporaryReplacementName(name)) continue;
-      if (name.ends_with(kJournalTail)) name.remove_suffix(kJournalTail.size());
-      found.emplace_back(name);
-    }
-    const int dir = ::dirfd(listing.get());
-    for (const std::string& name : found) removeIfAbandoned(dir, name);
+    const GuardedFolder held = OpenGuardedFolder(folder / ".");
+    if (held.ok()) removeLeftoversIn(held.fd);
   } catch (...) {
     // Leftovers stay for the next replacement.
   }
 }
 
-FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
-  if (path.empty()) {
-    Fail(ReplaceFailure::CannotCreate, ENOENT);
-    return;
-  }
-  // Through every link to the file it leads to; that file is replaced
-  // beside itself, and the links stay as they are.
-  fs::path target = path;
-  struct stat status {};
-  int links = 0;
-  for (;;) {
-    if (::lstat(target.c_str(), &status) != 0) {
-      if (errno != ENOENT) {
-        Fail(ReplaceFailure::CannotCreate, errno);
-        return;
-      }
-      break;  // a new file
-    }
-    if (!S_ISLNK(status.st_mode)) {
-      if (!S_ISREG(status.st_mode)) {
-        Fail(ReplaceFailure::NotARegularFile, S_ISDIR(status.st_mode) ? EISDIR : EINVAL);
-        return;
-      }
-      if (RefusedInFolder(target, status, ReplaceFailure::ForeignFile)) return;
-      existed_ = true;
-      mode_ = status.st_mode & 07777;
-      owner_ = status.st_uid;
-      group_ = status.st_gid;
-      break;
-    }
-    if (++links > kMostLinks) {
-      Fail(ReplaceFailure::CannotCreate, ELOOP);
-      return;
-    }
-    if (RefusedInFolder(target, status, ReplaceFailure::ForeignLink)) return;
-    std::string leadsTo(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlink(target.c_str(), leadsTo.data(), leadsTo.size());
-    if (length < 0 || static_cast<std::size_t>(length) >= leadsTo.size()) {
-      Fail(ReplaceFailure::CannotCreate, length < 0 ? errno : ENAMETOOLONG);
-      return;
-    }
-    leadsTo.resize(static_cast<std::size_t>(length));
-    const fs::path next = leadsTo;
-    target = next.is_absolute() ? next : folderOf(target) / next;
-  }
-  target_ = target;
-
-  const fs::path folder = folderOf(target_);
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    fs::path candidate = folder / TemporaryReplacementName(randomNumber());
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
-      return;
-    }
-    // Locked from the start; a file that another replacement removed as a
-    // leftover in the moment before the lock was taken is given up.
-    struct stat created {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
-      ::close(fd);
-      continue;
-    }
-    fd_ = fd;
-    temporary_ = std::move(candidate);
-    RemoveLeftoverReplacements(folder);
-    return;
-  }
-  Fail(ReplaceFailure::CannotCreate, EEXIST);
+LeftoverSweepOnce::LeftoverSweepOnce() {
+  SweepRecord& record = sweepRecord();
+  const std::lock_guard lock(record.mutex);
+  ++record.scopes;
 }
 
-bool FileReplacement::RefusedInFolder(const fs::path& entry, const struct stat& status,
-                                      ReplaceFailure refusal) noexcept {
-  const std::optional<bool> trusted = TrustedInFolder(entry, status);
-  if (!trusted) {
-    Fail(ReplaceFailure::CannotCreate, errno);
-    return true;
+LeftoverSweepOnce::~LeftoverSweepOnce() {
+  SweepRecord& record = sweepRecord();
+  const std::lock_guard lock(record.mutex);
+  if (--record.scopes == 0) record.swept.clear();
+}
+
+FileReplacement::FileReplacement(const fs::path& path) : requested_(path) {
+  if (Resolve()) CreateTemporary();
+  if (!ok()) CloseFolder();
+}
+
+FileReplacement::FileReplacement(const fs::path& path, CheckOnly) : requested_(path) {
+  // Whether a new file could be made in the folder, asked of the system
+  // rather than tried (as the writer: the effective user).
+  if (Resolve() && ::faccessat(dir_, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
   }
-  if (*trusted) return false;
-  foreign_ = entry;
-  Fail(refusal, EPERM);
-  return true;
+  CloseFolder();
+}
+
+FileReplacement FileReplacement::Check(const fs::path& path) { return FileReplacement(path, CheckOnly{}); }
+
+bool FileReplacement::Resolve() noexcept {
+  if (requested_.empty()) {
+    Fail(ReplaceFailure::CannotCreate, ENOENT);
+    return false;
+  }
+  try {
+    // Through every link to the file it leads to; that file is replaced
+    // beside itself, and the links stay as they are.
+    GuardedFolder folder = OpenGuardedFolder(requested_, LastLink::Followed);
+    target_ = folder.resolved;
+    if (!folder.ok()) {
+      refused_ = folder;
+      switch (folder.refusal) {
+        case GuardRefusal::ForeignLink: Fail(ReplaceFailure::ForeignLink, EPERM); break;
+        case GuardRefusal::NotARegularFile: Fail(ReplaceFailure::NotARegularFile, folder.error); break;
+        default: Fail(ReplaceFailure::CannotCreate, folder.error); break;
+      }
+      return false;
+    }
+    dir_ = folder.release();
+    name_ = folder.name;
+    sharedFolder_ = (folder.folderStatus.st_mode & S_IWOTH) != 0;
+    struct stat status {};
+    if (name_ == "." || name_ == "..") {
+      Fail(ReplaceFailure::NotARegularFile, EISDIR);
+      return false;
+    }
+    if (::fstatat(dir_, name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno == ENOENT) return true;  // a new file
+      Fail(ReplaceFailure::CannotCreate, errno);
+      return false;
+    }
+    // The file is never opened: it is judged here and renamed over within
+    // the folder held, which no later swap of its name can redirect.
+    refused_ = JudgeGuardedFile(folder.folderStatus, status, target_);
+    switch (refused_.refusal) {
+      case GuardRefusal::None: break;
+      case GuardRefusal::ForeignFile: Fail(ReplaceFailure::ForeignFile, EPERM); return false;
+      default:
+        // A link put under the name after the walk followed the last one
+        // is no regular file either.
+        Fail(ReplaceFailure::NotARegularFile, refused_.error);
+        return false;
+    }
+    existed_ = true;
+    mode_ = status.st_mode & 07777;
+    owner_ = status.st_uid;
+    group_ = status.st_gid;
+    return true;
+  } catch (...) {
+    Fail(ReplaceFailure::CannotCreate, ENOMEM);
+    return false;
+  }
+}
+
+bool FileReplacement::CreateTemporary() noexcept {
+  try {
+    for (int attempt = 0; attempt < 64; ++attempt) {
+      std::string name = TemporaryReplacementName(randomNumber());
+      const int fd = ::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      if (fd < 0) {
+        if (errno == EEXIST) continue;
+        Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
+        return false;
+      }
+      // Locked from the start; a file that another replacement removed as a
+      // leftover in the moment before the lock was taken is given up.
+      struct stat created {};
+      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+      fd_ = fd;
+      temporary_ = folderOf(target_) / name;
+      temporaryName_ = std::move(name);
+      struct stat folder {};
+      if (::fstat(dir_, &folder) != 0 || sweepDue(folder)) removeLeftoversIn(dir_);
+      return true;
+    }
+    Fail(ReplaceFailure::CannotCreate, EEXIST);
+  } catch (...) {
+    Fail(ReplaceFailure::CannotCreate, ENOMEM);
+  }
+  return false;
+}
+
+void FileReplacement::CloseFolder() noexcept {
+  if (dir_ >= 0) ::close(std::exchange(dir_, -1));
 }
 
 FileReplacement::FileReplacement(FileReplacement&& other) noexcept
     : requested_(std::move(other.requested_)),
       target_(std::move(other.target_)),
       temporary_(std::move(other.temporary_)),
-      foreign_(std::move(other.foreign_)),
+      refused_(std::move(other.refused_)),
+      dir_(std::exchange(other.dir_, -1)),
+      name_(std::move(other.name_)),
+      temporaryName_(std::move(other.temporaryName_)),
+      sharedFolder_(other.sharedFolder_),
       fd_(std::exchange(other.fd_, -1)),
       existed_(other.existed_),
       mode_(other.mode_),
@@ -221,11 +320,7 @@ std::string FileReplacement::message() const {
     case ReplaceFailure::None: return {};
     case ReplaceFailure::NotARegularFile: return head + "it is not a regular file";
     case ReplaceFailure::ForeignLink:
-      return head + "the link " + foreign_.string() + " belongs to another user of the shared folder " +
-             folderOf(foreign_).string() + ", so it is not followed";
-    case ReplaceFailure::ForeignFile:
-      return head + "the file " + foreign_.string() + " belongs to another user of the shared folder " +
-             folderOf(foreign_).string() + ", so it is left as it is";
+    case ReplaceFailure::ForeignFile: return head + GuardRefusalWords(refused_);
     case ReplaceFailure::FolderNotWritable:
       return head + "the folder " + folderOf(target_.empty() ? requested_ : target_).string() +
              " is not writable (" + std::strerror(error_) + ")";
@@ -257,17 +352,17 @@ bool FileReplacement::Commit(bool durable) noexcept {
     Discard();
     return false;
   }
-  // The new file is the writer's, whoever owned the old one: a file of
-  // another user's keeps neither its owner nor its mode (that user could
-  // otherwise change what the writer wrote). The writer's own file keeps
-  // its mode, and root's its group too; the group goes first, since
-  // changing it clears the set-id bits the mode then restores.
+  // A replaced file keeps its mode and group, and root keeps its owner too
+  // (a user's settings file written by a root job stays that user's). In a
+  // folder everyone may write to, a file not the writer's own (the folder
+  // owner's) is replaced by the writer's with a new file's mode: kept
+  // writable for others, what the writer wrote could be changed by them.
+  // The owner goes first, since changing it clears the set-id bits the mode
+  // then restores.
   const uid_t writer = ::geteuid();
-  const bool own = existed_ && owner_ == writer;
-  if (own && writer == 0 && ::fchown(fd_, static_cast<uid_t>(-1), group_) != 0) {
-    Fail(ReplaceFailure::CannotWrite, errno);
-  }
-  if (ok() && own && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
+  const bool keep = existed_ && (!sharedFolder_ || owner_ == writer);
+  if (keep && writer == 0 && ::fchown(fd_, owner_, group_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
+  if (ok() && keep && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (ok() && durable && ::fsync(fd_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (!ok()) {
     Discard();
@@ -277,12 +372,13 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // under the temporary name, removed: renaming over the file would do the
   // same in one call, but some file systems then write the new file out at
   // once, which costs more than the whole write.
+  // Both names are in the folder held: no link or folder swapped in along
+  // the path since the walk can move the new file elsewhere.
   bool placed = false;
-  if (existed_ &&
-      ::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlink(temporary_.c_str());
+  if (existed_ && ::renameat2(dir_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlinkat(dir_, temporaryName_.c_str(), 0);
     placed = true;
-  } else if (::rename(temporary_.c_str(), target_.c_str()) == 0) {
+  } else if (::renameat(dir_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
     placed = true;
   } else {
     Fail(ReplaceFailure::CannotWrite, errno);
@@ -294,13 +390,18 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // Closing gives up the lock; the file already stands under its name
   // (whatever close says, nothing could undo that now).
   ::close(std::exchange(fd_, -1));
+  temporaryName_.clear();
+  CloseFolder();
   return true;
 }
 
 void FileReplacement::Discard() noexcept {
-  if (fd_ < 0) return;
-  ::unlink(temporary_.c_str());
-  ::close(std::exchange(fd_, -1));
+  if (fd_ >= 0) {
+    ::unlinkat(dir_, temporaryName_.c_str(), 0);
+    ::close(std::exchange(fd_, -1));
+    temporaryName_.clear();
+  }
+  CloseFolder();
 }
 
 }  // namespace tavrox

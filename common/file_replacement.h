@@ -10,23 +10,30 @@
 //   the last to finish stand.
 // - A writer holds a lock on its temporary file until it is done, so a
 //   temporary file whose lock is free is what a killed writer left behind;
-//   every replacement removes those in its folder, whatever file they were
-//   meant for.
+//   a replacement removes those of its writer's own in its folder, whatever
+//   file they were meant for (another user's are left to that user).
+//   Within a LeftoverSweepOnce (a batch job) each folder is swept once.
+// - The path is resolved through the guarded walk (common/guarded_open.h):
+//   the temporary file is made in, and put in place by renaming within,
+//   the folder the walk holds, so no name swapped after the check can lead
+//   the write elsewhere.
 // - A symbolic link is written through: the file it leads to gets the new
 //   contents, and the link stays. Only where the system itself would follow
 //   it, though: in a folder everyone may write to (such as /tmp, with or
 //   without the sticky bit), a link is followed only when it belongs to the
-//   writer or to the folder's owner, at every step of a chain of links.
-//   Anyone may put a link there under the name of a file another user is
-//   about to write; such a link is refused, and it and what it leads to are
-//   left as they are.
+//   writer or to the folder's owner, for every link on the way, a link to a
+//   folder as well as one at the end. Anyone may put a link there under the
+//   name of a file another user is about to write; such a link is refused,
+//   and it and what it leads to are left as they are.
 // - The same holds for a regular file under the name in such a folder: one
 //   that belongs to another user (not the folder's owner) is refused and
 //   left as it is, as the system refuses to open it for writing there.
-// - The new file always belongs to the writer. Replacing the writer's own
-//   file keeps its permission bits (and, when the writer is root, its
-//   group); a file of another user's is replaced by one with the mode any
-//   new file gets.
+// - A replaced file keeps its permission bits and group, and when the
+//   writer is root its owner too: a root job writing a user's settings file
+//   or into a team's folder leaves the files as their owners had them. Only
+//   in a folder everyone may write to is the new file always the writer's
+//   with the mode any new file gets (the folder owner's file replaced
+//   there must not stay writable for the one who could plant it).
 // - Something that is not a regular file under the name (a folder, a
 //   device, a FIFO) is refused and left as it is.
 // - In a folder that is not writable nothing is written and the
@@ -40,6 +47,8 @@
 #include <string_view>
 
 #include <sys/stat.h>
+
+#include "common/guarded_open.h"
 
 namespace tavrox {
 
@@ -58,6 +67,10 @@ class FileReplacement {
   // Begins replacing `path`: resolves links, checks what stands under the
   // name and creates the locked temporary file. Check ok() before writing.
   explicit FileReplacement(const std::filesystem::path& path);
+  // Tries `path`'s place as the constructor would, and writes nothing: no
+  // temporary file, no sweep. ok(), failure() and message() tell the same
+  // as a replacement would (a folder that takes no new file included).
+  [[nodiscard]] static FileReplacement Check(const std::filesystem::path& path);
   ~FileReplacement();  // discards the temporary file unless committed
   FileReplacement(FileReplacement&& other) noexcept;
   FileReplacement& operator=(FileReplacement&&) = delete;
@@ -73,6 +86,10 @@ class FileReplacement {
   // temporary file, for writers that open it by name themselves (SQLite).
   [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
   [[nodiscard]] const std::filesystem::path& temporary() const noexcept { return temporary_; }
+  // The folder the walk holds (an O_PATH descriptor, for *at calls) and the
+  // temporary file's name in it; -1 and empty once failed or done.
+  [[nodiscard]] int folder() const noexcept { return dir_; }
+  [[nodiscard]] const std::string& temporaryName() const noexcept { return temporaryName_; }
 
   // Appends bytes to the temporary file; false once anything has failed.
   bool Write(std::span<const std::byte> bytes) noexcept;
@@ -86,17 +103,23 @@ class FileReplacement {
   void Discard() noexcept;
 
  private:
+  struct CheckOnly {};
+  FileReplacement(const std::filesystem::path& path, CheckOnly);
+  // Walks to the file's folder and judges what stands under its name; true
+  // when the file may be replaced.
+  bool Resolve() noexcept;
+  bool CreateTemporary() noexcept;
   void Fail(ReplaceFailure failure, int error) noexcept;
-  // Fails with `refusal` (or CannotCreate when the folder cannot be looked
-  // at) unless the writer may take `entry` as it stands in its folder;
-  // true when it failed.
-  bool RefusedInFolder(const std::filesystem::path& entry, const struct stat& status,
-                       ReplaceFailure refusal) noexcept;
+  void CloseFolder() noexcept;
 
   std::filesystem::path requested_;
   std::filesystem::path target_;
   std::filesystem::path temporary_;
-  std::filesystem::path foreign_;  // the link not followed or the file refused, for the message
+  GuardFailure refused_;  // the walk's refusal (the link not followed, the file refused), for the message
+  int dir_ = -1;          // the folder the file stands in, held
+  std::string name_;      // the file's name in it
+  std::string temporaryName_;
+  bool sharedFolder_ = false;  // a folder everyone may write to
   int fd_ = -1;
   bool existed_ = false;
   std::uint32_t mode_ = 0;
@@ -112,7 +135,20 @@ class FileReplacement {
 // "-journal" after it (what SQLite keeps beside a database written there).
 [[nodiscard]] bool IsTemporaryReplacementName(std::string_view name) noexcept;
 // Removes the temporary files of replacements in `folder` that no writer
-// holds any more, and their journals. Never waits for a writer.
+// holds any more, and their journals: only the running user's own regular
+// files, judged on the descriptor opened; links are never followed. Never
+// waits for a writer.
 void RemoveLeftoverReplacements(const std::filesystem::path& folder) noexcept;
+
+// While one lives, each folder is swept of leftovers at most once, by the
+// first replacement made in it: a job that writes several files into one
+// folder lists it once. Without one, every replacement sweeps its folder.
+class LeftoverSweepOnce {
+ public:
+  LeftoverSweepOnce();
+  ~LeftoverSweepOnce();
+  LeftoverSweepOnce(const LeftoverSweepOnce&) = delete;
+  LeftoverSweepOnce& operator=(const LeftoverSweepOnce&) = delete;
+};
 
 }  // namespace tavrox

@@ -23,5 +23,10 @@ namespace tavrox {
 // with). Nothing when the folder cannot be looked at, errno then set.
 [[nodiscard]] std::optional<bool> TrustedInFolder(const std::filesystem::path& entry, const struct stat& status,
                                                   std::optional<uid_t> alsoTrusted = std::nullopt) noexcept;
+// The same rule judged on the status of the folder the entry stands in, as
+// read from a descriptor held on that folder (a walk that holds the folder
+// cannot be led elsewhere by a rename behind it).
+[[nodiscard]] bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status,
+                                   std::optional<uid_t> alsoTrusted = std::nullopt) noexcept;
 
 }  // namespace tavrox

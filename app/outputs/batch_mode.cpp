@@ -1,5 +1,6 @@
 #include "app/outputs/batch_mode.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <exception>
@@ -34,6 +35,7 @@
 #include "app/outputs/reporter.h"
 #include "catalogue/tavrox_registers.h"
 #include "common/file_replacement.h"
+#include "common/guarded_open.h"
 
 namespace tolvane {
 namespace {
@@ -105,11 +107,21 @@ JobEnd checkOutputs(const std::string& outputFile) {
 // never read (a pipe would hold the job until someone writes into it), and
 // is told apart from a missing file; a folder names no file at all.
 JobEnd checkJobFile(const std::string& jobFile) {
-  std::error_code error;
-  const fs::file_status status = fs::status(jobFile, error);
-  if (fs::is_regular_file(status)) return JobEnd::success();
-  if (fs::exists(status) && !fs::is_directory(status)) {
-    return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
+  // Looked at through the door the job file is read by: another user's
+  // link or file in a folder everyone may write to is said so, and a FIFO
+  // is never waited on.
+  const tavrox::GuardedOpen opened = tavrox::OpenGuarded(jobFile, O_RDONLY);
+  if (opened.ok()) return JobEnd::success();
+  switch (opened.refusal) {
+    case tavrox::GuardRefusal::NotARegularFile:
+      // A folder names no file: the system's own words stay.
+      if (opened.error == EISDIR) break;
+      return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
+    case tavrox::GuardRefusal::ForeignLink:
+    case tavrox::GuardRefusal::ForeignFile:
+    case tavrox::GuardRefusal::TooManyLinks:
+      return JobEnd::failure("Error: IniFile '" + jobFile + "' cannot be read: " + tavrox::GuardRefusalWords(opened));
+    default: break;
   }
   return JobEnd::failure("Error: IniFile not found");
 }
@@ -238,14 +250,18 @@ JobEnd checkJob(const Job& job, const JobInputs& inputs, const std::tm& jobTime)
   // Each output's place is tried as its writer will take it (another user's
   // link or file in a shared folder, something that is no file), so that a
   // job refused there has not yet changed the design or written the others.
+  // Trying writes nothing.
   for (const fs::path& output : outputs) {
-    const tavrox::FileReplacement place(output);
+    const tavrox::FileReplacement place = tavrox::FileReplacement::Check(output);
     if (!place.ok()) return JobEnd::failure("Error: " + place.message());
   }
   return JobEnd::success();
 }
 
 JobEnd runJob(const std::string& jobFile, const BatchEnvironment& environment, ConsoleSink& console) {
+  // The job writes several files into one folder: what killed writers left
+  // there is looked for once.
+  const tavrox::LeftoverSweepOnce sweepOnce;
   const CatalogueLibrary& library = environment.library != nullptr ? *environment.library : tavroxRegistersLibrary();
   std::optional<DesignSession> own;
   if (environment.session == nullptr) own.emplace(library, environment.settingsFile, SessionUse::Batch);

@@ -123,6 +123,7 @@ TEST_F(FileReplacementTest, LinksAreWrittenThroughAndStay) {
 class SharedFolderLinkTest : public FileReplacementTest {
  protected:
   static constexpr uid_t kOtherUser = test_user::kOrdinaryUser;
+  static constexpr gid_t kTeamGroup = 4322;
 
   // A folder with the given mode (and owner, when given).
   fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {
@@ -199,6 +200,121 @@ TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowI
   EXPECT_EQ(fs::read_symlink(shared / "Plant_Manual.csv"), secret);
 }
 
+TEST_F(SharedFolderLinkTest, AnotherUsersLinkToAFolderIsNotFollowedOnTheWayToAnOutput) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  const fs::path shared = Folder("shared", 01777);
+  const fs::path open = Folder("open", 0777);
+  const fs::path secret = Folder("root", 0700);
+  Link(secret, shared / "outdir", kOtherUser);
+  Link(secret, open / "outdir", kOtherUser);
+  Link(secret, shared / "owndir");
+  for (const fs::path& outdir : {shared / "outdir", open / "outdir"}) {
+    const fs::path output = outdir / "Plant.pmap";
+    FileReplacement replacement(output);
+    EXPECT_FALSE(replacement.ok()) << output;
+    EXPECT_EQ(replacement.failure(), ReplaceFailure::ForeignLink);
+    EXPECT_EQ(replacement.message(), "cannot write " + output.string() + ": the link " + outdir.string() +
+                                         " belongs to another user of the shared folder " +
+                                         outdir.parent_path().string() + ", so it is not followed");
+    EXPECT_FALSE(replacement.Commit(false));
+    EXPECT_EQ(FileReplacement::Check(output).message(), replacement.message());
+  }
+  EXPECT_TRUE(Entries(secret).empty());
+  // The writer's own folder link is followed.
+  ASSERT_TRUE(Replace(shared / "owndir" / "Plant.pmap", "map"));
+  EXPECT_EQ(Read(secret / "Plant.pmap"), "map");
+}
+
+TEST_F(SharedFolderLinkTest, AFolderSwappedForALinkAfterTheCheckTakesNoWrite) {
+  const fs::path out = Folder("out", 0755);
+  const fs::path secret = Folder("root", 0700);
+  Put(secret / "Plant.pmap", "root's own");
+  Put(out / "Plant.pmap", "older");
+  FileReplacement replacement(out / "Plant.pmap");
+  ASSERT_TRUE(replacement.ok()) << replacement.message();
+  // Behind the writer's back the folder goes and a link to another takes its name.
+  fs::rename(out, folder_ / "moved");
+  Link(secret, out);
+  replacement.Write(std::string_view("map"));
+  ASSERT_TRUE(replacement.Commit(false));
+  EXPECT_EQ(Read(secret / "Plant.pmap"), "root's own");
+  EXPECT_EQ(Entries(secret), std::vector<std::string>{"Plant.pmap"});
+  EXPECT_EQ(Read(folder_ / "moved" / "Plant.pmap"), "map");
+  EXPECT_EQ(Entries(folder_ / "moved"), std::vector<std::string>{"Plant.pmap"});
+}
+
+TEST_F(SharedFolderLinkTest, OnlyTheWritersOwnLeftoversAreRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  for (const mode_t mode : {mode_t{01777}, mode_t{0777}, mode_t{0755}}) {
+    const fs::path folder = Folder("mode" + std::to_string(mode), mode);
+    const std::string theirs = TemporaryReplacementName(0x0123456789abcdefull);
+    const std::string theirJournalOnly = TemporaryReplacementName(0xfedcba9876543210ull) + "-journal";
+    const std::string ownJournalOnly = TemporaryReplacementName(0x1111111111111111ull) + "-journal";
+    const std::string linkedJournal = TemporaryReplacementName(0x2222222222222222ull) + "-journal";
+    const std::string own = TemporaryReplacementName(0x3333333333333333ull);
+    for (const std::string& name : {theirs, theirs + "-journal", theirJournalOnly}) {
+      Put(folder / name, "theirs");
+      ASSERT_EQ(::chown((folder / name).c_str(), kOtherUser, kOtherUser), 0);
+    }
+    Put(folder / ownJournalOnly, "own");
+    Put(folder / own, "own");
+    Put(folder / (own + "-journal"), "own");
+    Put(folder_ / "kept.txt", "kept");
+    Link(folder_ / "kept.txt", folder / linkedJournal);  // the writer's own link: still never followed
+    ASSERT_TRUE(Replace(folder / "Plant.pmap", "map"));
+    std::vector<std::string> left = {theirs, theirs + "-journal", theirJournalOnly, linkedJournal, "Plant.pmap"};
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(Entries(folder), left) << std::oct << mode;
+    EXPECT_EQ(Read(folder_ / "kept.txt"), "kept");
+    fs::remove(folder_ / "kept.txt");
+  }
+}
+
+TEST_F(FileReplacementTest, ACheckOfAPlaceWritesNothingAndTellsWhatAReplacementWould) {
+  // What a killed writer left stays: a check sweeps nothing.
+  const std::string leftover = TemporaryReplacementName(42);
+  Put(folder_ / leftover, "half");
+  Put(folder_ / "Plant.pmap", "older");
+  ASSERT_EQ(::mkfifo((folder_ / "fifo.pmap").c_str(), 0600), 0);
+  const std::vector<std::string> before = Entries();
+  for (const char* name : {"Plant.pmap", "new.pmap"}) {
+    const FileReplacement check = FileReplacement::Check(folder_ / name);
+    EXPECT_TRUE(check.ok()) << check.message();
+    EXPECT_TRUE(check.temporary().empty());
+  }
+  const FileReplacement fifo = FileReplacement::Check(folder_ / "fifo.pmap");
+  EXPECT_EQ(fifo.failure(), ReplaceFailure::NotARegularFile);
+  EXPECT_EQ(fifo.message(), FileReplacement(folder_ / "fifo.pmap").message());
+  EXPECT_EQ(FileReplacement::Check(folder_ / "none" / "x.pmap").failure(), ReplaceFailure::CannotCreate);
+  EXPECT_EQ(Entries(), before);
+
+  const fs::path closed = folder_ / "closed";
+  fs::create_directory(closed);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(closed.c_str(), 0555), 0);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    const FileReplacement check = FileReplacement::Check(closed / "Plant.pmap");
+    return check.failure() == ReplaceFailure::FolderNotWritable &&
+           check.message() == FileReplacement(closed / "Plant.pmap").message();
+  });
+  if (verdict != test_user::Verdict::NoOtherUser) {
+    EXPECT_EQ(verdict, test_user::Verdict::Held);
+  }
+}
+
+TEST_F(FileReplacementTest, WithinOneSweepScopeAFolderIsSweptOnce) {
+  const std::string leftover = TemporaryReplacementName(42);
+  {
+    const LeftoverSweepOnce once;
+    ASSERT_TRUE(Replace(folder_ / "Plant.pmap", "map"));
+    Put(folder_ / leftover, "half");  // as if a writer were killed now
+    ASSERT_TRUE(Replace(folder_ / "Plant.log", "log"));
+    EXPECT_TRUE(fs::exists(folder_ / leftover));
+  }
+  ASSERT_TRUE(Replace(folder_ / "Plant.log", "log"));
+  EXPECT_FALSE(fs::exists(folder_ / leftover));
+}
+
 TEST_F(SharedFolderLinkTest, TheWritersOwnLinkInASharedFolderIsWrittenThrough) {
   const fs::path shared = Folder("shared", 01777);
   Put(folder_ / "Plant_Manual.csv", "older");
@@ -222,6 +338,7 @@ TEST_F(SharedFolderLinkTest, AnotherUsersFileInAFolderEveryoneWritesToIsLeftAsIt
     std::optional<uid_t> owner;  // of the file already under the name
     fs::path file;     // where that file stands, when not at the name itself
     bool replaced;
+    uid_t ownerAfter = 0;  // of a replaced file: root's, but where the old owner is kept
   };
   const std::vector<Case> cases = {
       {"another user's file in a sticky shared folder", shared / "Plant_Manual.html", kOtherUser, {}, false},
@@ -230,7 +347,7 @@ TEST_F(SharedFolderLinkTest, AnotherUsersFileInAFolderEveryoneWritesToIsLeftAsIt
        false},
       {"the writer's own file in a shared folder", shared / "Plant.pmap", std::nullopt, {}, true},
       {"a file of the shared folder's owner", othersShared / "Plant.pmap", kOtherUser, {}, true},
-      {"another user's file in a folder only root writes to", closed / "Plant.pmap", kOtherUser, {}, true},
+      {"another user's file in a folder only root writes to", closed / "Plant.pmap", kOtherUser, {}, true, kOtherUser},
   };
   for (const Case& c : cases) {
     const fs::path file = c.file.empty() ? c.written : c.file;
@@ -248,7 +365,7 @@ TEST_F(SharedFolderLinkTest, AnotherUsersFileInAFolderEveryoneWritesToIsLeftAsIt
     struct stat status {};
     ASSERT_EQ(::stat(file.c_str(), &status), 0);
     if (c.replaced) {
-      EXPECT_EQ(status.st_uid, 0u) << c.label;
+      EXPECT_EQ(status.st_uid, c.ownerAfter) << c.label;
     } else {
       EXPECT_EQ(status.st_uid, *c.owner) << c.label;
       EXPECT_EQ(status.st_mode & 07777, 0666u) << c.label;
@@ -282,24 +399,66 @@ TEST_F(FileReplacementTest, TheWritersOwnFileKeepsItsPermissions) {
   EXPECT_EQ(status.st_mode & 07777, 0644u);
 }
 
-TEST_F(FileReplacementTest, WhatRootWritesOverAnotherUsersFileIsRootsAlone) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can replace another user's file here";
-  // Another user's file in a folder only root writes to: replaced, but the
-  // owner and mode of the old file (writable for everyone) are not taken.
-  const fs::path file = folder_ / "Plant_Manual.html";
+TEST_F(SharedFolderLinkTest, AReplacedFileKeepsItsModeGroupAndOwnerOutsideAFolderEveryoneWritesTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path home = Folder("home", 0755, kOtherUser);  // another user's own folder
+  const fs::path team = Folder("team", 02775);             // a group's folder, not everyone's
+  ASSERT_EQ(::chown(team.c_str(), 0, kTeamGroup), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  const fs::path shared = Folder("shared", 01777, kOtherUser);
+
+  struct Case {
+    const char* label;
+    fs::path file;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    bool kept;  // owner, group and mode stay; otherwise the new file is root's with a new file's mode
+  };
+  const std::vector<Case> cases = {
+      {"another user's settings file in that user's folder", home / "Tolvane.INI", kOtherUser, kOtherUser, 0644, true},
+      {"a team's output in a group's folder", team / "Plant_Manual.html", kOtherUser, kTeamGroup, 0664, true},
+      {"root's own output in a group's folder", team / "Plant.pmap", 0, kTeamGroup, 0660, true},
+      {"the shared folder owner's file", shared / "Plant.pmap", kOtherUser, kOtherUser, 0666, false},
+  };
+  for (const Case& c : cases) {
+    Put(c.file, "theirs");
+    ASSERT_EQ(::chown(c.file.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(c.file.c_str(), c.mode), 0);
+    const mode_t mask = ::umask(022);
+    const bool replaced = Replace(c.file, "root's");
+    ::umask(mask);
+    ASSERT_TRUE(replaced) << c.label;
+    EXPECT_EQ(Read(c.file), "root's") << c.label;
+    struct stat status {};
+    ASSERT_EQ(::stat(c.file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, c.kept ? c.owner : 0u) << c.label;
+    EXPECT_EQ(status.st_gid, c.kept ? c.group : ::getegid()) << c.label;
+    EXPECT_EQ(status.st_mode & 07777, c.kept ? c.mode : 0644u) << c.label;
+  }
+}
+
+TEST_F(SharedFolderLinkTest, AGroupMemberReplacingItsFileInAGroupsFolderKeepsGroupWrite) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set up a folder of another group";
+  const fs::path team = Folder("team", 02775);
+  ASSERT_EQ(::chown(team.c_str(), 0, kOtherUser), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const fs::path file = team / "Plant_Manual.csv";
   Put(file, "older");
-  ASSERT_EQ(::chown(file.c_str(), 4321, 4322), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
-  const mode_t mask = ::umask(022);
-  const bool replaced = Replace(file, "newer");
-  ::umask(mask);
-  ASSERT_TRUE(replaced);
+  ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(::chmod(file.c_str(), 0664), 0);
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser([&] {
+    ::umask(022);
+    return Replace(file, "newer");
+  });
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  ASSERT_EQ(verdict, test_user::Verdict::Held);
   struct stat status {};
   ASSERT_EQ(::stat(file.c_str(), &status), 0);
-  EXPECT_EQ(status.st_uid, 0u);
-  EXPECT_EQ(status.st_gid, ::getegid());
-  EXPECT_EQ(status.st_mode & 07777, 0644u);
   EXPECT_EQ(Read(file), "newer");
+  EXPECT_EQ(status.st_mode & 07777, 0664u);
+  EXPECT_EQ(status.st_gid, kOtherUser);
 }
 
 TEST_F(FileReplacementTest, NamesOfTheLongestLengthAFolderTakes) {

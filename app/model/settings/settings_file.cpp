@@ -16,6 +16,7 @@
 #include "app/model/settings/paths.h"
 #include "app/model/support/text_encoding.h"
 #include "common/atomic_write.h"
+#include "common/guarded_open.h"
 
 namespace tolvane {
 
@@ -115,21 +116,24 @@ std::string readFailureReason(int error) {
 // Reads the whole file into bytes; false when there is no file. Any other
 // failure throws, naming the file and the reason: an unreadable file must
 // not pass for an empty one (the next write would replace it), and a pipe
-// or a device is no settings file (opened without waiting for a writer).
+// or a device is no settings file (refused without waiting for a writer).
+// The file is opened through the guarded door: another user's link or file
+// in a folder everyone may write to is not taken.
 bool readWholeFile(const fs::path& file, std::string& bytes) {
-  const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (descriptor < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return false;
-    throwUnreadable(file, errno);
+  tavrox::GuardedOpen opened = tavrox::OpenGuarded(file, O_RDONLY);
+  if (!opened.ok()) {
+    switch (opened.refusal) {
+      case tavrox::GuardRefusal::Failed:
+        if (opened.error == ENOENT || opened.error == ENOTDIR) return false;
+        throwUnreadable(file, opened.error);
+      case tavrox::GuardRefusal::NotARegularFile:
+        if (opened.error == EISDIR) throwUnreadable(file, EISDIR);
+        throwUnreadable(file, "it is not an ordinary file");
+      default: throwUnreadable(file, tavrox::GuardRefusalWords(opened));
+    }
   }
+  const int descriptor = opened.release();
   const auto closeFile = [descriptor] { ::close(descriptor); };
-  struct stat status {};
-  if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    const bool folder = S_ISDIR(status.st_mode);
-    closeFile();
-    if (folder) throwUnreadable(file, EISDIR);
-    throwUnreadable(file, "it is not an ordinary file");
-  }
   char buffer[65536];
   for (;;) {
     const ssize_t got = ::read(descriptor, buffer, sizeof buffer);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
@@ -136,10 +137,38 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadIsNamedWithTheReasonInWords) {
   std::filesystem::create_directories(named);
   const auto pipe = folder / "pipe";
   ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  const std::pair<std::filesystem::path, std::string> cases[] = {
+  std::vector<std::pair<std::filesystem::path, std::string>> cases = {
       {named, "it is a folder, not a file"},
       {pipe, "it is not an ordinary file"},
   };
+  if (::geteuid() == 0) {
+    // Another user's link or file in a folder everyone may write to, and a
+    // link to a pipe through another user's link to a folder.
+    const auto shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const auto own = folder / "private" / "Tolvane.INI";
+    std::filesystem::create_directory(own.parent_path());
+    testing::writeBytes(own, "[Common]\n");
+    const auto give = [](const std::filesystem::path& entry) {
+      EXPECT_EQ(::lchown(entry.c_str(), test_user::kOrdinaryUser, test_user::kOrdinaryUser), 0) << entry;
+    };
+    std::filesystem::create_symlink(own, shared / "Tolvane.INI");
+    give(shared / "Tolvane.INI");
+    testing::writeBytes(shared / "theirs.INI", "[Common]\n");
+    give(shared / "theirs.INI");
+    std::filesystem::create_symlink(folder.path(), shared / "dir");
+    give(shared / "dir");
+    cases.push_back({shared / "Tolvane.INI", "the link " + (shared / "Tolvane.INI").string() +
+                                                 " belongs to another user of the shared folder " + shared.string() +
+                                                 ", so it is not followed"});
+    cases.push_back({shared / "theirs.INI", "the file " + (shared / "theirs.INI").string() +
+                                                " belongs to another user of the shared folder " + shared.string() +
+                                                ", so it is left as it is"});
+    cases.push_back({shared / "dir" / "pipe", "the link " + (shared / "dir").string() +
+                                                  " belongs to another user of the shared folder " + shared.string() +
+                                                  ", so it is not followed"});
+  }
   for (const auto& [file, reason] : cases) {
     try {
       const SettingsFile settings(file);

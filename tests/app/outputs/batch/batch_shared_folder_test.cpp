@@ -161,6 +161,37 @@ TEST_F(SharedFolderJob, AnotherUsersLinksInAFolderEveryoneMayWriteToAreNotFollow
   EXPECT_EQ(FileNames(), filesBefore);
 }
 
+TEST_F(SharedFolderJob, AJobFileReachedThroughAnotherUsersLinkIsNotRead) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a link to another user";
+  // Root's own job file in a folder of root's; another user's links to it,
+  // and to that folder, in folders everyone may write to.
+  const fs::path job = Job();
+  fs::create_directory(Path("private"));
+  const fs::path kept = Path("private") / "job.ini";
+  fs::rename(job, kept);
+  const std::vector<std::string> filesBefore = FileNames();
+  const std::string designBefore = ReadBytes(design_);
+  std::vector<fs::path> shareds;
+  for (const mode_t mode : {mode_t{01777}, mode_t{0777}}) {
+    const fs::path& shared = shareds.emplace_back(Path("shared" + std::to_string(mode)));
+    fs::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), mode), 0);
+    fs::create_symlink(kept, shared / "job.ini");
+    fs::create_symlink(Path("private"), shared / "jobs");
+    for (const char* name : {"job.ini", "jobs"}) ASSERT_EQ(::lchown((shared / name).c_str(), kOtherUser, kOtherUser), 0);
+    for (const auto& [path, link] : {std::pair{shared / "job.ini", shared / "job.ini"},
+                                     std::pair{shared / "jobs" / "job.ini", shared / "jobs"}}) {
+      EXPECT_EQ(Run(path), 1) << path;
+      EXPECT_EQ(console_.text(), "\nError: IniFile '" + path.string() + "' cannot be read: the link " +
+                                     link.string() + " belongs to another user of the shared folder " +
+                                     shared.string() + ", so it is not followed\nStatus: Failed\n");
+    }
+  }
+  EXPECT_EQ(ReadBytes(design_), designBefore);
+  for (const fs::path& shared : shareds) fs::remove_all(shared);
+  EXPECT_EQ(FileNames(), filesBefore);
+}
+
 TEST_F(SharedFolderJob, AReadOnlySettingsFileIsLeftAsItIsAndTheJobWarns) {
   ASSERT_EQ(::chmod(settings_.c_str(), 0444), 0);
   const std::string before = ReadBytes(settings_);

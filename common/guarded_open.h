@@ -1,0 +1,126 @@
+#pragma once
+// The one door by which the program resolves a path that may lead through
+// folders other users write to. A path is walked one name at a time from "/"
+// (or the current folder) on folder descriptors the walk holds, so nothing
+// renamed or swapped behind the walk can lead it elsewhere, and every entry
+// is judged on the descriptor the walk goes on with:
+//
+// - A symbolic link, wherever it stands in the path, is followed only when
+//   it is trusted where it stands (TrustedInFolder: its folder is not one
+//   everyone may write to, or the link belongs to the running user or to the
+//   folder's owner), and at most 40 links in all, as the system itself.
+// - The file at the end is opened without following a link, without waiting
+//   (a FIFO never blocks) and without taking a terminal, then judged on the
+//   descriptor opened: it must be a regular file (a folder, FIFO, device or
+//   socket is refused whoever owns it) and, in a folder everyone may write
+//   to, belong to the running user, the folder's owner or the one more owner
+//   the caller trusts. Nothing is truncated before that judgement.
+//
+// This is the rule of fs.protected_symlinks and fs.protected_regular, held
+// by the program whatever the system's setting.
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavrox {
+
+enum class GuardRefusal {
+  None,
+  ForeignLink,      // another user's link in a folder everyone may write to
+  ForeignFile,      // another user's file in a folder everyone may write to
+  NotARegularFile,  // a folder, FIFO, device or socket where a file was wanted
+  Link,             // a link at the end where the caller follows none (O_NOFOLLOW)
+  TooManyLinks,     // more links than the system follows
+  Failed,           // any other failure; `error` holds its errno
+};
+
+// What a walk refused, for words: the kind, its errno (EPERM for the two
+// foreign kinds, ELOOP for links, EINVAL or EISDIR for what is not a
+// regular file) and the entry it stopped at, spelled as the walk reached it
+// (relative when the path was).
+struct GuardFailure {
+  GuardRefusal refusal = GuardRefusal::None;
+  int error = 0;
+  std::filesystem::path entry;
+};
+
+// An open file reached through the door. Owns its descriptor (closed on
+// destruction unless released).
+struct GuardedOpen : GuardFailure {
+  int fd = -1;
+  // The file reached, every link resolved (relative when the path was and
+  // no link led to an absolute path).
+  std::filesystem::path resolved;
+  struct stat status {};  // of the descriptor, once opened
+
+  GuardedOpen() = default;
+  GuardedOpen(GuardedOpen&& other) noexcept;
+  GuardedOpen& operator=(GuardedOpen&& other) noexcept;
+  GuardedOpen(const GuardedOpen&) = delete;
+  GuardedOpen& operator=(const GuardedOpen&) = delete;
+  ~GuardedOpen();
+
+  [[nodiscard]] bool ok() const noexcept { return fd >= 0; }
+  [[nodiscard]] int release() noexcept;
+};
+
+// Whether a link under the last name is followed by OpenGuardedFolder.
+enum class LastLink { Kept, Followed };
+
+// The folder a path's last name stands in, held open (O_PATH), and that
+// name, for creating, opening or renaming in that folder by *at calls.
+// Owns its descriptor.
+struct GuardedFolder : GuardFailure {
+  int fd = -1;
+  std::string name;  // the last name; empty for "/" or a path ending in "/"
+  std::filesystem::path resolved;  // the folder's path / name, links resolved
+  struct stat folderStatus {};     // of the folder's descriptor
+
+  GuardedFolder() = default;
+  GuardedFolder(GuardedFolder&& other) noexcept;
+  GuardedFolder& operator=(GuardedFolder&& other) noexcept;
+  GuardedFolder(const GuardedFolder&) = delete;
+  GuardedFolder& operator=(const GuardedFolder&) = delete;
+  ~GuardedFolder();
+
+  [[nodiscard]] bool ok() const noexcept { return fd >= 0; }
+  [[nodiscard]] int release() noexcept;
+};
+
+// Opens `path` through the door with the open(2) `flags` and `mode` (O_CREAT
+// makes the file in the folder reached). O_NOFOLLOW in `flags` refuses a
+// link under the last name (Link) instead of following a trusted one;
+// O_NONBLOCK stays on the descriptor only when asked for; O_TRUNC takes
+// effect only after the file is judged. `alsoTrusted`: one more owner whose
+// file (the last entry only, not links) is taken in a folder everyone may
+// write to.
+[[nodiscard]] GuardedOpen OpenGuarded(const std::filesystem::path& path, int flags, mode_t mode = 0,
+                                      std::optional<uid_t> alsoTrusted = std::nullopt) noexcept;
+
+// Walks to the folder of `path`'s last name by the same rule. With
+// LastLink::Followed a link under the last name is followed too (by the
+// rule) until the name is no link or does not exist: the folder and name
+// returned are then those of the file the links lead to. The last name
+// itself is not looked at otherwise: open it with O_NOFOLLOW and judge the
+// descriptor (JudgeGuardedFile).
+[[nodiscard]] GuardedFolder OpenGuardedFolder(const std::filesystem::path& path,
+                                              LastLink last = LastLink::Kept) noexcept;
+
+// Judges a file opened in a folder held by the door: a regular file, and in
+// a folder everyone may write to one of the running user, the folder's
+// owner or `alsoTrusted`. `entry` names the file in the failure.
+[[nodiscard]] GuardFailure JudgeGuardedFile(const struct stat& folderStatus, const struct stat& fileStatus,
+                                            const std::filesystem::path& entry,
+                                            std::optional<uid_t> alsoTrusted = std::nullopt);
+
+// A refusal in words, without a head: "the link X belongs to another user
+// of the shared folder Y, so it is not followed", "the file X belongs to
+// another user of the shared folder Y, so it is left as it is", "X is not an
+// ordinary file", "X is a link", "X leads through too many links", or the
+// system's text of the error. Empty for no failure.
+[[nodiscard]] std::string GuardRefusalWords(const GuardFailure& failure);
+
+}  // namespace tavrox
