@@ -1,6 +1,7 @@
 // Jobs whose files lie in folders other users may write to, and jobs whose
 // outputs would land on their own inputs: nothing of another user's is taken
 // in, and nothing the job reads is written.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,6 +206,35 @@ TEST_F(SharedFolderJob, AReadOnlySettingsFileIsLeftAsItIsAndTheJobWarns) {
   ASSERT_EQ(::stat(settings_.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0444u);
   EXPECT_THAT(FileNames(), ::testing::Contains("NorthField.pmap"));
+}
+
+// The check of the outputs' places writes nothing: a job refused at its
+// last output has made no file at all, not even for a moment.
+TEST_F(SharedFolderJob, TheOutputCheckMakesNoFile) {
+  ASSERT_EQ(::mkfifo(Path("NorthField_Exceptions.log").c_str(), 0600), 0);
+  const auto job = Job();
+  const std::string designBefore = ReadBytes(design_);
+  const std::vector<std::string> filesBefore = FileNames();
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+
+  EXPECT_EQ(Run(job), 1);
+  std::vector<std::string> made;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      made.emplace_back(event->len > 0 ? event->name : "");
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  EXPECT_THAT(console_.text(), ::testing::HasSubstr("NorthField_Exceptions.log"));
+  EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Failed\n"));
+  EXPECT_THAT(made, ::testing::IsEmpty());
+  EXPECT_EQ(ReadBytes(design_), designBefore);
+  EXPECT_EQ(FileNames(), filesBefore);
 }
 
 // A design without an extension has no backup name of its own: beside its
