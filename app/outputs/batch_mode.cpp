@@ -180,37 +180,42 @@ constexpr DesignCompanion kDesignCompanions[] = {
 
 // The design's companion files, beside the name the job gives and beside
 // the file a link leads to, where SQLite keeps them.
-std::vector<std::pair<fs::path, std::string_view>> designCompanionFiles(const fs::path& design) {
+std::vector<std::pair<FileIdentity, std::string_view>> designCompanionFiles(const fs::path& design) {
   std::vector<fs::path> names{design};
   std::error_code error;
   const fs::path real = fs::canonical(design, error);
   if (!error && real != design) names.push_back(real);
-  std::vector<std::pair<fs::path, std::string_view>> files;
+  std::vector<std::pair<FileIdentity, std::string_view>> files;
   for (const fs::path& name : names) {
     for (const DesignCompanion& companion : kDesignCompanions) {
-      files.emplace_back(name.string() + std::string(companion.suffix), companion.what);
+      files.emplace_back(identifyFile(name.string() + std::string(companion.suffix)), companion.what);
     }
   }
   return files;
 }
 
+// Each file is looked up once, however many it is compared with.
 JobEnd checkOutputsAgainstInputs(const std::vector<fs::path>& outputs, const Job& job, const JobInputs& inputs) {
+  const FileIdentity design = identifyFile(job.inputFile);
+  const FileIdentity jobFile = identifyFile(inputs.jobFile);
+  const FileIdentity settingsFile = identifyFile(inputs.settingsFile);
   const auto companions = designCompanionFiles(job.inputFile);
   for (const fs::path& output : outputs) {
+    const FileIdentity written = identifyFile(output);
     // Writing any output over the design would destroy the job's input.
-    if (isSameFile(output, job.inputFile)) {
+    if (isSameFile(written, design)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the Input Database file");
     }
     for (const auto& [companion, what] : companions) {
-      if (isSameFile(output, companion)) {
+      if (isSameFile(written, companion)) {
         return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite " + std::string(what));
       }
     }
-    if (isSameFile(output, inputs.jobFile)) {
+    if (isSameFile(written, jobFile)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the job file '" +
                              inputs.jobFile.string() + "'");
     }
-    if (isSameFile(output, inputs.settingsFile)) {
+    if (isSameFile(written, settingsFile)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the settings file '" +
                              inputs.settingsFile.string() + "'");
     }

@@ -1,5 +1,7 @@
 #include "app/model/design/file_checks.h"
 
+#include <sys/stat.h>
+
 #include <system_error>
 
 #include "app/model/settings/paths.h"
@@ -44,14 +46,28 @@ fs::path resolved(const fs::path& path) {
 
 }  // namespace
 
+FileIdentity identifyFile(const fs::path& path) {
+  FileIdentity identity;
+  if (path.empty()) return identity;
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) {
+    identity.exists = true;
+    identity.device = status.st_dev;
+    identity.inode = status.st_ino;
+  }
+  identity.resolved = resolved(path);
+  return identity;
+}
+
+bool isSameFile(const FileIdentity& a, const FileIdentity& b) {
+  if (a.resolved.empty() || b.resolved.empty()) return false;
+  if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
+  return a.resolved == b.resolved;
+}
+
 bool isSameFile(const fs::path& a, const fs::path& b) {
   if (a.empty() || b.empty()) return false;
-  std::error_code error;
-  if (fs::exists(a, error) && fs::exists(b, error)) {
-    const bool same = fs::equivalent(a, b, error);
-    if (!error) return same;
-  }
-  return resolved(a) == resolved(b);
+  return isSameFile(identifyFile(a), identifyFile(b));
 }
 
 bool isOpenDesignFile(const fs::path& path, const DesignState& state) {
