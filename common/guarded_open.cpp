@@ -73,7 +73,9 @@ class Walk {
         Enter(next, name);
         continue;
       }
-      if (errno != ENOTDIR) {
+      // A link under the name says ENOTDIR (O_DIRECTORY is judged on the
+      // link itself); ELOOP is taken the same way, for safety's sake.
+      if (errno != ENOTDIR && errno != ELOOP) {
         Fail(GuardRefusal::Failed, errno, Spelled(name));
         return false;
       }

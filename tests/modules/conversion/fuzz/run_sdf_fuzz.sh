@@ -12,7 +12,7 @@ support=(
   "$root/tests/modules/sdf/support/sdf_builder.cpp"
   "$root/tests/modules/conversion/support/catalogue_fixture.cpp"
   "$root/common/crc32.cpp" "$root/common/catalog_list.cpp" "$root/common/file_replacement.cpp"
-  "$root/common/shared_folder.cpp"
+  "$root/common/shared_folder.cpp" "$root/common/guarded_open.cpp"
 )
 sanitizers=(-fsanitize=fuzzer,address,undefined,function -fno-sanitize-recover=undefined,function)
 "$cxx" -std=c++20 -O1 -I"$root" "$root/tests/modules/conversion/fuzz/sdf_fuzz_seeds.cpp" \
