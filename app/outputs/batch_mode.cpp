@@ -7,7 +7,9 @@
 #include <future>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "app/model/catalogue/catalogue_library.h"
@@ -149,25 +151,71 @@ struct JobInputs {
 };
 
 // Every file the job writes: those beside the map and the backup the map
-// writer leaves there, under the job's time.
+// writer leaves there, under the job's time. A backup that would be the
+// design itself (a design without an extension in the map's folder) is not
+// made, so it is no output.
 std::vector<fs::path> allJobOutputs(const Job& job, const std::tm& jobTime) {
   std::vector<fs::path> outputs = jobOutputFiles(job.outputFile);
   const fs::path map(job.outputFile);
-  outputs.push_back(backupFileName(map.parent_path() / fs::path(job.inputFile).filename(), job.firmware, jobTime));
+  const fs::path design(job.inputFile);
+  if (std::optional<fs::path> backup =
+          backupTarget(design, map.parent_path() / design.filename(), job.firmware, true, jobTime)) {
+    outputs.push_back(std::move(*backup));
+  }
   return outputs;
 }
 
+// The files SQLite keeps beside a design are the design's: an output written
+// under one of their names would be taken into the design, or deleted, the
+// next time it is opened.
+struct DesignCompanion {
+  std::string_view suffix;
+  std::string_view what;
+};
+constexpr DesignCompanion kDesignCompanions[] = {
+    {"-journal", "the journal of the Input Database file"},
+    {"-wal", "the write-ahead log of the Input Database file"},
+    {"-shm", "the shared-memory index of the Input Database file"},
+};
+
+// The design's companion files, beside the name the job gives and beside
+// the file a link leads to, where SQLite keeps them.
+std::vector<std::pair<FileIdentity, std::string_view>> designCompanionFiles(const fs::path& design) {
+  std::vector<fs::path> names{design};
+  std::error_code error;
+  const fs::path real = fs::canonical(design, error);
+  if (!error && real != design) names.push_back(real);
+  std::vector<std::pair<FileIdentity, std::string_view>> files;
+  for (const fs::path& name : names) {
+    for (const DesignCompanion& companion : kDesignCompanions) {
+      files.emplace_back(identifyFile(name.string() + std::string(companion.suffix)), companion.what);
+    }
+  }
+  return files;
+}
+
+// Each file is looked up once, however many it is compared with.
 JobEnd checkOutputsAgainstInputs(const std::vector<fs::path>& outputs, const Job& job, const JobInputs& inputs) {
+  const FileIdentity design = identifyFile(job.inputFile);
+  const FileIdentity jobFile = identifyFile(inputs.jobFile);
+  const FileIdentity settingsFile = identifyFile(inputs.settingsFile);
+  const auto companions = designCompanionFiles(job.inputFile);
   for (const fs::path& output : outputs) {
+    const FileIdentity written = identifyFile(output);
     // Writing any output over the design would destroy the job's input.
-    if (isSameFile(output, job.inputFile)) {
+    if (isSameFile(written, design)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the Input Database file");
     }
-    if (isSameFile(output, inputs.jobFile)) {
+    for (const auto& [companion, what] : companions) {
+      if (isSameFile(written, companion)) {
+        return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite " + std::string(what));
+      }
+    }
+    if (isSameFile(written, jobFile)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the job file '" +
                              inputs.jobFile.string() + "'");
     }
-    if (isSameFile(output, inputs.settingsFile)) {
+    if (isSameFile(written, settingsFile)) {
       return JobEnd::failure("Error: Output file '" + output.string() + "' would overwrite the settings file '" +
                              inputs.settingsFile.string() + "'");
     }
@@ -181,6 +229,13 @@ JobEnd checkJob(const Job& job, const JobInputs& inputs, const std::tm& jobTime)
   if (job.firmware.empty()) return JobEnd::failure("Error: Firmware Version not provided");
   if (job.outputFile.empty()) return JobEnd::failure("Error: Output PMAP file not provided");
   if (!isExistingFile(job.inputFile)) {
+    // A pipe or a device is no design, and is told apart from a missing
+    // file as for the job file.
+    std::error_code error;
+    const fs::file_status status = fs::status(job.inputFile, error);
+    if (fs::exists(status) && !fs::is_directory(status)) {
+      return JobEnd::failure("Error: Input Database file '" + job.inputFile + "' is not an ordinary file");
+    }
     return JobEnd::failure("Error: Input Database file '" + job.inputFile + "' not found");
   }
   try {

@@ -6,8 +6,10 @@
 #include <system_error>
 
 #include "app/model/design/design_database.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/design/file_checks.h"
 #include "app/model/support/local_clock.h"
+#include "app/model/texts/backup_texts.h"
 #include "common/atomic_write.h"
 #include "common/file_replacement.h"
 
@@ -16,6 +18,12 @@ namespace tolvane {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A copy's failures in the user's words.
+constexpr FailureTexts kBackupFailureTexts{texts::kBackupBusy,    texts::kBackupReadOnly,
+                                           texts::kBackupDiskFull, texts::kBackupDamaged,
+                                           texts::kBackupInputOutputError, texts::kBackupFailed,
+                                           texts::kBackupNotMade};
 
 // The firmware text becomes part of a file name: nothing in it may act as
 // a folder separator or be invisible.
@@ -40,6 +48,13 @@ fs::path backupFileName(const fs::path& destination, std::string_view firmware, 
   return destination.parent_path() / stamped;
 }
 
+std::optional<fs::path> backupTarget(const fs::path& source, const fs::path& destination, std::string_view firmware,
+                                     bool stamp, const std::tm& localTime) {
+  fs::path target = stamp ? backupFileName(destination, firmware, localTime) : destination;
+  if (isSameFile(source, target)) return std::nullopt;
+  return target;
+}
+
 std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
                                        std::string_view firmware, bool stamp) {
   return backupDatabase(source, destination, firmware, stamp, localNow());
@@ -48,12 +63,13 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
 std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& destination,
                                        std::string_view firmware, bool stamp, const std::tm& localTime,
                                        WriteMode mode) {
-  const fs::path target = stamp ? backupFileName(destination, firmware, localTime) : destination;
   std::error_code error;
   if (!fs::is_regular_file(source, error)) {
     throw std::runtime_error("cannot back up " + source.string() + ": file not found");
   }
-  if (isSameFile(source, target)) return std::nullopt;
+  const std::optional<fs::path> written = backupTarget(source, destination, firmware, stamp, localTime);
+  if (!written) return std::nullopt;
+  const fs::path& target = *written;
   // The copy is made under a temporary name and put into place (a file
   // replacement): a failed copy never touches an earlier backup of the same
   // name, and replacing one costs no journalling of its old pages. What a
@@ -70,7 +86,7 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   try {
     DesignDatabase::copyFile(source, replacement.temporary());
   } catch (const std::exception& failure) {
-    throw failed(failure.what());
+    throw failed(failureMessage(failure, kBackupFailureTexts));
   }
   if (!replacement.Commit(mode == WriteMode::Durable)) throw failed(replacement.message());
   return target;

@@ -18,6 +18,14 @@ namespace tolvane {
 [[nodiscard]] std::filesystem::path backupFileName(const std::filesystem::path& destination,
                                                    std::string_view firmware, const std::tm& localTime);
 
+// The file backupDatabase of source to destination writes (with stamp: to
+// backupFileName of it at localTime), or no value when that file is the
+// source itself, which is never copied onto itself.
+[[nodiscard]] std::optional<std::filesystem::path> backupTarget(const std::filesystem::path& source,
+                                                                const std::filesystem::path& destination,
+                                                                std::string_view firmware, bool stamp,
+                                                                const std::tm& localTime);
+
 // Copies the whole database at source to destination (with stamp: to
 // backupFileName of it at the current local time), creating the file or
 // replacing its contents. Returns the path written, or no value when that

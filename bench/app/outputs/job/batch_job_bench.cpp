@@ -9,7 +9,9 @@
 // Both run in every iteration, so that the ratio holds while the machine's
 // speed drifts. Counters: job_ms and work_ms (mean wall time of one job and
 // of its unavoidable work), ratio (job time over work time) and peak_MiB
-// (the largest resident set of any job run).
+// (the job's own peak resident set, taken through job_peak_memory, a small
+// launcher: a child forked from this benchmark would count the benchmark's
+// own pages into its peak).
 //
 // Four designs: the example design of scripts/run-example, a generated
 // design of 128 groups and 5,000 registers, and two moved designs (made for
@@ -21,7 +23,6 @@
 // all. TOLVANE_BENCH_PROGRAM names another build of the program to measure
 // instead of this one.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +50,6 @@ namespace fs = std::filesystem;
 struct ProcessRun {
   bool ok = false;  // started and exited with status 0
   double seconds = 0;
-  double peakMiB = 0;
 };
 
 // Runs argv (found on PATH) in folder, its standard output going to
@@ -77,10 +77,8 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const fs::path& fold
   }
   if (child < 0) return run;
   int status = 0;
-  rusage usage{};
-  if (::wait4(child, &status, 0, &usage) != child) return run;
+  if (::waitpid(child, &status, 0) != child) return run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  run.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
@@ -117,6 +115,18 @@ class JobFolder {
     const fs::path tolvane = program();
     return runProcess({tolvane.string(), job_.string()}, tolvane.parent_path(), {},
                       {"TOLVANE_SETTINGS=" + settings_.string()});
+  }
+
+  // The job's own peak resident set in MiB, started by the small launcher
+  // as time(1) would start it; 0 when the run failed.
+  [[nodiscard]] double jobPeakMiB() const {
+    const fs::path tolvane = program();
+    const fs::path report = dir_ / "peak.txt";
+    const ProcessRun run = runProcess({TOLVANE_PEAK_LAUNCHER, report.string(), tolvane.string(), job_.string()},
+                                      tolvane.parent_path(), {}, {"TOLVANE_SETTINGS=" + settings_.string()});
+    double peakKiB = 0;
+    if (run.ok) std::ifstream(report) >> peakKiB;
+    return peakKiB / 1024.0;
   }
 
   // What no job can avoid, on the manual it wrote and on its design.
@@ -164,7 +174,12 @@ void runJobAgainstItsWork(benchmark::State& state, const JobFolder& folder) {
     state.SetIterationTime(job.seconds);
     jobSeconds += job.seconds;
     workSeconds += work.seconds;
-    peakMiB = std::max(peakMiB, job.peakMiB);
+  }
+  // Outside the timed runs: the launcher is one process more.
+  for (int run = 0; run < 2; ++run) peakMiB = std::max(peakMiB, folder.jobPeakMiB());
+  if (peakMiB == 0) {
+    state.SkipWithError("the job failed under the peak memory launcher");
+    return;
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["job_ms"] = 1000.0 * jobSeconds / iterations;

@@ -1,6 +1,7 @@
 #include "app/model/design/backup.h"
 #include "app/model/settings/recent_files.h"
 
+#include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
 #include "app/model/design/design_database.h"
@@ -104,6 +105,32 @@ TEST_F(BackupTest, AFailedCopyLeavesNoPartialFile) {
   EXPECT_THROW(backupDatabase(text, target, "", false), std::runtime_error);
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_THROW(backupDatabase(folder / "missing.tvd", target, "", false), std::runtime_error);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// What SQLite says of a failed copy reaches the user in the program's words.
+TEST_F(BackupTest, AFailedCopySaysWhyInTheProgramsWords) {
+  const auto target = folder / "out.sbck";
+  const auto failureOf = [&](const std::filesystem::path& source) -> std::string {
+    try {
+      (void)backupDatabase(source, target, "", false);
+    } catch (const std::runtime_error& failure) {
+      return failure.what();
+    }
+    return "no failure";
+  };
+  const auto text = folder / "notes.tvd";
+  testing::writeBytes(text, "this is not a database, it is a long enough text file to look like one page");
+  EXPECT_EQ(failureOf(text), "cannot back up " + text.string() + " to " + target.string() +
+                                 ": the design file is damaged");
+  // Another program holds the design for longer than the copy waits.
+  {
+    SQLite::Database other(design.string(), SQLite::OPEN_READWRITE);
+    other.exec("BEGIN EXCLUSIVE");
+    EXPECT_EQ(failureOf(design), "cannot back up " + design.string() + " to " + target.string() +
+                                     ": the design is being changed by another program; please try again in a "
+                                     "moment");
+  }
   EXPECT_FALSE(std::filesystem::exists(target));
 }
 

@@ -52,6 +52,25 @@ TEST_F(FileChecks, OneFileUnderManyNamesIsTheSameFile) {
   EXPECT_FALSE(isSameFile("", ""));
 }
 
+// A writer that meets a link to nothing makes the file the link leads to:
+// the link names that file, wherever the link and its target stand.
+TEST_F(FileChecks, ALinkToAFileNotMadeYetNamesThatFile) {
+  fs::create_symlink(folder / "maps" / "later.ini", folder / "absolute.html");
+  fs::create_symlink("later.ini", folder / "maps" / "relative.html");
+  fs::create_symlink("maps/relative.html", folder / "chain.html");
+  fs::create_directory_symlink("maps", folder / "folder-link");
+  fs::create_symlink("../maps/later.ini", folder / "maps" / "up.html");
+  for (const char* link : {"absolute.html", "maps/relative.html", "chain.html", "folder-link/relative.html",
+                           "folder-link/up.html"}) {
+    EXPECT_TRUE(isSameFile(link, "maps/later.ini")) << link;
+    EXPECT_TRUE(isSameFile("maps/later.ini", folder / link)) << link;
+    EXPECT_FALSE(isSameFile(link, "maps/other.ini")) << link;
+  }
+  fs::create_symlink("loop-b", folder / "loop-a");
+  fs::create_symlink("loop-a", folder / "loop-b");
+  EXPECT_FALSE(isSameFile("loop-a", "maps/later.ini"));
+}
+
 TEST_F(FileChecks, NewDatabaseRefusesTheOpenDesignUnderAnyName) {
   const DesignState state = openAt(folder / "maps" / "a.tvd");
   EXPECT_EQ(checkNewDesignFile("maps/new.tvd", state), NewDesignFileCheck::Create);

@@ -50,6 +50,33 @@ TEST_F(BatchJobTest, AJobFileThatIsNoOrdinaryFileIsSaidSoAndNotRead) {
   }
 }
 
+// A design that is no ordinary file is said so, as a job file is: a pipe
+// is never opened (nobody may ever write into it).
+TEST_F(BatchJobTest, AnInputDatabaseThatIsNoOrdinaryFileIsSaidSo) {
+  namespace fs = std::filesystem;
+  ASSERT_EQ(::mkfifo(Path("pipe.tvd").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", Path("zero.tvd"));
+  fs::create_directory(Path("folder.tvd"));
+  fs::create_symlink(Path("gone.tvd"), Path("dangling.tvd"));
+  const struct {
+    std::string design;
+    std::string error;
+  } cases[] = {
+      {Path("pipe.tvd").string(), "Error: Input Database file '" + Path("pipe.tvd").string() + "' is not an ordinary file"},
+      {Path("zero.tvd").string(), "Error: Input Database file '" + Path("zero.tvd").string() + "' is not an ordinary file"},
+      {"/dev/null", "Error: Input Database file '/dev/null' is not an ordinary file"},
+      {Path("folder.tvd").string(), "Error: Input Database file '" + Path("folder.tvd").string() + "' not found"},
+      {Path("dangling.tvd").string(), "Error: Input Database file '" + Path("dangling.tvd").string() + "' not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.design);
+    EXPECT_EQ(Run(WriteJob({"InputFile=" + c.design, "Firmware=3.538", "OutputFile=" + Path("plant.pmap").string()})),
+              1);
+    EXPECT_EQ(console_.text(), "\n" + c.error + "\nStatus: Failed\n");
+  }
+  EXPECT_FALSE(fs::exists(Path("plant.pmap")));
+}
+
 struct CheckCase {
   friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.label; }
   const char* label;

@@ -128,6 +128,27 @@ TEST_F(BatchJob, ASettingsFileThatCannotBeWrittenHoldsBackNoOutput) {
   EXPECT_EQ(ReadBytes(Path("not-a-folder")), "");
 }
 
+// The manual, the map, the log and the backup's name tell one time: the job
+// reads the clock once. A clock that moves on a day and a minute with every
+// read shows any second read.
+TEST_F(BatchJob, AJobReadsTheClockOnce) {
+  int reads = 0;
+  BatchEnvironment environment;
+  environment.console = &console_;
+  environment.settingsFile = settings_;
+  environment.clock = [&reads] {
+    std::tm time = FixedTime();
+    time.tm_mday += reads;
+    time.tm_min += reads;
+    ++reads;
+    return time;
+  };
+  ASSERT_EQ(runBatchJob(Job().string(), environment), 0) << console_.text();
+  EXPECT_EQ(reads, 1);
+  EXPECT_THAT(FileNames(), Contains("NorthField_20240315_1430_3.538.sbck"));
+  EXPECT_THAT(ReadBytes(Path("NorthField_Exceptions.log")), HasSubstr("2024-03-15 14:30:00"));
+}
+
 TEST_F(BatchJob, ModelNameDecidesTheMapFormatAndTheModelIdOnlyTheCap) {
   ASSERT_EQ(Run(Job({"DeviceModelID=0x31000001"})), 0);
   const std::string map = ReadBytes(map_);

@@ -1,6 +1,7 @@
 // Jobs whose files lie in folders other users may write to, and jobs whose
 // outputs would land on their own inputs: nothing of another user's is taken
 // in, and nothing the job reads is written.
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,6 +209,54 @@ TEST_F(SharedFolderJob, AReadOnlySettingsFileIsLeftAsItIsAndTheJobWarns) {
   EXPECT_THAT(FileNames(), ::testing::Contains("NorthField.pmap"));
 }
 
+// The check of the outputs' places writes nothing: a job refused at its
+// last output has made no file at all, not even for a moment.
+TEST_F(SharedFolderJob, TheOutputCheckMakesNoFile) {
+  ASSERT_EQ(::mkfifo(Path("NorthField_Exceptions.log").c_str(), 0600), 0);
+  const auto job = Job();
+  const std::string designBefore = ReadBytes(design_);
+  const std::vector<std::string> filesBefore = FileNames();
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(::inotify_add_watch(watch, dir_.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+
+  EXPECT_EQ(Run(job), 1);
+  std::vector<std::string> made;
+  alignas(inotify_event) char buffer[8192];
+  for (ssize_t got; (got = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (char* at = buffer; at < buffer + got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(at);
+      made.emplace_back(event->len > 0 ? event->name : "");
+      at += sizeof(inotify_event) + event->len;
+    }
+  }
+  ::close(watch);
+  EXPECT_THAT(console_.text(), ::testing::HasSubstr("NorthField_Exceptions.log"));
+  EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Failed\n"));
+  EXPECT_THAT(made, ::testing::IsEmpty());
+  EXPECT_EQ(ReadBytes(design_), designBefore);
+  EXPECT_EQ(FileNames(), filesBefore);
+}
+
+// A design without an extension has no backup name of its own: beside its
+// map the backup would be the design itself, so none is made, and the job
+// writes everything else.
+TEST_F(SharedFolderJob, ADesignWithoutAnExtensionBesideItsMapIsNotBackedUpOntoItself) {
+  fs::rename(design_, Path("NorthField"));
+  design_ = Path("NorthField").string();
+  const auto job = Job();
+  const std::string designBefore = ReadBytes(design_);
+
+  EXPECT_EQ(Run(job), 0) << console_.text();
+  EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Success\n"));
+  EXPECT_EQ(FileNames(), (std::vector<std::string>{"NorthField", "NorthField.pmap", "NorthField_Exceptions.log",
+                                                   "NorthField_Manual.csv", "NorthField_Manual.html",
+                                                   "NorthField_Validation.h", "Tolvane.INI", "job.ini"}));
+  // The job stores its values in the design, which is otherwise whole.
+  EXPECT_NE(ReadBytes(design_), designBefore);
+  EXPECT_EQ(ReadBytes(design_).substr(0, 16), std::string("SQLite format 3\0", 16));
+}
+
 // Outputs that are the job's own inputs, under any name: the job fails
 // before anything is written, and every file stays as it was.
 struct InputCase {
@@ -217,6 +266,8 @@ struct InputCase {
   std::vector<std::string> folders;                          // made first
   std::vector<std::pair<std::string, std::string>> links;    // name and the file it leads to
   std::vector<std::pair<std::string, std::string>> hardLinks;
+  bool settingsFileNotMadeYet = false;  // the job would make it
+  std::string inputFile = {};           // in place of the design's own name; "@" as above
   friend void PrintTo(const InputCase& c, std::ostream* os) { *os << c.label; }
 };
 
@@ -226,6 +277,8 @@ TEST_P(OutputsOverInputs, FailTheJobBeforeAnythingIsWritten) {
   const InputCase& c = GetParam();
   for (const std::string& folder : c.folders) fs::create_directories(Path(folder));
   map_ = Expand(c.outputFile);
+  if (!c.inputFile.empty()) design_ = Expand(c.inputFile);
+  if (c.settingsFileNotMadeYet) fs::remove(settings_);
   const auto job = Job();
   for (const auto& [name, to] : c.links) fs::create_symlink(Path(to), Path(name));
   for (const auto& [name, to] : c.hardLinks) fs::create_hard_link(Path(to), Path(name));
@@ -260,7 +313,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {}, {}, {{"NorthField_20240315_1430_3.538.sbck", "job.ini"}}},
         InputCase{"CsvIsAHardLinkOfTheSettingsFile", "@/NorthField.pmap",
                   "Error: Output file '@/NorthField_Manual.csv' would overwrite the settings file '@/Tolvane.INI'",
-                  {}, {}, {{"NorthField_Manual.csv", "Tolvane.INI"}}}),
+                  {}, {}, {{"NorthField_Manual.csv", "Tolvane.INI"}}},
+        // A writer writes through a link to nothing yet, making the file it
+        // leads to: the settings file the job makes before its outputs.
+        InputCase{"ManualIsALinkToTheSettingsFileNotMadeYet", "@/NorthField.pmap",
+                  "Error: Output file '@/NorthField_Manual.html' would overwrite the settings file '@/Tolvane.INI'",
+                  {}, {{"NorthField_Manual.html", "Tolvane.INI"}}, {}, true},
+        InputCase{"MapIsALinkToTheSettingsFileNotMadeYetSpelledOtherwise", "@/NorthField.pmap",
+                  "Error: Output file '@/NorthField.pmap' would overwrite the settings file '@/Tolvane.INI'",
+                  {"maps"}, {{"NorthField.pmap", "maps/../Tolvane.INI"}}, {}, true},
+        // SQLite takes the files beside a design for the design's own: a
+        // journal is rolled into it or deleted at its next open.
+        InputCase{"MapIsTheDesignsJournal", "@/NorthField.tvd-journal",
+                  "Error: Output file '@/NorthField.tvd-journal' would overwrite the journal of the Input Database "
+                  "file", {}, {}, {}},
+        InputCase{"MapIsTheDesignsWriteAheadLog", "@/maps/../NorthField.tvd-wal",
+                  "Error: Output file '@/maps/../NorthField.tvd-wal' would overwrite the write-ahead log of the Input "
+                  "Database file", {"maps"}, {}, {}},
+        InputCase{"MapIsTheDesignsIndex", "@/NorthField.tvd-shm",
+                  "Error: Output file '@/NorthField.tvd-shm' would overwrite the shared-memory index of the Input "
+                  "Database file", {}, {}, {}},
+        InputCase{"HeaderIsALinkToTheDesignsJournalNotMadeYet", "@/NorthField.pmap",
+                  "Error: Output file '@/NorthField_Validation.h' would overwrite the journal of the Input Database "
+                  "file", {}, {{"NorthField_Validation.h", "NorthField.tvd-journal"}}, {}},
+        InputCase{"BackupIsALinkToTheDesignsWriteAheadLog", "@/NorthField.pmap",
+                  "Error: Output file '@/NorthField_20240315_1430_3.538.sbck' would overwrite the write-ahead log of "
+                  "the Input Database file", {}, {{"NorthField_20240315_1430_3.538.sbck", "NorthField.tvd-wal"}}, {}},
+        // Beside a linked design SQLite keeps the journal of the file the
+        // link leads to.
+        InputCase{"MapIsTheJournalOfTheFileTheDesignsLinkLeadsTo", "@/NorthField.tvd-journal",
+                  "Error: Output file '@/NorthField.tvd-journal' would overwrite the journal of the Input Database "
+                  "file", {}, {{"Linked.tvd", "NorthField.tvd"}}, {}, false, "@/Linked.tvd"},
+        InputCase{"MapIsTheIndexBesideTheDesignsLink", "@/Linked.tvd-shm",
+                  "Error: Output file '@/Linked.tvd-shm' would overwrite the shared-memory index of the Input "
+                  "Database file", {}, {{"Linked.tvd", "NorthField.tvd"}}, {}, false, "@/Linked.tvd"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
