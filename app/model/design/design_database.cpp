@@ -82,12 +82,10 @@ DesignFileError::Kind kindOf(const SQLite::Exception& error) {
 // An SQLite failure of opening or creating the design `file`, as the
 // error to throw: a file the design's files refused is told as such.
 DesignFileError openFailure(const SQLite::Exception& failure, const fs::path& file, bool create) {
-  if ((failure.getErrorCode() & 0xFF) == SQLITE_CANTOPEN || failure.getExtendedErrorCode() == SQLITE_IOERR_DELETE) {
-    if (const auto refusal = takeDoorRefusal()) {
-      return DesignFileError(refusal->entry == DoorRefusal::Entry::BesideDesign ? DesignFileError::Kind::ForeignJournal
-                                                                                  : DesignFileError::Kind::Refused,
-                             designNotOpenedMessage(file, *refusal, create));
-    }
+  if (const auto refusal = doorRefusalBehind(failure)) {
+    return DesignFileError(refusal->entry == DoorRefusal::Entry::BesideDesign ? DesignFileError::Kind::ForeignJournal
+                                                                                : DesignFileError::Kind::Refused,
+                           designNotOpenedMessage(file, *refusal, create));
   }
   return DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
 }
@@ -333,9 +331,7 @@ void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
   try {
     copyThroughTheDoor(source, target);
   } catch (const SQLite::Exception& failure) {
-    if ((failure.getErrorCode() & 0xFF) == SQLITE_CANTOPEN) {
-      if (const auto refusal = takeDoorRefusal()) throw std::runtime_error(doorRefusalWords(*refusal));
-    }
+    if (const auto refusal = doorRefusalBehind(failure)) throw std::runtime_error(doorRefusalWords(*refusal));
     throw;
   }
 }

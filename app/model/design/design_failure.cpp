@@ -53,15 +53,22 @@ std::string designNotOpenedMessage(const std::filesystem::path& file, const Door
                             : "What it leads to is left as it is.");
 }
 
+std::optional<DoorRefusal> doorRefusalBehind(const std::exception& error) {
+  const auto* failure = dynamic_cast<const SQLite::Exception*>(&error);
+  if (failure == nullptr) return std::nullopt;
+  // SQLite says only that it could not open or remove a file: the design's
+  // files say which and why when they refused it.
+  if ((failure->getErrorCode() & 0xFF) != SQLITE_CANTOPEN && failure->getExtendedErrorCode() != SQLITE_IOERR_DELETE) {
+    return std::nullopt;
+  }
+  return takeDoorRefusal();
+}
+
 std::string failureMessage(const std::exception& error, const FailureTexts& texts) {
   const auto* failure = dynamic_cast<const SQLite::Exception*>(&error);
   if (failure == nullptr) return error.what();
-  // SQLite says only that it could not open or remove a file: the design's
-  // files say which and why when they refused it.
-  if ((failure->getErrorCode() & 0xFF) == SQLITE_CANTOPEN || failure->getExtendedErrorCode() == SQLITE_IOERR_DELETE) {
-    if (const auto refusal = takeDoorRefusal()) {
-      return fmt::format("{}.\nThe design is left as it is; {}", sentence(doorRefusalWords(*refusal)), texts.notDone);
-    }
+  if (const auto refusal = doorRefusalBehind(error)) {
+    return fmt::format("{}.\nThe design is left as it is; {}", sentence(doorRefusalWords(*refusal)), texts.notDone);
   }
   // The primary code: SQLite may report an extended one.
   switch (failure->getErrorCode() & 0xFF) {

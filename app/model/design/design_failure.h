@@ -2,6 +2,7 @@
 // Why a change of the design was not made, or a read of it failed, told in
 // the user's words.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -78,6 +79,10 @@ inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,   
 // not followed", "X is not an ordinary file", ... `design` names the design
 // where a file beside it was refused ("the design", or "it").
 [[nodiscard]] std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design = "the design");
+
+// The refusal of the design's files behind an SQLite failure that says only
+// that it could not open or remove a file; taken, so that it is told once.
+[[nodiscard]] std::optional<DoorRefusal> doorRefusalBehind(const std::exception& error);
 
 // Why the design `file` was not opened (or, with `create`, not created):
 // the refusal, and that the design is left as it is.

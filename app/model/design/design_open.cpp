@@ -1,5 +1,6 @@
 #include "app/model/design/design_open.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -102,7 +103,13 @@ OpenOutcome openOrCreate(DesignState& state, DesignDatabase& database, const std
     }
     state.recordsUsed = database.countRegisters();
   } catch (const std::exception& error) {
+    // A file beside the design refused at the first reads (put there the
+    // moment the design was opened) is told as at the open.
+    const std::optional<DoorRefusal> refusal = doorRefusalBehind(error);
     database.close();
+    if (refusal) {
+      return report(failure(OpenOutcome::Status::Refused, designNotOpenedMessage(file, *refusal, create), error.what()));
+    }
     return report(failure(OpenOutcome::Status::Invalid, create ? kUnableToCreateMessage : kNotValidMessage,
                           error.what()));
   }

@@ -10,6 +10,7 @@
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/catalogue/register_classes.h"
 #include "app/model/design/backup.h"
+#include "app/model/design/design_failure.h"
 #include "app/model/design/group_layout.h"
 #include "app/model/design/register_fields.h"
 #include "app/model/rules/target_rules.h"
@@ -302,6 +303,7 @@ SessionOpenResult DesignSession::openFile(const fs::path& file, const NewDesignS
       // A design whose registers may not match its catalogue is not left
       // open: the open failed.
       result.refreshError = error.what();
+      if (const auto refusal = doorRefusalBehind(error)) result.refreshRefused = designNotOpenedMessage(file, *refusal);
       closeDesign();
       return result;
     }

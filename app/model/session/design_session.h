@@ -50,11 +50,13 @@ enum class RecentFileEntry {
 struct SessionOpenResult {
   OpenOutcome outcome;       // the open itself
   std::string refreshError;  // re-resolution or the overlap marks failed; the design was closed again
+  std::string refreshRefused;  // why, in words, when a file beside the design was refused then
 
   [[nodiscard]] bool succeeded() const noexcept { return outcome.opened() && refreshError.empty(); }
   // The text to show when it did not succeed.
   [[nodiscard]] std::string_view message() const noexcept {
-    return outcome.opened() ? kFileInUseMessage : std::string_view(outcome.message);
+    if (!outcome.opened()) return outcome.message;
+    return refreshRefused.empty() ? kFileInUseMessage : std::string_view(refreshRefused);
   }
 };
 

@@ -26,6 +26,7 @@
 #include "app/model/design/backup.h"
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_failure.h"
+#include "app/model/design/design_open.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
 
@@ -152,6 +153,29 @@ TEST_F(DesignFileDoorTest, AJournalLeftWhileTheDesignIsOpenIsNeverTaken) {
   fs::remove(journal);
   EXPECT_EQ(database.setting("MapName"), "Plant map");
   EXPECT_EQ(database.groups().size(), 200u);
+}
+
+// A journal put beside the design after SQLite opened it, before the open's
+// first reads of groups and registers: the open fails in the words of a
+// refusal at the open, not as a design that is no design.
+TEST_F(DesignFileDoorTest, AJournalLeftBetweenTheOpenAndItsFirstReadsIsToldAsAtTheOpen) {
+  shareFolder(01777);
+  const std::string before = readBytes(design);
+  const fs::path journal = design.string() + "-journal";
+  const fs::path planted = hotJournalSettingEvil();
+  DesignState state;
+  state.firmwareVersion = "3.300";
+  // The catalogue reload comes between the open's first read (the target)
+  // and its reads of the groups.
+  const CatalogueReload plantOnReload = [&](const std::string&, const std::string&) { fs::rename(planted, journal); };
+  const OpenOutcome outcome = openDesign(state, database, design, false, plantOnReload);
+  EXPECT_EQ(outcome.status, OpenOutcome::Status::Refused);
+  EXPECT_EQ(outcome.message, "The design " + design.string() + " is not opened:\nthe file " + journal.string() +
+                                 " beside it belongs to another user of the shared folder " + shared.string() +
+                                 ".\nOpening the design would take that file into it; the design is left as it is.");
+  EXPECT_FALSE(database.isOpen());
+  EXPECT_EQ(readBytes(design), before);
+  EXPECT_TRUE(fs::exists(journal));
 }
 
 // Another user's program plants the journal the moment the design is

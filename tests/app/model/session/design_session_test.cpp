@@ -1553,5 +1553,73 @@ TEST_F(SessionTest, AReadOnlySettingsFileIsLeftAsItIsAndSaidSoOnce) {
   EXPECT_EQ(testing::readBytes(settings), before);
 }
 
+// A journal another user puts beside a design in a folder everyone may
+// write to, the moment the window has opened it and before it re-resolves
+// the registers: the open fails in the words of the refusal, not as a file
+// that may be in use, and the design is left as it is.
+class JournalAtTheOpenTest : public SessionTest {
+ protected:
+  class PlantOnOpen final : public SessionObserver {
+   public:
+    std::function<void()> plant;
+    void designOpened() override {
+      if (plant) std::exchange(plant, nullptr)();
+    }
+  };
+};
+
+TEST_F(JournalAtTheOpenTest, IsToldInWordsAndTheDesignIsLeftAsItIs) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0711), 0);
+  const fs::path shared = folder / "shared";
+  fs::create_directory(shared);
+  const fs::path file = shared / "Plant.tvd";
+  fs::rename(writeDesign("Plant.tvd", "3.538", "TavroCG2", {{7000, 1, {{kFlow, "m32_FC_Flow"}}}}), file);
+  {
+    DesignDatabase writer;
+    writer.open(file);
+    // Enough groups that a change spills out of a small cache, as the
+    // journal of a killed writer does.
+    writer.inTransaction([&] {
+      for (int i = 0; i < 200; ++i) writer.insertGroup({0, "Group " + std::to_string(i), 8000 + 10 * i, 1, false});
+    });
+  }
+  // A killed writer's journal of a copy, given to the other user.
+  const fs::path copy = folder / "Copy.tvd";
+  fs::copy_file(file, copy);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    SQLite::Database db(copy.string(), SQLite::OPEN_READWRITE);
+    db.exec("PRAGMA cache_size=2");
+    db.exec("BEGIN");
+    db.exec("UPDATE Settings SET Value = 'EVIL'");
+    db.exec("UPDATE Blocks SET BlockName = BlockName || '!'");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const fs::path planted = copy.string() + "-journal";
+  ASSERT_TRUE(fs::exists(planted));
+  ASSERT_EQ(::chown(planted.c_str(), test_user::kOrdinaryUser, test_user::kOrdinaryUser), 0);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  const fs::path journal = file.string() + "-journal";
+  PlantOnOpen plantOnOpen;
+  plantOnOpen.plant = [&] { fs::rename(planted, journal); };
+  session->addObserver(plantOnOpen);
+  const std::string before = testing::readBytes(file);
+
+  const SessionOpenResult result = session->open(file, false, true);
+
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.message(), "The design " + file.string() + " is not opened:\nthe file " + journal.string() +
+                                  " beside it belongs to another user of the shared folder " + shared.string() +
+                                  ".\nOpening the design would take that file into it; the design is left as it is.");
+  EXPECT_FALSE(session->state().databaseOpen);
+  EXPECT_EQ(testing::readBytes(file), before);
+  EXPECT_TRUE(fs::exists(journal));
+  session->removeObserver(plantOnOpen);
+  ::chmod(shared.c_str(), 0700);
+}
+
 }  // namespace
 }  // namespace tolvane
