@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/owned_entries.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavrox {
@@ -127,20 +128,10 @@ class SharedFolderLinkTest : public FileReplacementTest {
 
   // A folder with the given mode (and owner, when given).
   fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {
-    const fs::path made = folder_ / name;
-    fs::create_directory(made);
-    if (owner) {
-      EXPECT_EQ(::chown(made.c_str(), *owner, *owner), 0) << made;
-    }
-    EXPECT_EQ(::chmod(made.c_str(), mode), 0) << made;
-    return made;
+    return test_user::makeFolder(folder_ / name, mode, owner);
   }
-  // A link at `link` to `to`, belonging to `owner` when given.
   static void Link(const fs::path& to, const fs::path& link, std::optional<uid_t> owner = std::nullopt) {
-    fs::create_symlink(to, link);
-    if (owner) {
-      EXPECT_EQ(::lchown(link.c_str(), *owner, *owner), 0) << link;
-    }
+    test_user::makeLink(to, link, owner);
   }
 };
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/owned_entries.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavrox {
@@ -44,19 +45,10 @@ class GuardedOpenTest : public ::testing::Test {
     return text;
   }
   fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {
-    const fs::path made = folder_ / name;
-    fs::create_directories(made);
-    if (owner) {
-      EXPECT_EQ(::chown(made.c_str(), *owner, *owner), 0) << made;
-    }
-    EXPECT_EQ(::chmod(made.c_str(), mode), 0) << made;
-    return made;
+    return test_user::makeFolder(folder_ / name, mode, owner);
   }
   static void Link(const fs::path& to, const fs::path& link, std::optional<uid_t> owner = std::nullopt) {
-    fs::create_symlink(to, link);
-    if (owner) {
-      EXPECT_EQ(::lchown(link.c_str(), *owner, *owner), 0) << link;
-    }
+    test_user::makeLink(to, link, owner);
   }
   static bool Root() { return ::geteuid() == 0; }
 

@@ -27,6 +27,7 @@
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_failure.h"
 #include "app/model/design/design_open.h"
+#include "tests/app/model/design/killed_writers_journal.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,22 +48,6 @@ std::string mapNameIn(const fs::path& file) {
   writeBytes(look / "look.tvd", readBytes(file));
   SQLite::Database db((look / "look.tvd").string(), SQLite::OPEN_READONLY);
   return db.execAndGet("SELECT Value FROM Settings WHERE Field = 'MapName'").getString();
-}
-
-// Runs `step` in a child process and waits for it; true when it returned
-// true. The child ends with _exit.
-bool inChild(const std::function<bool()>& step) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    try {
-      ::_exit(step() ? 0 : 1);
-    } catch (const std::exception& error) {
-      std::fputs(error.what(), stderr);
-      ::_exit(1);
-    }
-  }
-  int status = 0;
-  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 class DesignFileDoorTest : public ::testing::Test {
@@ -91,28 +76,7 @@ class DesignFileDoorTest : public ::testing::Test {
     ::chmod(shared.c_str(), 0700);
   }
 
-  // A journal a writer killed half-way through a change left beside a copy
-  // of the design whose MapName is EVIL: rolled into the design, it makes
-  // the design's MapName EVIL. Made in the private folder, owned by kOther.
-  fs::path hotJournalSettingEvil() {
-    const fs::path copy = folder / "Copy.tvd";
-    fs::copy_file(design, copy, fs::copy_options::overwrite_existing);
-    EXPECT_TRUE(inChild([&] {
-      SQLite::Database db(copy.string(), SQLite::OPEN_READWRITE);
-      db.exec("UPDATE Settings SET Value = 'EVIL' WHERE Field = 'MapName'");
-      db.exec("PRAGMA cache_size=2");
-      db.exec("BEGIN");
-      db.exec("UPDATE Settings SET Value = 'changing'");
-      db.exec("UPDATE Blocks SET BlockName = BlockName || '!'");
-      ::_exit(0);
-      return true;
-    }));
-    const fs::path journal = copy.string() + "-journal";
-    EXPECT_TRUE(fs::exists(journal)) << "no hot journal was left";
-    EXPECT_EQ(::chown(journal.c_str(), kOther, kOther), 0);
-    fs::remove(copy);
-    return journal;
-  }
+  fs::path hotJournalSettingEvil() { return testing::killedWritersJournalSettingEvil(design, folder.path(), kOther); }
 
   void shareFolder(mode_t mode) { ASSERT_EQ(::chmod(shared.c_str(), mode), 0); }
 };

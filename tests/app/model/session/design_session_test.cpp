@@ -25,6 +25,7 @@
 #include "tests/app/model/design/busy_waits.h"
 #include "tests/app/model/session/session_busy_waits.h"
 #include "tests/app/model/design/design_database_peer.h"
+#include "tests/app/model/design/killed_writers_journal.h"
 #include "tests/app/model/session/session_test_access.h"
 #include "tests/app/model/support/capturing_console.h"
 #include "tests/support/as_another_user.h"
@@ -1584,23 +1585,8 @@ TEST_F(JournalAtTheOpenTest, IsToldInWordsAndTheDesignIsLeftAsItIs) {
       for (int i = 0; i < 200; ++i) writer.insertGroup({0, "Group " + std::to_string(i), 8000 + 10 * i, 1, false});
     });
   }
-  // A killed writer's journal of a copy, given to the other user.
-  const fs::path copy = folder / "Copy.tvd";
-  fs::copy_file(file, copy);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    SQLite::Database db(copy.string(), SQLite::OPEN_READWRITE);
-    db.exec("PRAGMA cache_size=2");
-    db.exec("BEGIN");
-    db.exec("UPDATE Settings SET Value = 'EVIL'");
-    db.exec("UPDATE Blocks SET BlockName = BlockName || '!'");
-    ::_exit(0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  const fs::path planted = copy.string() + "-journal";
-  ASSERT_TRUE(fs::exists(planted));
-  ASSERT_EQ(::chown(planted.c_str(), test_user::kOrdinaryUser, test_user::kOrdinaryUser), 0);
+  const fs::path planted =
+      testing::killedWritersJournalSettingEvil(file, folder.path(), test_user::kOrdinaryUser);
   ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
   const fs::path journal = file.string() + "-journal";
   PlantOnOpen plantOnOpen;
