@@ -135,6 +135,16 @@ class SharedDesignTest : public testing::WindowTest {
     EXPECT_TRUE(shown);
   }
 
+  // Change Target, choosing TavroC-G2 3.538: the target the window shows.
+  void changeTargetToTheOneShown() {
+    prompts.dialogAnswers = {
+        testing::answerDialog<ui::TdlgEditFirmwareVersion>([](ui::TdlgEditFirmwareVersion& dialog) {
+          testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroC-G2");
+          testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.538");
+        })};
+    choose(form().actEditFirmwareVersion);
+  }
+
   // Types text at the end of the focused group's name, as a user does.
   void typeName(const QString& text) {
     QLineEdit& name = *form().dbedtRegisterName;
@@ -324,12 +334,7 @@ TEST_F(SharedDesignTest, AChangeChosenOnTheTargetShownBeforeTheOtherCopyMovedThe
       {"ChangeTargetToTheTargetShown",
        [&] {
          moveTheDesign();
-         prompts.dialogAnswers = {
-             testing::answerDialog<ui::TdlgEditFirmwareVersion>([](ui::TdlgEditFirmwareVersion& dialog) {
-               testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroC-G2");
-               testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.538");
-             })};
-         choose(form().actEditFirmwareVersion);
+         changeTargetToTheOneShown();
        }},
   };
   for (const Case& c : cases) {
@@ -421,12 +426,7 @@ TEST_F(SharedDesignTest, AfterEachStoredChangeTheGroupsGridShowsTheGroupsTheOthe
       // Stores nothing, and still shows the design as it now is.
       {"ChangeTargetToItsOwnTarget",
        [&] {
-         prompts.dialogAnswers = {
-             testing::answerDialog<ui::TdlgEditFirmwareVersion>([](ui::TdlgEditFirmwareVersion& dialog) {
-               testing::chooseText(*dialog.findChild<QComboBox*>("cbxTarget"), "TavroC-G2");
-               testing::chooseText(*dialog.findChild<QComboBox*>("cbxFirmwareVersion"), "3.538");
-             })};
-         choose(form().actEditFirmwareVersion);
+         changeTargetToTheOneShown();
        }},
   };
   for (const Case& c : cases) {
