@@ -359,12 +359,14 @@ int doorFullPathname(sqlite3_vfs* /*vfs*/, const char* name, int size, char* out
       refuse(*kind, Entry::Design, folder.entry, folder.error);
       return SQLITE_CANTOPEN;
     }
-    // Nothing to open there: SQLite tells so as it would.
-    return gUnix->xFullPathname(gUnix, name, size, out);
   }
+  // Where nothing could be reached (no file there, or a name taken away
+  // while the door looked), the name is made whole as it stands: the unix
+  // VFS would follow whatever link stands there by now, and the open that
+  // follows goes through the door and finds what is there then.
+  const fs::path reached = folder.ok() ? folder.resolved : fs::path(name);
   std::error_code error;
-  const fs::path whole =
-      (folder.resolved.is_absolute() ? folder.resolved : fs::current_path(error) / folder.resolved).lexically_normal();
+  const fs::path whole = (reached.is_absolute() ? reached : fs::current_path(error) / reached).lexically_normal();
   const std::string text = whole.string();
   if (error || text.size() >= static_cast<std::size_t>(size)) return SQLITE_CANTOPEN;
   std::memcpy(out, text.c_str(), text.size() + 1);
