@@ -76,9 +76,10 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   // killed copy left is cleared by the next replacement in the folder.
   tavrox::FileReplacement replacement(target);
   const auto failed = [&](const std::string& reason) {
+    // The copy keeps no journal (it is written with journalling off), so
+    // nothing of it stands beside the temporary file; a file under such a
+    // name in a shared folder may be another user's, and stays.
     replacement.Discard();
-    std::error_code ignored;
-    if (!replacement.temporary().empty()) fs::remove(fs::path(replacement.temporary().string() + "-journal"), ignored);
     return std::runtime_error(
         fmt::format("cannot back up {} to {}: {}", source.string(), target.string(), reason));
   };
