@@ -20,20 +20,25 @@ SettingsLineEnd firstLineEnd(std::string_view text) {
   return crLf ? SettingsLineEnd::CrLf : SettingsLineEnd::Lf;
 }
 
-// One line's text in the file's encoding (UTF-16 is made of the whole text
-// later). Bytes a value brought in that are not UTF-8 (a file name, say)
-// count as Windows-1252, as they would read back from an 8-bit file. A
-// Windows-1252 file takes the line in that code page when the bytes read
-// back as the same text; a character the code page lacks (or bytes that
-// would pass for UTF-8) keep the line in UTF-8, which the reader takes line
-// by line, so no character is lost.
-std::string lineText(const std::string& line, SettingsEncoding encoding) {
-  std::string text = decodeLegacyText(line);
-  if (encoding == SettingsEncoding::Windows1252) {
-    std::string narrow = utf8ToCp1252(text);
-    if (decodeLegacyText(narrow) == text) return narrow;
+// One line's text as UTF-8. Bytes a value brought in that are not UTF-8 (a
+// file name, say) count as Windows-1252, as they would read back from an
+// 8-bit file.
+std::string lineText(const std::string& line) { return decodeLegacyText(line); }
+
+// The lines in Windows-1252, each ended; no value when one of them does not
+// read back as the same text: a character the code page lacks, or bytes
+// that would pass for UTF-8 ("Ã¤" is C3 A4), as the reader takes each line
+// that is UTF-8 for UTF-8.
+std::optional<std::string> windows1252Text(const std::vector<std::string>& lines, std::string_view end) {
+  std::string bytes;
+  for (const std::string& line : lines) {
+    const std::string text = lineText(line);
+    const std::string narrow = utf8ToCp1252(text);
+    if (decodeLegacyText(narrow) != text) return std::nullopt;
+    bytes += narrow;
+    bytes += end;
   }
-  return text;
+  return bytes;
 }
 
 // Lines at LF, a CR before it dropped; each line as 8-bit text reads.
@@ -95,12 +100,23 @@ std::optional<SettingsText> decodeSettingsText(std::string_view bytes) {
   return text;
 }
 
+SettingsEncoding encodingToWrite(const std::vector<std::string>& lines, SettingsEncoding encoding) {
+  if (encoding == SettingsEncoding::Windows1252 && !windows1252Text(lines, "\n")) {
+    return SettingsEncoding::Utf8WithMark;
+  }
+  return encoding;
+}
+
 std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding,
                                SettingsLineEnd lineEnd) {
   const std::string_view end = lineEnd == SettingsLineEnd::CrLf ? "\r\n" : "\n";
+  if (encoding == SettingsEncoding::Windows1252) {
+    if (std::optional<std::string> bytes = windows1252Text(lines, end)) return std::move(*bytes);
+    encoding = SettingsEncoding::Utf8WithMark;
+  }
   std::string text;
   for (const std::string& line : lines) {
-    text += lineText(line, encoding);
+    text += lineText(line);
     text += end;
   }
   switch (encoding) {

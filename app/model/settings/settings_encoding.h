@@ -38,10 +38,16 @@ struct SettingsText {
 // or has half a surrogate pair.
 [[nodiscard]] std::optional<SettingsText> decodeSettingsText(std::string_view bytes);
 
-// The bytes of the lines in the encoding, with its byte-order mark, each
-// line ended as asked. Every line reads back as the text it holds: in a
-// Windows-1252 file a line that code page cannot hold stays UTF-8, as such
-// lines are read.
+// The encoding the lines are written in: the file's own, but UTF-8 with its
+// mark for a Windows-1252 file one line of which that code page cannot hold
+// (or whose bytes would read back as UTF-8). One line in UTF-8 among
+// Windows-1252 bytes would make a file that is neither, which no editor
+// reads whole; the mark keeps the file UTF-8 when it is read again.
+[[nodiscard]] SettingsEncoding encodingToWrite(const std::vector<std::string>& lines, SettingsEncoding encoding);
+
+// The bytes of the lines in the encoding encodingToWrite gives, with its
+// byte-order mark, each line ended as asked. Every line reads back as the
+// text it holds.
 [[nodiscard]] std::string encodeSettingsText(const std::vector<std::string>& lines, SettingsEncoding encoding,
                                              SettingsLineEnd lineEnd);
 

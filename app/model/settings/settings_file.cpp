@@ -360,7 +360,11 @@ void SettingsFile::save() {
                                " could not be made: " + error.message());
     }
   }
-  writeFileAtomically(path_, encodeSettingsText(lines_, encoding_, lineEnd_));
+  // A Windows-1252 file that must become UTF-8 stays so: the object holds
+  // the encoding the file now has, as reading it again would give.
+  const SettingsEncoding encoding = encodingToWrite(lines_, encoding_);
+  writeFileAtomically(path_, encodeSettingsText(lines_, encoding, lineEnd_));
+  encoding_ = encoding;
   stamp_ = currentStamp();
 }
 

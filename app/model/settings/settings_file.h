@@ -11,7 +11,9 @@
 //
 // Every write goes through to the file at once, atomically (a temporary file
 // beside it, then rename), in the encoding and with the line ends the file
-// came in, and keeps the lines it does not change. Several objects may serve the same file: each
+// came in (but a Windows-1252 file given a character that code page lacks
+// becomes UTF-8 with its mark, all of it), and keeps the lines it does not
+// change. Several objects may serve the same file: each
 // read and write first picks up what another one wrote. A file the user
 // marked read-only is never written (SettingsFileReadOnly).
 #include <cstdint>

@@ -281,20 +281,44 @@ TEST_F(SettingsFileTest, UnicodeFilesAreReadAndWrittenBackInTheEncodingTheyCameI
   }
 }
 
-TEST_F(SettingsFileTest, AWindows1252FileLosesNoCharacterItsCodePageLacks) {
-  // Lines are read one by one, so a line the code page cannot hold is
-  // written in UTF-8 and the others stay in Windows-1252. So does a line
-  // whose Windows-1252 bytes would read as UTF-8 ("Ã¤" is C3 A4).
-  testing::writeBytes(file, "[Common]\r\nName=Z\xE4hler\r\n");
-  SettingsFile settings(file);
-  settings.writeString("Common", "MapsDirectory", "/maps/Ω/");
-  settings.writeString("Common", "Other", "Ã¤");
-  EXPECT_EQ(testing::readBytes(file),
-            "[Common]\r\nName=Z\xE4hler\r\nMapsDirectory=/maps/\xCE\xA9/\r\nOther=\xC3\x83\xC2\xA4\r\n");
-  const SettingsFile reread(file);
-  EXPECT_EQ(reread.readString("Common", "Name", ""), "Zähler");
-  EXPECT_EQ(reread.readString("Common", "MapsDirectory", ""), "/maps/Ω/");
-  EXPECT_EQ(reread.readString("Common", "Other", ""), "Ã¤");
+TEST_F(SettingsFileTest, AWindows1252FileGivenWhatItsCodePageLacksBecomesUtf8Whole) {
+  // One line in UTF-8 among Windows-1252 bytes would make a file that is
+  // neither: the whole file goes to UTF-8 with its mark, its line ends kept,
+  // and stays so when the value goes (as the file now reads). So does a
+  // value whose Windows-1252 bytes would read as UTF-8 ("Ã¤" is C3 A4). A
+  // value the code page holds keeps the file as it was, byte for byte.
+  const std::string mark = "\xEF\xBB\xBF";
+  const auto inUtf8 = [&](std::string_view value, std::string_view end) {
+    return std::pair{mark + joined({"[Common]", "Name=Zähler", "MapsDirectory=" + std::string(value)}, end),
+                     mark + joined({"[Common]", "Name=Zähler", "MapsDirectory=/maps/é/"}, end)};
+  };
+  struct Case {
+    const char* value;
+    std::string_view end;
+    std::pair<std::string, std::string> writtenAndAfterwards;
+  };
+  const Case cases[] = {
+      {"m-Ω", "\r\n", inUtf8("m-Ω", "\r\n")},
+      {"m-Ω", "\n", inUtf8("m-Ω", "\n")},
+      {"/maps/🛢/", "\r\n", inUtf8("/maps/🛢/", "\r\n")},
+      {"Ã¤", "\n", inUtf8("Ã¤", "\n")},
+      {"/maps/ä €/", "\r\n",
+       {joined({"[Common]", "Name=Z\xE4hler", "MapsDirectory=/maps/\xE4 \x80/"}, "\r\n"),
+        joined({"[Common]", "Name=Z\xE4hler", "MapsDirectory=/maps/\xE9/"}, "\r\n")}},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.value) + (c.end == "\n" ? ", LF" : ", CR LF");
+    const auto& [written, afterwards] = c.writtenAndAfterwards;
+    testing::writeBytes(file, joined({"[Common]", "Name=Z\xE4hler"}, c.end));
+    SettingsFile settings(file);
+    settings.writeString("Common", "MapsDirectory", c.value);
+    EXPECT_EQ(testing::readBytes(file), written) << label;
+    const SettingsFile reread(file);
+    EXPECT_EQ(reread.readString("Common", "Name", ""), "Zähler") << label;
+    EXPECT_EQ(reread.readString("Common", "MapsDirectory", ""), c.value) << label;
+    settings.writeString("Common", "MapsDirectory", "/maps/é/");
+    EXPECT_EQ(testing::readBytes(file), afterwards) << label;
+  }
 }
 
 TEST_F(SettingsFileTest, AUtf8FileStaysUtf8WhenAValueBringsBytesThatAreNot) {
