@@ -8,10 +8,12 @@
 //
 // Both run in every iteration, so that the ratio holds while the machine's
 // speed drifts. Counters: job_ms and work_ms (mean wall time of one job and
-// of its unavoidable work), ratio (job time over work time) and peak_MiB
-// (the job's own peak resident set, taken through job_peak_memory, a small
+// of its unavoidable work), ratio (job time over work time), peak_MiB (the
+// job's own peak resident set, taken through job_peak_memory, a small
 // launcher: a child forked from this benchmark would count the benchmark's
-// own pages into its peak).
+// own pages into its peak) and private_MiB (the peak of the job's anonymous
+// memory, which unlike peak_MiB does not move with what the page cache
+// holds of the catalogue library and so compares across machines).
 //
 // Four designs: the example design of scripts/run-example, a generated
 // design of 128 groups and 5,000 registers, and two moved designs (made for
@@ -83,6 +85,12 @@ ProcessRun runProcess(const std::vector<std::string>& argv, const fs::path& fold
   return run;
 }
 
+// A job's peak resident set and the peak of its anonymous part, in MiB.
+struct JobMemory {
+  double peakMiB = 0;
+  double privateMiB = 0;
+};
+
 std::string program() {
   if (const char* other = std::getenv("TOLVANE_BENCH_PROGRAM"); other != nullptr && *other != '\0') return other;
   return TOLVANE_PROGRAM;
@@ -117,16 +125,18 @@ class JobFolder {
                       {"TOLVANE_SETTINGS=" + settings_.string()});
   }
 
-  // The job's own peak resident set in MiB, started by the small launcher
-  // as time(1) would start it; 0 when the run failed.
-  [[nodiscard]] double jobPeakMiB() const {
+  // The job's own peak resident set and the peak of its private part in
+  // MiB, started by the small launcher as time(1) would start it; zeros
+  // when the run failed.
+  [[nodiscard]] JobMemory jobPeakMemory() const {
     const fs::path tolvane = program();
     const fs::path report = dir_ / "peak.txt";
     const ProcessRun run = runProcess({TOLVANE_PEAK_LAUNCHER, report.string(), tolvane.string(), job_.string()},
                                       tolvane.parent_path(), {}, {"TOLVANE_SETTINGS=" + settings_.string()});
     double peakKiB = 0;
-    if (run.ok) std::ifstream(report) >> peakKiB;
-    return peakKiB / 1024.0;
+    double privateKiB = 0;
+    if (run.ok) std::ifstream(report) >> peakKiB >> privateKiB;
+    return JobMemory{peakKiB / 1024.0, privateKiB / 1024.0};
   }
 
   // What no job can avoid, on the manual it wrote and on its design.
@@ -163,7 +173,6 @@ void runJobAgainstItsWork(benchmark::State& state, const JobFolder& folder) {
   }
   double jobSeconds = 0;
   double workSeconds = 0;
-  double peakMiB = 0;
   for (auto _ : state) {
     const ProcessRun job = folder.runJob();
     const ProcessRun work = folder.runUnavoidableWork();
@@ -175,9 +184,15 @@ void runJobAgainstItsWork(benchmark::State& state, const JobFolder& folder) {
     jobSeconds += job.seconds;
     workSeconds += work.seconds;
   }
-  // Outside the timed runs: the launcher is one process more.
-  for (int run = 0; run < 2; ++run) peakMiB = std::max(peakMiB, folder.jobPeakMiB());
-  if (peakMiB == 0) {
+  // Outside the timed runs: the launcher is one process more, and samples
+  // the job while it runs.
+  JobMemory memory;
+  for (int run = 0; run < 2; ++run) {
+    const JobMemory measured = folder.jobPeakMemory();
+    memory.peakMiB = std::max(memory.peakMiB, measured.peakMiB);
+    memory.privateMiB = std::max(memory.privateMiB, measured.privateMiB);
+  }
+  if (memory.peakMiB == 0) {
     state.SkipWithError("the job failed under the peak memory launcher");
     return;
   }
@@ -185,7 +200,8 @@ void runJobAgainstItsWork(benchmark::State& state, const JobFolder& folder) {
   state.counters["job_ms"] = 1000.0 * jobSeconds / iterations;
   state.counters["work_ms"] = 1000.0 * workSeconds / iterations;
   state.counters["ratio"] = jobSeconds / workSeconds;
-  state.counters["peak_MiB"] = peakMiB;
+  state.counters["peak_MiB"] = memory.peakMiB;
+  state.counters["private_MiB"] = memory.privateMiB;
 }
 
 void BM_ExampleJob(benchmark::State& state) {
