@@ -429,9 +429,11 @@ TEST_F(ReturnKeyTest, GeneralOptionsPressesTheFocusedButton) {
   };
   QStringList unitsBefore;
   const auto keepUnits = [&](Dialog& dialog) { unitsBefore = unitsShown(dialog); };
-  // SI units replace US customary ones the user chose first with a click.
+  // SI units replace US customary ones the user chose first with a click
+  // (the focus is then on SI, and the user tabs on).
   const auto usFirst = [&](Dialog& dialog) {
     QTest::mouseClick(dialog.form().btnKtavDefaultImperial, Qt::LeftButton);
+    press(Qt::Key_Tab);
     keepUnits(dialog);
   };
   const auto unitsFilled = [&](Dialog& dialog) {
