@@ -193,10 +193,9 @@ class ReturnKeyTest : public testing::WindowTest {
     for (const ControlCase<Dialog>& c : cases) {
       for (const AcceptKey& key : kAcceptKeys) {
         SCOPED_TRACE(std::string(c.control) + ", " + key.name);
-        // One picture of each dialog with Cancel focused.
-        const QString screenshot = !picture.isEmpty() && std::string(c.control) == "btnCancel" &&
-                                           key.key == Qt::Key_Return
-                                       ? picture
+        // A picture of the dialog with each control focused, before Return.
+        const QString screenshot = !picture.isEmpty() && key.key == Qt::Key_Return
+                                       ? QStringLiteral("%1-%2-focused").arg(picture, QLatin1String(c.control))
                                        : QString();
         const bool closed = pressOn(start, edit, c, key, screenshot);
         EXPECT_EQ(closed, c.outcome != Outcome::StaysOpen);
@@ -246,7 +245,7 @@ TEST_F(ReturnKeyTest, ChangeMapNamePressesTheFocusedButton) {
           EXPECT_EQ(after.mapName, before.mapName);
         }
       },
-      QStringLiteral("return-key-change-map-name-cancel-focused"));
+      QStringLiteral("return-key-change-map-name"));
 }
 
 // Change Target: another target chosen, then the key on each control; OK
@@ -282,7 +281,7 @@ TEST_F(ReturnKeyTest, ChangeTargetPressesTheFocusedButton) {
           EXPECT_EQ(after.image, before.image);
         }
       },
-      QStringLiteral("return-key-change-target-cancel-focused"));
+      QStringLiteral("return-key-change-target"));
 }
 
 // The register-group editor: two registers added, then the key on each
@@ -352,6 +351,12 @@ TEST_F(ReturnKeyTest, TheGroupEditorPressesTheFocusedButton) {
          EXPECT_EQ(rows(dialog), (std::vector<std::string>{added[0], added[1], added[1]}));
        }},
       {"grdTVRegisters", "btnOK", Outcome::Stores},
+      {"btnDefaultUnits", "", Outcome::StaysOpen, {},
+       [&](Dialog& dialog) {
+         // It asks first; the answer No keeps the units.
+         EXPECT_EQ(prompts.questions.size(), 1u);
+         unchanged(dialog);
+       }},
       {"btnMoveRegisterUp", "", Outcome::StaysOpen, {},
        [&](Dialog& dialog) { EXPECT_EQ(rows(dialog), (std::vector<std::string>{added[1], added[0]})); }},
       {"btnDeleteRegister", "", Outcome::StaysOpen, [&](Dialog&) { prompts.answers = {true}; },
@@ -395,7 +400,7 @@ TEST_F(ReturnKeyTest, TheGroupEditorPressesTheFocusedButton) {
           EXPECT_EQ(after.image, before.image);
         }
       },
-      QStringLiteral("return-key-group-editor-cancel-focused"));
+      QStringLiteral("return-key-group-editor"));
 }
 
 // General Options, where Cancel is the default button until the user
@@ -470,7 +475,7 @@ TEST_F(ReturnKeyTest, GeneralOptionsPressesTheFocusedButton) {
           EXPECT_EQ(settingsText(), before);
         }
       },
-      QStringLiteral("return-key-general-options-cancel-focused"));
+      QStringLiteral("return-key-general-options"));
 }
 
 }  // namespace
