@@ -23,7 +23,8 @@ bool isAcceptKey(const QKeyEvent& event) {
   return modifiers == Qt::NoModifier && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter);
 }
 
-// A control that Return must not make OK look pressed for.
+// A control on which Return presses no push button: a tool button, or a
+// field that takes Return itself.
 bool holdsOffTheDefault(const QWidget& focused) {
   return qobject_cast<const QToolButton*>(&focused) != nullptr || focused.property(kOwnReturn).toBool();
 }

@@ -3,16 +3,15 @@
 // desktop, and the dialog's default button (OK) only from a field, a grid or
 // a tree; the button they would press looks like the default meanwhile.
 //
-// Qt does most of it: a push button of a dialog is auto-default, so that
-// with the focus it presses itself on Return and looks like the default
-// (the forms keep that setting), and otherwise the dialog's default button
-// takes the key. A tool button, though, lets Return through to the dialog,
-// which presses OK: Cancel-like commands of a tool button (Delete Register,
-// Move Register) would close the dialog and store the edit instead, while
-// OK went on looking like the button Return presses. Here a focused tool
-// button takes Return as a push button does, and no push button looks like
-// the default while it has the focus, nor while a field that acts on Return
-// itself has it.
+// Qt does most of it: a push button of a dialog is auto-default (the forms
+// keep that setting), so that with the focus it presses itself on Return
+// and looks like the default meanwhile; elsewhere the dialog's default
+// button takes the key. A tool button, though, lets Return through to the
+// dialog, which would press OK: Delete Register or Move Register focused,
+// Return would close the editor and store the edit, with OK looking like
+// the button Return presses. Here a focused tool button takes Return as a
+// push button does, and no push button looks like the default while it has
+// the focus, nor while a field that acts on Return itself has it.
 class QDialog;
 class QWidget;
 
