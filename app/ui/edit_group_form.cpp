@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -34,6 +35,7 @@
 #include "app/ui/models/qt_text.h"
 #include "app/ui/models/registers_model.h"
 #include "app/ui/prompts.h"
+#include "app/ui/return_presses_focused_button.h"
 #include "app/ui/safe_focus.h"
 #include "app/ui/wait_cursor.h"
 
@@ -231,9 +233,12 @@ void TdlgEditGroup::setUpViews() {
   ui.grpSelectedRegister->setFixedWidth(
       ui.grpSelectedRegister->sizeHint().expandedTo(ui.grpSelectedRegister->minimumSizeHint()).width());
 
-  // Enter in the search and name edits acts there; it does not accept the dialog.
-  ui.edtSearch->installEventFilter(this);
-  ui.dbedtFWFirmwareRegisterName->installEventFilter(this);
+  // Enter in the search and name edits acts there; it does not accept the
+  // dialog, and OK does not look like the button it presses meanwhile.
+  for (QLineEdit* edit : {ui.edtSearch, ui.dbedtFWFirmwareRegisterName}) {
+    edit->installEventFilter(this);
+    markOwnReturn(*edit);
+  }
 
   connect(ui.actAddRegister, &QAction::triggered, this, [this] { actAddRegisterExecute(); });
   connect(ui.dbtlRegisters, &QAbstractItemView::doubleClicked, this, [this] { actAddRegisterExecute(); });

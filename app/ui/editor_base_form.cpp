@@ -11,6 +11,7 @@
 
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/appearance/screen_fit.h"
+#include "app/ui/return_presses_focused_button.h"
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
 
@@ -48,6 +49,9 @@ TDlgEditorBaseForm::TDlgEditorBaseForm(QWidget* parent)
   connect(ui_->actOK, &QAction::changed, this, [this] { ui_->btnOK->setEnabled(ui_->actOK->isEnabled()); });
   connect(ui_->actOK, &QAction::triggered, this, [this] { actOKExecute(); });
   connect(ui_->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+  // Return and Enter on a focused button press that button, OK only from a
+  // field: Cancel focused cancels.
+  pressFocusedButtonOnReturn(*this);
 }
 
 TDlgEditorBaseForm::~TDlgEditorBaseForm() = default;

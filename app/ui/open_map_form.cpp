@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+#include "app/ui/return_presses_focused_button.h"
+
 namespace tolvane::ui {
 
 TdlgOpenMap::TdlgOpenMap(QWidget* parent) : TDlgEditorBaseForm(parent) {
@@ -11,6 +13,7 @@ TdlgOpenMap::TdlgOpenMap(QWidget* parent) : TDlgEditorBaseForm(parent) {
   setTitleText(QStringLiteral("New Database"));
   picker_ = new TargetPicker(*content_.cbxTarget, *content_.cbxFirmwareVersion, *okAction());
   content_.edtMapName->installEventFilter(this);
+  markOwnReturn(*content_.edtMapName);
   setClientSize({292, 169});
 }
 
