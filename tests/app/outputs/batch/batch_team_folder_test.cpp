@@ -216,7 +216,9 @@ TEST_F(TeamFolderJob, ATrustedJournalTheWriterMayNotWriteIsNamedWithItsOwner) {
     ::close(pipe[1]);
     std::string told;
     char buffer[4096];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) told.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;) {
+      told.append(buffer, static_cast<std::size_t>(got));
+    }
     ::close(pipe[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
