@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/shared_folder.h"
+
 namespace tavrox {
 namespace fs = std::filesystem;
 
@@ -218,7 +220,7 @@ bool FileReplacement::Resolve() noexcept {
     }
     dir_ = folder.release();
     name_ = folder.name;
-    sharedFolder_ = (folder.folderStatus.st_mode & S_IWOTH) != 0;
+    sharedFolder_ = SharedFolder(folder.folderStatus, TakenAs::File);
     struct stat status {};
     if (name_ == "." || name_ == "..") {
       Fail(ReplaceFailure::NotARegularFile, EISDIR);
@@ -361,6 +363,7 @@ bool FileReplacement::Commit(bool durable) noexcept {
   const uid_t writer = ::geteuid();
   const bool keep = existed_ && (!sharedFolder_ || owner_ == writer);
   if (keep && writer == 0 && ::fchown(fd_, owner_, group_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
+  if (keep && writer != 0) KeepGroup();
   if (ok() && keep && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (ok() && durable && ::fsync(fd_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (!ok()) {
@@ -392,6 +395,18 @@ bool FileReplacement::Commit(bool durable) noexcept {
   temporaryName_.clear();
   CloseFolder();
   return true;
+}
+
+void FileReplacement::KeepGroup() noexcept {
+  struct stat made {};
+  if (::fstat(fd_, &made) != 0 || made.st_gid == group_) return;
+  // The system lets the owner give a file to any of the owner's groups, and
+  // to no other (EPERM); a group with no number where the writer runs (a
+  // container's) cannot be given either (EINVAL). The new file then keeps
+  // the writer's group, as any new file would.
+  if (::fchown(fd_, static_cast<uid_t>(-1), group_) != 0 && errno != EPERM && errno != EINVAL) {
+    Fail(ReplaceFailure::CannotWrite, errno);
+  }
 }
 
 void FileReplacement::Discard() noexcept {

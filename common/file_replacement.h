@@ -18,19 +18,22 @@
 //   the folder the walk holds, so no name swapped after the check can lead
 //   the write elsewhere.
 // - A symbolic link is written through: the file it leads to gets the new
-//   contents, and the link stays. Only where the system itself would follow
-//   it, though: in a folder everyone may write to (such as /tmp, with or
-//   without the sticky bit), a link is followed only when it belongs to the
-//   writer or to the folder's owner, for every link on the way, a link to a
-//   folder as well as one at the end. Anyone may put a link there under the
-//   name of a file another user is about to write; such a link is refused,
+//   contents, and the link stays. Only where it is trusted, though
+//   (common/shared_folder.h): in a folder everyone may write to (such as
+//   /tmp, with or without the sticky bit) or a team's folder its group may
+//   write to, a link is followed only when it belongs to the writer, the
+//   folder's owner or root, for every link on the way, a link to a folder
+//   as well as one at the end. Another user may put a link there under the
+//   name of a file the writer is about to write; such a link is refused,
 //   and it and what it leads to are left as they are.
 // - The same holds for a regular file under the name in such a folder: one
 //   that belongs to another user (not the folder's owner) is refused and
 //   left as it is, as the system refuses to open it for writing there.
 // - A replaced file keeps its permission bits and group, and when the
 //   writer is root its owner too: a root job writing a user's settings file
-//   or into a team's folder leaves the files as their owners had them. Only
+//   or into a team's folder leaves the files as their owners had them. A
+//   writer who is not root keeps the group where it is one of the writer's
+//   groups (the system lets no one give a file to a group of others). Only
 //   in a folder everyone may write to is the new file always the writer's
 //   with the mode any new file gets (the folder owner's file replaced
 //   there must not stay writable for the one who could plant it).
@@ -109,6 +112,8 @@ class FileReplacement {
   // when the file may be replaced.
   bool Resolve() noexcept;
   bool CreateTemporary() noexcept;
+  // Gives the new file the replaced file's group where the writer may.
+  void KeepGroup() noexcept;
   void Fail(ReplaceFailure failure, int error) noexcept;
   void CloseFolder() noexcept;
 
@@ -119,7 +124,7 @@ class FileReplacement {
   int dir_ = -1;          // the folder the file stands in, held
   std::string name_;      // the file's name in it
   std::string temporaryName_;
-  bool sharedFolder_ = false;  // a folder everyone may write to
+  bool sharedFolder_ = false;  // a folder shared for files taken as they stand
   int fd_ = -1;
   bool existed_ = false;
   std::uint32_t mode_ = 0;

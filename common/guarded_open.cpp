@@ -173,7 +173,7 @@ class Walk {
       Fail(GuardRefusal::TooManyLinks, ELOOP, entry);
     } else if (const struct stat* folder = FolderStatus(); folder == nullptr) {
       // failed
-    } else if (!TrustedInFolder(*folder, linkStatus)) {
+    } else if (!TrustedInFolder(*folder, linkStatus, TakenAs::Link)) {
       Fail(GuardRefusal::ForeignLink, EPERM, entry);
     } else if ((length = ::readlinkat(link, "", leadsTo, sizeof leadsTo)) < 0 ||
                static_cast<std::size_t>(length) >= sizeof leadsTo || length == 0) {
@@ -254,13 +254,13 @@ GuardedFolder::~GuardedFolder() {
 int GuardedFolder::release() noexcept { return std::exchange(fd, -1); }
 
 GuardFailure JudgeGuardedFile(const struct stat& folderStatus, const struct stat& fileStatus, const fs::path& entry,
-                              std::optional<uid_t> alsoTrusted) {
+                              std::optional<uid_t> alsoTrusted, TakenAs what) {
   GuardFailure failure;
   if (!S_ISREG(fileStatus.st_mode)) {
     failure.refusal = GuardRefusal::NotARegularFile;
     failure.error = S_ISDIR(fileStatus.st_mode) ? EISDIR : EINVAL;
     failure.entry = entry;
-  } else if (!TrustedInFolder(folderStatus, fileStatus, alsoTrusted)) {
+  } else if (!TrustedInFolder(folderStatus, fileStatus, what, alsoTrusted)) {
     failure.refusal = GuardRefusal::ForeignFile;
     failure.error = EPERM;
     failure.entry = entry;

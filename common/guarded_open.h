@@ -7,8 +7,9 @@
 //
 // - A symbolic link, wherever it stands in the path, is followed only when
 //   it is trusted where it stands (TrustedInFolder: its folder is not one
-//   everyone may write to, or the link belongs to the running user or to the
-//   folder's owner), and at most 40 links in all, as the system itself.
+//   everyone or a group may write to, or the link belongs to the running
+//   user, the folder's owner or root), and at most 40 links in all, as the
+//   system itself.
 // - The file at the end is opened without following a link, without waiting
 //   (a FIFO never blocks) and without taking a terminal, then judged on the
 //   descriptor opened: it must be a regular file (a folder, FIFO, device or
@@ -24,6 +25,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+
+#include "common/shared_folder.h"
 
 namespace tavrox {
 
@@ -110,11 +113,13 @@ struct GuardedFolder : GuardFailure {
                                               LastLink last = LastLink::Kept) noexcept;
 
 // Judges a file opened in a folder held by the door: a regular file, and in
-// a folder everyone may write to one of the running user, the folder's
-// owner or `alsoTrusted`. `entry` names the file in the failure.
+// a folder shared for files taken as `what` (common/shared_folder.h) one of
+// the running user, the folder's owner or `alsoTrusted`. `entry` names the
+// file in the failure.
 [[nodiscard]] GuardFailure JudgeGuardedFile(const struct stat& folderStatus, const struct stat& fileStatus,
                                             const std::filesystem::path& entry,
-                                            std::optional<uid_t> alsoTrusted = std::nullopt);
+                                            std::optional<uid_t> alsoTrusted = std::nullopt,
+                                            TakenAs what = TakenAs::File);
 
 // A refusal in words, without a head: "the link X belongs to another user
 // of the shared folder Y, so it is not followed", "the file X belongs to

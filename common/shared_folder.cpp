@@ -5,18 +5,20 @@
 
 namespace tavrox {
 
-std::optional<bool> TrustedInFolder(const std::filesystem::path& entry, const struct stat& status,
-                                    std::optional<uid_t> alsoTrusted) noexcept {
-  const std::filesystem::path folder = entry.has_parent_path() ? entry.parent_path() : std::filesystem::path(".");
-  struct stat folderStatus {};
-  if (::stat(folder.c_str(), &folderStatus) != 0) return std::nullopt;
-  return TrustedInFolder(folderStatus, status, alsoTrusted);
+bool SharedFolder(const struct stat& folderStatus, TakenAs what) noexcept {
+  // A team's own outputs stand in its folder as its members left them: a
+  // regular file there is as much the team's as the writer's.
+  const mode_t othersWrite = what == TakenAs::File ? S_IWOTH : (S_IWOTH | S_IWGRP);
+  return (folderStatus.st_mode & othersWrite) != 0;
 }
 
-bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status,
+bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status, TakenAs what,
                      std::optional<uid_t> alsoTrusted) noexcept {
-  if ((folderStatus.st_mode & S_IWOTH) == 0) return true;
-  return status.st_uid == ::geteuid() || status.st_uid == folderStatus.st_uid || status.st_uid == alsoTrusted;
+  if (!SharedFolder(folderStatus, what)) return true;
+  const uid_t owner = status.st_uid;
+  if (owner == ::geteuid() || owner == folderStatus.st_uid) return true;
+  if (what == TakenAs::Link) return owner == 0;
+  return alsoTrusted && owner == *alsoTrusted;
 }
 
 }  // namespace tavrox

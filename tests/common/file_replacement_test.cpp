@@ -125,6 +125,7 @@ class SharedFolderLinkTest : public FileReplacementTest {
  protected:
   static constexpr uid_t kOtherUser = test_user::kOrdinaryUser;
   static constexpr gid_t kTeamGroup = 4322;
+  static constexpr uid_t kTeamFolderOwner = 4321;
 
   // A folder with the given mode (and owner, when given).
   fs::path Folder(const std::string& name, mode_t mode, std::optional<uid_t> owner = std::nullopt) const {
@@ -141,6 +142,9 @@ TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowI
   const fs::path othersShared = Folder("others", 01777, kOtherUser);
   const fs::path open = Folder("open", 0777);                 // no sticky bit
   const fs::path sticky = Folder("sticky", 01755);            // only its owner writes there
+  const fs::path team = Folder("team", 02775, kTeamFolderOwner);  // its group's members write there
+  ASSERT_EQ(::chown(team.c_str(), kTeamFolderOwner, kTeamGroup), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
   const fs::path secret = Folder("root", 0700) / "secret";
 
   struct Case {
@@ -162,6 +166,8 @@ TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowI
   Link(secret, open / "other.csv", kOtherUser);
   Link(secret, open / "Plant_20240315_1430_3.538.sbck", kOtherUser);
   Link(secret, sticky / "other.csv", kOtherUser);
+  Link(secret, team / "Plant_Validation.h", kOtherUser);
+  Link(secret, team / "owner.csv", kTeamFolderOwner);
   const std::vector<Case> cases = {
       {"another user's link in a shared folder", shared / "Plant_Manual.csv", false},
       {"a chain through another user's link", folder_ / "own.csv", false},
@@ -170,6 +176,8 @@ TEST_F(SharedFolderLinkTest, ALinkIsFollowedOnlyWhereTheSystemItselfWouldFollowI
       {"a folder everyone may write to without the sticky bit", open / "other.csv", false},
       {"a backup's name there", open / "Plant_20240315_1430_3.538.sbck", false},
       {"a sticky folder only its owner writes to", sticky / "other.csv", true},
+      {"a member's link in a team's folder", team / "Plant_Validation.h", false},
+      {"the team folder owner's link", team / "owner.csv", true},
   };
   for (const Case& c : cases) {
     Put(secret, "root's own");
@@ -450,6 +458,50 @@ TEST_F(SharedFolderLinkTest, AGroupMemberReplacingItsFileInAGroupsFolderKeepsGro
   EXPECT_EQ(Read(file), "newer");
   EXPECT_EQ(status.st_mode & 07777, 0664u);
   EXPECT_EQ(status.st_gid, kOtherUser);
+}
+
+// A writer who is not root may give its file to any of its own groups: a
+// replaced file keeps its group where the writer is a member, in a folder
+// that is not set-group-id, and keeps the writer's otherwise.
+TEST_F(SharedFolderLinkTest, AWriterWhoIsNotRootKeepsTheGroupOfItsFileWhereItIsAMember) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can set up another user's groups";
+  const fs::path home = Folder("home", 0755, kOtherUser);
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  constexpr gid_t kNotTheWritersGroup = 4324;
+  struct Case {
+    const char* name;
+    gid_t group;
+    mode_t mode;
+    gid_t groupAfter;
+  };
+  const Case cases[] = {
+      {"Tolvane.INI", kTeamGroup, 0664, kTeamGroup},
+      {"Plant.pmap", kOtherUser, 0640, kOtherUser},
+      {"Plant_Manual.html", kNotTheWritersGroup, 0640, kOtherUser},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = home / c.name;
+    Put(file, "older");
+    ASSERT_EQ(::chown(file.c_str(), kOtherUser, c.group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+  }
+  const test_user::Verdict verdict = test_user::holdsAsAnotherUser(
+      [&] {
+        bool replaced = true;
+        for (const Case& c : cases) replaced = Replace(home / c.name, "newer") && replaced;
+        return replaced;
+      },
+      kOtherUser, {kTeamGroup});
+  if (verdict == test_user::Verdict::NoOtherUser) GTEST_SKIP() << "this root may not become another user";
+  ASSERT_EQ(verdict, test_user::Verdict::Held);
+  for (const Case& c : cases) {
+    struct stat status {};
+    ASSERT_EQ(::stat((home / c.name).c_str(), &status), 0);
+    EXPECT_EQ(Read(home / c.name), "newer") << c.name;
+    EXPECT_EQ(status.st_uid, kOtherUser) << c.name;
+    EXPECT_EQ(status.st_gid, c.groupAfter) << c.name;
+    EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+  }
 }
 
 TEST_F(FileReplacementTest, NamesOfTheLongestLengthAFolderTakes) {

@@ -81,7 +81,8 @@ TEST_F(GuardedOpenTest, ALinkAnywhereOnThePathIsFollowedOnlyWhereTheRuleTrustsIt
   const fs::path open = Folder("open", 0777);       // no sticky bit
   const fs::path othersShared = Folder("others", 01777, kOtherUser);
   const fs::path sticky = Folder("sticky", 01755);  // only its owner writes there
-  const fs::path team = Folder("team", 02775);      // a group's folder, not everyone's
+  const fs::path team = Folder("team", 02775);      // a group's folder: a member's links are that member's
+  const fs::path othersTeam = Folder("others-team", 02775, kOtherUser);
   const fs::path secretFolder = Folder("private", 0700);
   const fs::path secret = secretFolder / "secret.tvd";
   Put(secret, "root's own");
@@ -91,6 +92,8 @@ TEST_F(GuardedOpenTest, ALinkAnywhereOnThePathIsFollowedOnlyWhereTheRuleTrustsIt
   Link(secret, othersShared / "owners.tvd", kOtherUser);
   Link(secret, sticky / "theirs.tvd", kOtherUser);
   Link(secret, team / "theirs.tvd", kOtherUser);
+  Link(secret, othersTeam / "owners.tvd", kOtherUser);
+  Link(secretFolder, team / "outdir", kOtherUser);
   Link(secret, shared / "own.tvd");
   // Links to a folder: the rule holds for every name of the path.
   Link(secretFolder, shared / "outdir", kOtherUser);
@@ -109,7 +112,11 @@ TEST_F(GuardedOpenTest, ALinkAnywhereOnThePathIsFollowedOnlyWhereTheRuleTrustsIt
        open / "theirs.tvd"},
       {"the shared folder owner's link", othersShared / "owners.tvd", GuardRefusal::None, secret},
       {"a folder only its owner writes to", sticky / "theirs.tvd", GuardRefusal::None, secret},
-      {"a group's folder", team / "theirs.tvd", GuardRefusal::None, secret},
+      {"another member's link in a group's folder", team / "theirs.tvd", GuardRefusal::ForeignLink,
+       team / "theirs.tvd"},
+      {"another member's folder link in a group's folder", team / "outdir" / "secret.tvd", GuardRefusal::ForeignLink,
+       team / "outdir"},
+      {"the group's folder owner's link", othersTeam / "owners.tvd", GuardRefusal::None, secret},
       {"the writer's own link", shared / "own.tvd", GuardRefusal::None, secret},
       {"another user's link to a folder", shared / "outdir" / "secret.tvd", GuardRefusal::ForeignLink,
        shared / "outdir"},

@@ -2,8 +2,11 @@
 // Root writes into any folder and removes any file, so a refusal the program
 // must report is staged by running the step as an ordinary user: in a forked
 // child that gives up root before it runs the step.
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace test_user {
 
@@ -14,13 +17,15 @@ inline constexpr uid_t kOrdinaryUser = 65534;
 
 // Runs check() in a child process (as that user, and the group of the same
 // number, when the tests run as root) and tells whether it returned true.
+// `groups`, when given, are the user's further groups (a member of a team).
 // The child ends with _exit, so nothing of the test's own state is torn
 // down twice.
 template <typename Check>
-Verdict holdsAsAnotherUser(Check check, uid_t user = kOrdinaryUser) {
+Verdict holdsAsAnotherUser(Check check, uid_t user = kOrdinaryUser, const std::vector<gid_t>& groups = {}) {
   const pid_t child = ::fork();
   if (child < 0) return Verdict::Failed;
   if (child == 0) {
+    if (::geteuid() == 0 && !groups.empty() && ::setgroups(groups.size(), groups.data()) != 0) ::_exit(77);
     if (::geteuid() == 0 && (::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(77);
     ::_exit(check() ? 0 : 1);
   }

@@ -87,6 +87,13 @@ DesignFileError openFailure(const SQLite::Exception& failure, const fs::path& fi
                                                                                 : DesignFileError::Kind::Refused,
                            designNotOpenedMessage(file, *refusal, create));
   }
+  // A journal the design's files take but the writer may not write: SQLite
+  // says only that it could not open a file.
+  if ((failure.getErrorCode() & 0xFF) == SQLITE_CANTOPEN) {
+    if (const auto journal = unwritableJournalBeside(file)) {
+      return DesignFileError(DesignFileError::Kind::ForeignJournal, designHeldByJournalMessage(file, *journal, create));
+    }
+  }
   return DesignFileError(kindOf(failure), fmt::format("{}: {}", file.string(), failure.what()));
 }
 

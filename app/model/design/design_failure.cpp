@@ -1,9 +1,18 @@
 #include "app/model/design/design_failure.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <SQLiteCpp/Exception.h>
 #include <fmt/format.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "common/guarded_open.h"
 
 namespace tolvane {
 
@@ -28,6 +37,11 @@ std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design
                          folder);
     case Kind::ForeignFile:
       if (beside) {
+        // Whose it is, so that the one who finds it knows whom to ask.
+        if (refusal.owner) {
+          return fmt::format("the file {} beside {} belongs to {}, another user of the shared folder {}", file, design,
+                             userWords(*refusal.owner), folder);
+        }
         return fmt::format("the file {} beside {} belongs to another user of the shared folder {}", file, design,
                            folder);
       }
@@ -51,6 +65,44 @@ std::string designNotOpenedMessage(const std::filesystem::path& file, const Door
                      doorRefusalWords(refusal, "it"),
                      beside ? "Opening the design would take that file into it; the design is left as it is."
                             : "What it leads to is left as it is.");
+}
+
+std::string userWords(uid_t user) {
+  struct passwd entry {};
+  struct passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+      found->pw_name != nullptr && found->pw_name[0] != '\0') {
+    return fmt::format("the user {} (uid {})", found->pw_name, user);
+  }
+  return fmt::format("the user with uid {}", user);
+}
+
+std::optional<UnwritableJournal> unwritableJournalBeside(const std::filesystem::path& file) {
+  // SQLite names the journal after the design's full name, every link
+  // followed (by the door's rule).
+  const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(file, tavrox::LastLink::Followed);
+  if (!folder.ok() || folder.name.empty() || folder.name == "." || folder.name == "..") return std::nullopt;
+  const std::string journal = folder.name + "-journal";
+  struct stat status {};
+  if (::fstatat(folder.fd, journal.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) {
+    return std::nullopt;
+  }
+  if (::faccessat(folder.fd, journal.c_str(), W_OK, AT_EACCESS) == 0 || errno != EACCES) return std::nullopt;
+  std::error_code error;
+  std::filesystem::path named = std::filesystem::absolute(folder.resolved, error).lexically_normal();
+  if (error) named = folder.resolved;
+  return UnwritableJournal{named.string() + "-journal", status.st_uid};
+}
+
+std::string designHeldByJournalMessage(const std::filesystem::path& file, const UnwritableJournal& journal,
+                                       bool create) {
+  const std::string owner = userWords(journal.owner);
+  return fmt::format(
+      "The design {} is not {}:\nthe file {} beside it belongs to {} and holds a change that was not finished; "
+      "undoing it needs that file written, which {} may not do.\nThe design and that file are left as they are; "
+      "opening the design as {} undoes the change.",
+      file.string(), create ? "created" : "opened", journal.file.string(), owner, userWords(::geteuid()), owner);
 }
 
 std::optional<DoorRefusal> doorRefusalBehind(const std::exception& error) {

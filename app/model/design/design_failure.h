@@ -1,6 +1,8 @@
 #pragma once
 // Why a change of the design was not made, or a read of it failed, told in
 // the user's words.
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -88,5 +90,29 @@ inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,   
 // the refusal, and that the design is left as it is.
 [[nodiscard]] std::string designNotOpenedMessage(const std::filesystem::path& file, const DoorRefusal& refusal,
                                                  bool create = false);
+
+// A journal beside a design that the design's files take (it is the
+// writer's, the folder owner's or the design owner's) but that the writer
+// may not write: SQLite must undo through it the change a killed writer
+// left before it reads the design, and says only that it could not open a
+// file.
+struct UnwritableJournal {
+  std::filesystem::path file;  // spelled as SQLite names it
+  uid_t owner = 0;
+};
+
+// The journal beside the design `file` (reached as SQLite reaches it) when
+// it stands there as a regular file the running user may not write. Asked
+// only for the words of an open SQLite could not make.
+[[nodiscard]] std::optional<UnwritableJournal> unwritableJournalBeside(const std::filesystem::path& file);
+
+// Why the design `file` was not opened (or created) with such a journal
+// beside it: the journal and whose it is, and who can undo the change.
+[[nodiscard]] std::string designHeldByJournalMessage(const std::filesystem::path& file,
+                                                     const UnwritableJournal& journal, bool create = false);
+
+// A user in words: "the user name (uid N)", or "the user with uid N" where
+// the system has no name for the number.
+[[nodiscard]] std::string userWords(uid_t user);
 
 }  // namespace tolvane

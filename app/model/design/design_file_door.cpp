@@ -67,8 +67,9 @@ sqlite3_vfs* gUnix = nullptr;
 
 fs::path folderOf(const fs::path& file) { return file.has_parent_path() ? file.parent_path() : fs::path("."); }
 
-int refuse(DoorRefusal::Kind kind, Entry entry, const fs::path& file, int error) {
-  tRefusal = DoorRefusal{kind, entry, file, folderOf(file)};
+int refuse(DoorRefusal::Kind kind, Entry entry, const fs::path& file, int error,
+           std::optional<uid_t> owner = std::nullopt) {
+  tRefusal = DoorRefusal{kind, entry, file, folderOf(file), owner};
   errno = error;
   return -1;
 }
@@ -141,12 +142,14 @@ int openThroughTheDoor(const char* path, int flags, int mode) {
     // The design is the file the user named, whoever's it is.
     if (!S_ISREG(status.st_mode)) judged = {tavrox::GuardRefusal::NotARegularFile, EINVAL, file};
   } else {
-    judged = tavrox::JudgeGuardedFile(folder.folderStatus, status, file,
-                                      entry == Entry::BesideDesign ? purpose->designOwner : std::nullopt);
+    const bool beside = entry == Entry::BesideDesign;
+    judged = tavrox::JudgeGuardedFile(folder.folderStatus, status, file, beside ? purpose->designOwner : std::nullopt,
+                                      beside ? tavrox::TakenAs::BesideDesign : tavrox::TakenAs::File);
   }
   if (judged.refusal != tavrox::GuardRefusal::None) {
     ::close(fd);
-    return refuse(refusalKind(judged.refusal).value_or(DoorRefusal::Kind::NotAFile), entry, file, judged.error);
+    return refuse(refusalKind(judged.refusal).value_or(DoorRefusal::Kind::NotAFile), entry, file, judged.error,
+                  status.st_uid);
   }
   // The descriptor was opened without waiting only so that a FIFO could not
   // hold the open; reads and writes of a regular file wait as usual.
@@ -331,8 +334,9 @@ int doorDelete(sqlite3_vfs* /*vfs*/, const char* name, int syncFolder) {
     refuse(DoorRefusal::Kind::NotAFile, entry, file, EINVAL);
     return SQLITE_IOERR_DELETE;
   }
-  if (!tavrox::TrustedInFolder(folder.folderStatus, status, designOwner)) {
-    refuse(DoorRefusal::Kind::ForeignFile, entry, file, EPERM);
+  if (!tavrox::TrustedInFolder(folder.folderStatus, status,
+                               designOwner ? tavrox::TakenAs::BesideDesign : tavrox::TakenAs::File, designOwner)) {
+    refuse(DoorRefusal::Kind::ForeignFile, entry, file, EPERM, status.st_uid);
     return SQLITE_IOERR_DELETE;
   }
   if (::unlinkat(folder.fd, folder.name.c_str(), 0) != 0) return deleteFailure(errno);

@@ -17,11 +17,11 @@
 //
 // - the design itself: a regular file, whoever owns it;
 // - a journal, log or index beside it: a regular file, and in a folder
-//   everyone may write to one of the writer, the folder's owner or the
-//   design's owner (anyone may leave one there, and SQLite would roll it
-//   into the design or read its pages as the design's);
-// - a file the program made for itself: a regular file, and in such a
-//   folder the writer's own or the folder owner's.
+//   everyone or a group may write to one of the writer, the folder's owner
+//   or the design's owner (anyone may leave one there, and SQLite would
+//   roll it into the design or read its pages as the design's);
+// - a file the program made for itself: a regular file, and in a folder
+//   everyone may write to the writer's own or the folder owner's.
 //
 // A file refused is left as it is, as is the design: SQLite reports that it
 // could not open (or remove) a file, and takeDoorRefusal() tells why in the
@@ -52,6 +52,7 @@ struct DoorRefusal {
   Entry entry = Entry::Design;
   std::filesystem::path file;    // the entry refused, as SQLite named it
   std::filesystem::path folder;  // the folder it stands in
+  std::optional<uid_t> owner;    // of the file refused, as the door found it
 };
 
 // The door's names for SQLite, registered at the first call: the one for a

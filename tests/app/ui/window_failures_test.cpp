@@ -612,7 +612,8 @@ TEST_F(WindowFailuresTest, AnotherUsersJournalBesideADesignInASharedFolderIsRefu
   EXPECT_EQ(prompts.errors[0].toStdString(),
             (
                 "The design " + file.string() + " is not opened:\nthe file " + real.string() +
-                "-journal beside it belongs to another user of the shared folder " + real.parent_path().string() +
+                "-journal beside it belongs to the user nobody (uid 65534), "
+                "another user of the shared folder " + real.parent_path().string() +
                 ".\nOpening the design would take that file into it; the design is left as it is."));
   EXPECT_EQ(form().pnlMainTop->text(), "<No Map Loaded>");
   EXPECT_EQ(testing::readBytes(file), before);

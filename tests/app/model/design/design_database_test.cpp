@@ -222,9 +222,9 @@ TEST_F(DesignDatabaseTest, ADesignHoldingTriggersIsRefusedUntouched) {
   }
 }
 
-// A journal or log beside a design in a folder everyone may write to: only
-// one of the user who opens it, of the folder's owner or of the design's
-// owner is taken.
+// A journal or log beside a design in a folder everyone or a team may write
+// to: only one of the user who opens it, of the folder's owner or of the
+// design's owner is taken.
 TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefusesTheOpen) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   constexpr uid_t kOther = test_user::kOrdinaryUser;
@@ -246,6 +246,12 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
       {"the design owner's journal", 01777, kOther, "-journal", kOther, true},
       {"another user's journal in a folder only root writes to", 0755, 0, "-journal", kOther, true},
       {"the shared folder's owner's journal", 01777, 0, "-journal", kOther, true, kOther},
+      // A team's folder: its members may write there too.
+      {"a member's journal in a team's folder", 02775, 0, "-journal", kOther, false, kThird},
+      {"a member's log in a sticky team's folder", 03775, 0, "-wal", kOther, false, kThird},
+      {"a member's journal beside another member's design", 02775, kThird, "-journal", kOther, false, kThird - 1},
+      {"the team folder owner's journal", 02775, 0, "-journal", kOther, true, kOther},
+      {"the design owner's journal in a team's folder", 02775, kOther, "-journal", kOther, true, kThird},
   };
   for (const Case& c : cases) {
     const std::filesystem::path shared = folder / "shared";
@@ -270,7 +276,10 @@ TEST_F(DesignDatabaseTest, AnotherUsersJournalBesideADesignInASharedFolderRefuse
       EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal) << c.label;
       EXPECT_EQ(std::string(error.what()),
                 "The design " + file.string() + " is not opened:\nthe file " + journal.string() +
-                    " beside it belongs to another user of the shared folder " + shared.string() +
+                    " beside it belongs to " +
+                    (c.journalOwner == kOther ? std::string("the user nobody (uid 65534)")
+                                              : "the user with uid " + std::to_string(c.journalOwner)) +
+                    ", another user of the shared folder " + shared.string() +
                     ".\nOpening the design would take that file into it; the design is left as it is.");
       EXPECT_FALSE(database.isOpen()) << c.label;
       EXPECT_EQ(testing::readBytes(file), before) << c.label;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -99,6 +100,28 @@ TEST(FailureLine, IsTheMessageOnOneLine) {
   EXPECT_EQ(failureLine(full), "The design file could not be written: the disk is full. The change was not made.");
   EXPECT_EQ(failureLine(std::runtime_error("cannot write /x: No space left on device")),
             "cannot write /x: No space left on device");
+}
+
+// A file beside the design that another user left is told with whose it is,
+// by name where the system knows one.
+TEST(DoorRefusalWords, NameTheOwnerOfAFileBesideTheDesign) {
+  struct Case {
+    std::optional<uid_t> owner;
+    std::string words;
+  };
+  const Case cases[] = {
+      {0, "the file /team/Plant.tvd-journal beside the design belongs to the user root (uid 0), another user of the "
+          "shared folder /team"},
+      {4000000000u, "the file /team/Plant.tvd-journal beside the design belongs to the user with uid 4000000000, "
+                    "another user of the shared folder /team"},
+      {std::nullopt, "the file /team/Plant.tvd-journal beside the design belongs to another user of the shared "
+                     "folder /team"},
+  };
+  for (const Case& c : cases) {
+    const DoorRefusal refusal{DoorRefusal::Kind::ForeignFile, DoorRefusal::Entry::BesideDesign,
+                              "/team/Plant.tvd-journal", "/team", c.owner};
+    EXPECT_EQ(doorRefusalWords(refusal), c.words);
+  }
 }
 
 }  // namespace

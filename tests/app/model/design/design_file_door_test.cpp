@@ -98,7 +98,8 @@ TEST_F(DesignFileDoorTest, AJournalLeftWhileTheDesignIsOpenIsNeverTaken) {
     FAIL() << "another user's journal was taken";
   } catch (const SQLite::Exception& error) {
     EXPECT_EQ(failureMessage(error, kGroupShowFailureTexts),
-              "The file " + journal.string() + " beside the design belongs to another user of the shared folder " +
+              "The file " + journal.string() + " beside the design belongs to the user nobody (uid 65534), "
+              "another user of the shared folder " +
                   shared.string() + ".\nThe design is left as it is; the group could not be shown.");
   }
   // A change is refused the same way.
@@ -107,7 +108,8 @@ TEST_F(DesignFileDoorTest, AJournalLeftWhileTheDesignIsOpenIsNeverTaken) {
     FAIL() << "another user's journal was taken";
   } catch (const SQLite::Exception& error) {
     EXPECT_EQ(failureLine(error), "The file " + journal.string() +
-                                      " beside the design belongs to another user of the shared folder " +
+                                      " beside the design belongs to the user nobody (uid 65534), "
+                                      "another user of the shared folder " +
                                       shared.string() + ". The design is left as it is; the change was not made.");
   }
   EXPECT_EQ(readBytes(design), before);
@@ -135,7 +137,8 @@ TEST_F(DesignFileDoorTest, AJournalLeftBetweenTheOpenAndItsFirstReadsIsToldAsAtT
   const OpenOutcome outcome = openDesign(state, database, design, false, plantOnReload);
   EXPECT_EQ(outcome.status, OpenOutcome::Status::Refused);
   EXPECT_EQ(outcome.message, "The design " + design.string() + " is not opened:\nthe file " + journal.string() +
-                                 " beside it belongs to another user of the shared folder " + shared.string() +
+                                 " beside it belongs to the user nobody (uid 65534), "
+                                 "another user of the shared folder " + shared.string() +
                                  ".\nOpening the design would take that file into it; the design is left as it is.");
   EXPECT_FALSE(database.isOpen());
   EXPECT_EQ(readBytes(design), before);
@@ -182,7 +185,8 @@ TEST_F(DesignFileDoorTest, AJournalPlantedTheMomentTheDesignIsOpenedIsNeverTaken
     ::waitpid(planter, &status, 0);
     database.close();
     EXPECT_NE(refusal.find(journal.string() + " beside "), std::string::npos) << refusal;
-    EXPECT_NE(refusal.find("belongs to another user of the shared folder"), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("belongs to the user nobody (uid 65534), "
+                           "another user of the shared folder"), std::string::npos) << refusal;
     EXPECT_EQ(readBytes(design), before) << "round " << round;
     EXPECT_EQ(mapNameIn(design), "Plant map") << "round " << round;
     EXPECT_TRUE(fs::exists(journal)) << "round " << round;
@@ -216,9 +220,9 @@ TEST_F(DesignFileDoorTest, WhatCannotBeTheDesignsJournalLogOrIndexIsRefusedInWor
       {"a device as its journal", "-journal", 01777, device, 0, "is not an ordinary file"},
       {"a link as its journal", "-journal", 01777, nullptr, 0, "is a link"},
       {"another user's log", "-wal", 0777, file, kOther,
-       "belongs to another user of the shared folder @"},
+       "belongs to the user nobody (uid 65534), another user of the shared folder @"},
       {"another user's index beside a design in WAL mode", "-shm", 01777, file, kOther,
-       "belongs to another user of the shared folder @", true},
+       "belongs to the user nobody (uid 65534), another user of the shared folder @", true},
       {"a FIFO as the index of a design in WAL mode", "-shm", 01777, fifo, 0, "is not an ordinary file", true},
   };
   const fs::path mine = folder / "mine";
@@ -285,7 +289,8 @@ TEST_F(DesignFileDoorTest, ANewDesignBesideAnotherUsersLogLeavesTheLogAsItIs) {
   } catch (const DesignFileError& error) {
     EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal);
     EXPECT_EQ(std::string(error.what()), "The design " + fresh.string() + " is not created:\nthe file " +
-                                             log.string() + " beside it belongs to another user of the shared folder " +
+                                             log.string() + " beside it belongs to the user nobody (uid 65534), "
+                                                            "another user of the shared folder " +
                                              shared.string() +
                                              ".\nOpening the design would take that file into it; the design is left "
                                              "as it is.");
@@ -328,7 +333,8 @@ TEST_F(DesignFileDoorTest, AJournalBesideTheFileALinkedDesignLeadsToIsJudged) {
     EXPECT_EQ(error.kind(), DesignFileError::Kind::ForeignJournal);
     EXPECT_EQ(std::string(error.what()),
               "The design " + link.string() + " is not opened:\nthe file " + journal.string() +
-                  " beside it belongs to another user of the shared folder " + shared.string() +
+                  " beside it belongs to the user nobody (uid 65534), "
+                  "another user of the shared folder " + shared.string() +
                   ".\nOpening the design would take that file into it; the design is left as it is.");
   }
   EXPECT_EQ(readBytes(design), before);

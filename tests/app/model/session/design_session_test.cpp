@@ -1598,7 +1598,8 @@ TEST_F(JournalAtTheOpenTest, IsToldInWordsAndTheDesignIsLeftAsItIs) {
 
   EXPECT_FALSE(result.succeeded());
   EXPECT_EQ(result.message(), "The design " + file.string() + " is not opened:\nthe file " + journal.string() +
-                                  " beside it belongs to another user of the shared folder " + shared.string() +
+                                  " beside it belongs to the user nobody (uid 65534), "
+                                  "another user of the shared folder " + shared.string() +
                                   ".\nOpening the design would take that file into it; the design is left as it is.");
   EXPECT_FALSE(session->state().databaseOpen);
   EXPECT_EQ(testing::readBytes(file), before);

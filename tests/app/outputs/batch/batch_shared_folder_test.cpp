@@ -84,7 +84,8 @@ TEST_F(SharedFolderJob, AnotherUsersJournalBesideTheDesignIsRefusedAndTheDesignL
   // One line, as every error of a job.
   EXPECT_EQ(console_.text(), "\nInfo: Open Database File: " + design_ + "\nError: The design " + design_ +
                                  " is not opened: the file " + real.string() +
-                                 "-journal beside it belongs to another user of the shared folder " +
+                                 "-journal beside it belongs to the user nobody (uid 65534), "
+                                 "another user of the shared folder " +
                                  real.parent_path().string() +
                                  ". Opening the design would take that file into it; the design is left as it "
                                  "is.\nStatus: Failed\n");
