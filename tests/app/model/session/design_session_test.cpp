@@ -1178,6 +1178,26 @@ TEST_F(SessionTest, ARegisterAnotherCopyChangedKeepingTheCountIsShownAfterAnyCha
   }
 }
 
+// A change of this session may let the window's events run (its progress):
+// the check for changes made elsewhere then waits, and shows them once the
+// change is over, the map name among them.
+TEST_F(SessionTest, TheCheckForChangesMadeElsewhereWaitsWhileAChangeHereRuns) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  {
+    DesignDatabase other;
+    other.open(file);
+    other.setSetting("MapName", "South");
+  }
+  SessionTestAccess::database(*session).inTransaction(
+      [&] { EXPECT_FALSE(session->showChangesMadeElsewhere()); });
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(session->mapTitle(), "North");
+
+  EXPECT_TRUE(session->showChangesMadeElsewhere());
+  EXPECT_EQ(session->mapTitle(), "South");
+  EXPECT_TRUE(log.heard("settings"));
+}
+
 // The window counted 127 groups; another copy then added the 128th.
 TEST_F(SessionTest, AddGroupToADesignAnotherCopyFilledIsRefusedInWordsAndShowsTheDesignAsItIs) {
   std::vector<GroupSpec> groups;
