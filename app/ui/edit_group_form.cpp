@@ -247,7 +247,9 @@ void TdlgEditGroup::setUpViews() {
   connect(ui.actMoveRegisterDown, &QAction::triggered, this, [this] { moveRegister(MoveDirection::Down); });
   connect(ui.actDefaultUnits, &QAction::triggered, this, [this] { actDefaultUnitsExecute(); });
   connect(ui.btnExpandAll, &QPushButton::clicked, ui.dbtlRegisters, &QTreeView::expandAll);
-  connect(ui.btnCollapseAll, &QPushButton::clicked, ui.dbtlRegisters, &QTreeView::collapseAll);
+  connect(ui.btnCollapseAll, &QPushButton::clicked, ui.dbtlRegisters, &CatalogueTreeView::collapseAll);
+  // Rows a collapse hides are no longer picked: Add takes what is seen selected.
+  connect(ui.dbtlRegisters, &CatalogueTreeView::rowsHidden, selectionOrder_, &CatalogueSelectionOrder::dropHiddenBy);
   connect(ui.btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
   connect(ui.grdTVRegisters->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
     if (!restoringFocus_) grdTVRegistersFocusedRecordChanged();

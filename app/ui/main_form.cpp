@@ -17,6 +17,7 @@
 #include "app/model/rules/group_rules.h"
 #include "app/model/texts/window_texts.h"
 #include "app/ui/appearance/screen_density.h"
+#include "app/ui/design_follower.h"
 #include "app/ui/edit_firmware_version_form.h"
 #include "app/ui/edit_group_registers.h"
 #include "app/ui/edit_map_name_form.h"
@@ -94,6 +95,9 @@ TMainForm::TMainForm(DesignSession& session, QWidget* parent)
   // Registered after the models, so that they have read the rows before
   // the window restores its focus.
   session_.addObserver(*this);
+  // Another copy of the program may change the design while this window
+  // only shows it.
+  new DesignFollower(*this, session_, [this] { return progress_->busy(); });
 
   refreshCaptions();
   refreshRecentFiles();

@@ -144,12 +144,33 @@ std::optional<CatalogueTree::Node> CatalogueTree::find(std::optional<Node> focus
   return static_cast<Node>(after - textStart_.begin() - 1);
 }
 
+bool CatalogueTree::isBelow(Node node, Node ancestor) const {
+  for (std::optional<Node> above = parent(node); above; above = parent(*above)) {
+    if (*above == ancestor) return true;
+  }
+  return false;
+}
+
 void SelectionOrder::select(std::span<const CatalogueTree::Node> nodes) {
   for (const CatalogueTree::Node node : nodes) picked_[node] = next_++;
 }
 
 void SelectionOrder::deselect(std::span<const CatalogueTree::Node> nodes) {
   for (const CatalogueTree::Node node : nodes) picked_.erase(node);
+}
+
+std::vector<CatalogueTree::Node> SelectionOrder::dropHiddenBy(const CatalogueTree& tree,
+                                                              std::optional<CatalogueTree::Node> collapsed) {
+  const auto hidden = [&](CatalogueTree::Node node) {
+    if (node >= tree.size()) return false;
+    return collapsed ? tree.isBelow(node, *collapsed) : tree.parent(node).has_value();
+  };
+  std::vector<CatalogueTree::Node> dropped;
+  for (const CatalogueTree::Node node : nodes()) {
+    if (hidden(node)) dropped.push_back(node);
+  }
+  deselect(dropped);
+  return dropped;
 }
 
 std::vector<CatalogueTree::Node> SelectionOrder::nodes() const {

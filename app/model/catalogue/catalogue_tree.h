@@ -40,6 +40,8 @@ class CatalogueTree {
   // Position of a node among its parent's children.
   [[nodiscard]] std::size_t rowInParent(Node node) const { return nodes_[node].rowInParent; }
   [[nodiscard]] bool hasChildren(Node node) const { return nodes_[node].childCount != 0; }
+  // Whether node hangs below ancestor, at any depth (a node is not below itself).
+  [[nodiscard]] bool isBelow(Node node, Node ancestor) const;
 
   // Searches forward in tree order, collapsed branches included, for the
   // first node whose text contains the search text, ignoring the case of
@@ -74,6 +76,12 @@ class SelectionOrder {
   void select(std::span<const CatalogueTree::Node> nodes);
   void deselect(std::span<const CatalogueTree::Node> nodes);
   void clear() noexcept { picked_.clear(); }
+  // A collapse of the node (with none, of the whole tree down to its top
+  // level) hides every node below it: their picks are dropped and returned
+  // in the order picked, for the view to deselect them too. A command then
+  // acts on exactly the nodes that are seen picked.
+  std::vector<CatalogueTree::Node> dropHiddenBy(const CatalogueTree& tree,
+                                                std::optional<CatalogueTree::Node> collapsed);
   [[nodiscard]] std::size_t size() const noexcept { return picked_.size(); }
   // The selected nodes, first picked first.
   [[nodiscard]] std::vector<CatalogueTree::Node> nodes() const;

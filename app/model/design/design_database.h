@@ -163,6 +163,14 @@ class DesignDatabase {
   void deleteRegisterOfGroup(std::int64_t blockId, std::int64_t rowId);
   void deleteRegistersOfGroup(std::int64_t blockId);
   [[nodiscard]] std::uint32_t countRegisters();
+  // SQLite's count of the commits other connections made to the design: it
+  // moves whenever another connection (another window, another program)
+  // has committed since this one last asked, and never for this
+  // connection's own commits. One pragma, cheap enough to ask often.
+  [[nodiscard]] std::int64_t dataVersion();
+  // Whether a transaction of this connection is running (a change under
+  // way, perhaps showing its progress).
+  [[nodiscard]] bool transactionRunning() const;
 
   // Runs fn inside one DesignTransaction: committed when fn returns, rolled
   // back when it throws (the exception goes on to the caller). Inside a
@@ -232,7 +240,6 @@ class DesignDatabase {
   // The steps of a DesignTransaction. Outermost, it is a transaction of
   // SQLite; inside one, a savepoint. beginTransaction tells which it began.
   bool beginTransaction(DesignTransaction::Lock lock);
-  [[nodiscard]] bool transactionRunning() const;
   // Inside a catch of a transaction's work: whether it failed because SQLite
   // refused the write lock to a transaction that had already read.
   [[nodiscard]] bool writeRefusedAfterRead() const;

@@ -386,4 +386,11 @@ std::uint32_t DesignDatabase::countRegisters() {
   return static_cast<std::uint32_t>(query.getColumn(0).getInt64());
 }
 
+std::int64_t DesignDatabase::dataVersion() {
+  SQLite::Statement& query = prepared("PRAGMA data_version");
+  const StatementUse use(query);
+  query.executeStep();
+  return query.getColumn(0).getInt64();
+}
+
 }  // namespace tolvane

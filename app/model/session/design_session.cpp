@@ -103,7 +103,11 @@ void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
 void DesignSession::refreshCounts() {
   std::vector<GroupRow> rows;
   std::uint32_t recordsUsed = 0;
+  std::int64_t dataVersion = 0;
   if (state_.databaseOpen) {
+    // The version first: a commit of another window while the rest is read
+    // moves it past the one kept, and is shown at the next check.
+    dataVersion = database_.dataVersion();
     rows = database_.groups();
     recordsUsed = database_.countRegisters();
   }
@@ -111,10 +115,11 @@ void DesignSession::refreshCounts() {
   groupCount_ = rows.size();
   state_.recordsUsed = recordsUsed;
   groupsRead_ = std::move(rows);
+  dataVersionRead_ = dataVersion;
 }
 
 DesignSession::Counts DesignSession::counts() const {
-  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed, groupsRead_};
+  return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed, groupsRead_, dataVersionRead_};
 }
 
 void DesignSession::restoreCounts(Counts&& counts) noexcept {
@@ -122,6 +127,7 @@ void DesignSession::restoreCounts(Counts&& counts) noexcept {
   groupCount_ = counts.groupCount;
   state_.recordsUsed = counts.recordsUsed;
   groupsRead_ = std::move(counts.groups);
+  dataVersionRead_ = counts.dataVersion;
 }
 
 bool DesignSession::changedSinceLastRead() {
@@ -130,7 +136,9 @@ bool DesignSession::changedSinceLastRead() {
     return std::tie(a.blockId, a.blockName, a.startingAddress, a.dataType, a.isOverlapping, a.addressNotANumber) ==
            std::tie(b.blockId, b.blockName, b.startingAddress, b.dataType, b.isOverlapping, b.addressNotANumber);
   };
-  return database_.countRegisters() != state_.recordsUsed ||
+  // The data version catches what keeps the counts, a register's name or
+  // units among them.
+  return database_.dataVersion() != dataVersionRead_ || database_.countRegisters() != state_.recordsUsed ||
          !std::ranges::equal(database_.groups(), groupsRead_, sameGroup);
 }
 
@@ -156,6 +164,18 @@ void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
   }
   if (written.groups) notify(&SessionObserver::groupsChanged);
   if (written.registers) notify(&SessionObserver::registersChanged);
+}
+
+bool DesignSession::showChangesMadeElsewhere() noexcept {
+  if (!state_.databaseOpen || !database_.isOpen() || database_.transactionRunning()) return false;
+  try {
+    if (database_.dataVersion() == dataVersionRead_) return false;
+  } catch (...) {
+    // Busy or refused now: what is shown stays until the next check.
+    return false;
+  }
+  reshowDesign();
+  return true;
 }
 
 void DesignSession::keepingCountsOnFailure(const std::function<void()>& work) {

@@ -250,6 +250,16 @@ class DesignSession {
   // Recomputes every group's overlap mark.
   void refreshOverlapFlags();
 
+  // Keeps the views showing the file while nothing is done here: when
+  // another connection (another window on the design) committed since the
+  // session last read the design, the views read it again, its counts,
+  // map name and target with it, and the result is true. Asking costs one
+  // pragma while nothing changed. Nothing happens with no design open or
+  // while a change of this session is under way (its progress lets the
+  // window's events run); a design that cannot be read now leaves what is
+  // shown as it is, for the next check.
+  bool showChangesMadeElsewhere() noexcept;
+
   // Edit Registers: the group editor works on its own copy of a group's
   // registers, read here (the group and its registers in one read), and
   // nothing holds the design while it is open. Throws DesignChangedElsewhere
@@ -299,8 +309,9 @@ class DesignSession {
   // Re-reads the counts and the used addresses from the design; when they
   // cannot be read, the ones held stay.
   void refreshCounts();
-  // Whether the design's groups or its number of registers differ from
-  // what the last re-read of the counts found: another window changed them.
+  // Whether another connection committed since the last re-read of the
+  // counts, or the design's groups or its number of registers differ from
+  // what that re-read found: another window changed the design.
   [[nodiscard]] bool changedSinceLastRead();
   // The rows a change wrote, for the views to read again.
   struct RowsWritten {
@@ -322,6 +333,7 @@ class DesignSession {
     std::size_t groupCount = 0;
     std::uint32_t recordsUsed = 0;
     std::vector<GroupRow> groups;
+    std::int64_t dataVersion = 0;
   };
   [[nodiscard]] Counts counts() const;
   void restoreCounts(Counts&& counts) noexcept;
@@ -365,6 +377,7 @@ class DesignSession {
   NullProgress noProgress_;
   std::size_t groupCount_ = 0;
   std::vector<GroupRow> groupsRead_;  // the groups as the counts were last read
+  std::int64_t dataVersionRead_ = 0;  // the connection's data version then
   std::vector<SessionObserver*> observers_;
   std::optional<BatchJobRequest> job_;
   bool settingsReadOnlyMet_ = false;

@@ -84,7 +84,7 @@ Qt::ItemFlags CatalogueTreeModel::flags(const QModelIndex& index) const {
 
 CatalogueSelectionOrder::CatalogueSelectionOrder(const CatalogueTreeModel& model, QItemSelectionModel& selection,
                                                  QObject* parent)
-    : QObject(parent), model_(model) {
+    : QObject(parent), model_(model), selection_(selection) {
   connect(&selection, &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& selected, const QItemSelection& deselected) {
             selectionChanged(selected, deselected);
@@ -96,6 +96,25 @@ CatalogueSelectionOrder::CatalogueSelectionOrder(const CatalogueTreeModel& model
 void CatalogueSelectionOrder::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
   order_.deselect(nodesOf(deselected));
   order_.select(nodesOf(selected));
+}
+
+void CatalogueSelectionOrder::dropHiddenBy(const QModelIndex& collapsed) {
+  std::optional<CatalogueTree::Node> node;
+  if (collapsed.isValid()) {
+    node = model_.nodeAt(collapsed);
+    if (!node) return;
+  }
+  QItemSelection hidden;
+  for (const CatalogueTree::Node dropped : order_.dropHiddenBy(model_.tree(), node)) {
+    const QModelIndex index = model_.indexOf(dropped);
+    hidden.select(index, index);
+  }
+  if (hidden.isEmpty()) return;
+  selection_.select(hidden, QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+  // The selection model keeps its last change apart until the next one,
+  // and a Shift selection replaces that change: the deselection is made
+  // final, or the next Shift+arrow would select the hidden rows again.
+  selection_.select(QItemSelection(), QItemSelectionModel::Select);
 }
 
 std::vector<CatalogueTree::Node> CatalogueSelectionOrder::nodesOf(const QItemSelection& selection) const {

@@ -64,12 +64,16 @@ class CatalogueSelectionOrder final : public QObject {
   // The selected nodes, first picked first.
   [[nodiscard]] std::vector<CatalogueTree::Node> nodes() const { return order_.nodes(); }
   void clear() noexcept { order_.clear(); }
+  // A collapse hid every node below collapsed (an invalid index: below the
+  // top level): those picked are dropped and deselected in the view.
+  void dropHiddenBy(const QModelIndex& collapsed);
 
  private:
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
   [[nodiscard]] std::vector<CatalogueTree::Node> nodesOf(const QItemSelection& selection) const;
 
   const CatalogueTreeModel& model_;
+  QItemSelectionModel& selection_;
   SelectionOrder order_;
 };
 

@@ -177,5 +177,44 @@ TEST(SelectionOrder, KeepsTheOrderOfPickingAcrossSelectionEvents) {
   EXPECT_TRUE(order.nodes().empty());
 }
 
+// A collapse hides every node below the collapsed one, at any depth; the
+// picks it hides are dropped (so that Add takes only what is seen picked)
+// and the others keep their order.
+struct CollapseCase {
+  const char* name;
+  std::optional<Node> collapsed;  // none: the whole tree collapsed
+  std::vector<Node> dropped;
+  std::vector<Node> kept;
+};
+
+class SelectionOrderCollapse : public ::testing::TestWithParam<CollapseCase> {};
+
+TEST_P(SelectionOrderCollapse, DropsThePicksTheCollapseHides) {
+  const auto rows = smallCatalogue();
+  const CatalogueTree tree(rows);
+  SelectionOrder order;
+  // Picked in this order: Total, Flow Run, Firmware Version, Rate, System Manager.
+  for (const Node node : {4u, 1u, 7u, 3u, 5u}) order.select(std::vector<Node>{node});
+  EXPECT_EQ(order.dropHiddenBy(tree, GetParam().collapsed), GetParam().dropped);
+  EXPECT_EQ(order.nodes(), GetParam().kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SelectionOrderCollapse,
+    ::testing::Values(
+        // The category: its two registers, in the order picked.
+        CollapseCase{"ACategoryHidesItsRegisters", 2, {4, 3}, {1, 7, 5}},
+        // The manager: everything below it at any depth, not itself nor
+        // the other manager's branch.
+        CollapseCase{"AManagerHidesItsWholeBranch", 0, {4, 1, 3}, {7, 5}},
+        // Flow Run is picked itself and stays so; of System Manager's
+        // branch only what is below it goes.
+        CollapseCase{"TheCollapsedNodeStaysPicked", 1, {4, 3}, {1, 7, 5}},
+        CollapseCase{"TheOtherBranchKeepsItsPicks", 5, {7}, {4, 1, 3, 5}},
+        CollapseCase{"ALeafHidesNothing", 3, {}, {4, 1, 7, 3, 5}},
+        // Collapse All: only the top level stays in sight.
+        CollapseCase{"TheWholeTreeKeepsTheTopLevel", std::nullopt, {4, 1, 7, 3}, {5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace tolvane

@@ -1105,6 +1105,99 @@ TEST_F(SessionTest, AfterEveryStoredChangeTheViewsShowTheGroupsAnotherCopyStored
   }
 }
 
+// What a registers pane shows of one group: each register's name and units.
+class RegistersView final : public SessionObserver {
+ public:
+  RegistersView(DesignSession& session, std::int64_t blockId) : session_(session), blockId_(blockId) {
+    session_.addObserver(*this);
+    read();
+  }
+  ~RegistersView() override { session_.removeObserver(*this); }
+  RegistersView(const RegistersView&) = delete;
+  RegistersView& operator=(const RegistersView&) = delete;
+
+  std::vector<std::string> shown;
+  [[nodiscard]] static std::vector<std::string> describe(const std::vector<RegisterRow>& rows) {
+    std::vector<std::string> texts;
+    for (const RegisterRow& row : rows) texts.push_back(row.fwRegisterName.value_or("") + "|" + row.unitStr);
+    return texts;
+  }
+
+ private:
+  void registersChanged() override { read(); }
+  void read() { shown = describe(session_.registers(blockId_)); }
+  DesignSession& session_;
+  std::int64_t blockId_;
+};
+
+// Another copy renames a register and changes its units, keeping the count:
+// the views show it after this window's next change of any kind, and,
+// while nothing is done here, at the next check for changes made
+// elsewhere. A check with nothing changed elsewhere, this window's own
+// changes included, re-reads nothing.
+TEST_F(SessionTest, ARegisterAnotherCopyChangedKeepingTheCountIsShownAfterAnyChangeAndWhileIdle) {
+  struct Case {
+    const char* name;
+    std::function<void(DesignSession&)> act;
+  };
+  const Case cases[] = {
+      {"ChangeMapName", [](DesignSession& s) { s.setMapName("East"); }},
+      {"RenameAGroup", [](DesignSession& s) { s.renameGroup(s.groups().front().blockId, "Meters"); }},
+      {"IdleCheck", [](DesignSession& s) { EXPECT_TRUE(s.showChangesMadeElsewhere()); }},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Shared" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}, {kPressure, "m32_FC_Press"}}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t block = blockAt(7000);
+    RegistersView view(*session, block);
+    session->renameGroup(block, "Mine");
+    log.events.clear();
+    EXPECT_FALSE(session->showChangesMadeElsewhere());
+    EXPECT_TRUE(log.events.empty());
+    {
+      DesignDatabase other;
+      other.open(file);
+      RegisterRow changed = other.registers(block).back();
+      changed.fwRegisterName = "Theirs";
+      changed.unitStr = "psi";
+      other.updateRegister(changed);
+    }
+    ASSERT_EQ(session->state().recordsUsed, 2u);
+
+    c.act(*session);
+
+    EXPECT_EQ(view.shown, RegistersView::describe(session->design().registers(block)));
+    EXPECT_EQ(view.shown.back(), "Theirs|psi");
+    EXPECT_TRUE(log.heard("registers"));
+    log.events.clear();
+    EXPECT_FALSE(session->showChangesMadeElsewhere());
+    EXPECT_TRUE(log.events.empty());
+  }
+}
+
+// A change of this session may let the window's events run (its progress):
+// the check for changes made elsewhere then waits, and shows them once the
+// change is over, the map name among them.
+TEST_F(SessionTest, TheCheckForChangesMadeElsewhereWaitsWhileAChangeHereRuns) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  {
+    DesignDatabase other;
+    other.open(file);
+    other.setSetting("MapName", "South");
+  }
+  SessionTestAccess::database(*session).inTransaction(
+      [&] { EXPECT_FALSE(session->showChangesMadeElsewhere()); });
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(session->mapTitle(), "North");
+
+  EXPECT_TRUE(session->showChangesMadeElsewhere());
+  EXPECT_EQ(session->mapTitle(), "South");
+  EXPECT_TRUE(log.heard("settings"));
+}
+
 // The window counted 127 groups; another copy then added the 128th.
 TEST_F(SessionTest, AddGroupToADesignAnotherCopyFilledIsRefusedInWordsAndShowsTheDesignAsItIs) {
   std::vector<GroupSpec> groups;

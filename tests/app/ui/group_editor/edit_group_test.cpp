@@ -495,6 +495,110 @@ TEST_F(EditGroupTest, ShiftArrowsAfterFindSelectFromTheFoundNodeAndAddTakesWhatI
   EXPECT_FALSE(shownSelected.empty());
 }
 
+// How the user collapses the branch that holds the rows selected.
+enum class Collapse { ByKeys, ByArrowClick };
+
+class EditGroupCollapseTest : public EditGroupTest, public ::testing::WithParamInterface<Collapse> {
+ protected:
+  // A click on the arrow beside the branch, in the indentation left of its text.
+  static void clickArrow(QTreeView& tree, const QModelIndex& branch) {
+    tree.scrollTo(branch);
+    const QRect row = tree.visualRect(branch);
+    const QPoint arrow(row.left() - tree.indentation() / 2, row.center().y());
+    QTest::mouseClick(tree.viewport(), Qt::LeftButton, {}, arrow);
+  }
+  // Tab from the tree to Add, and Space on it.
+  void pressAdd() {
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form().btnAddRegister);
+    press(Qt::Key_Space);
+  }
+  void backToTheTree() {
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(QApplication::focusWidget(), form().dbtlRegisters);
+  }
+};
+
+// Rows a collapsed branch hides are no longer selected: nothing looks
+// selected and Add adds nothing, the rows stay unselected when the branch
+// opens again, and a Shift selection then starts from the branch, where
+// the focus is. OK stores exactly what was shown selected.
+TEST_P(EditGroupCollapseTest, ACollapsedBranchLeavesNoneOfItsRowsSelected) {
+  std::vector<std::string> shownSelected;
+  run(
+      [&] {
+        activate();
+        QTreeView& tree = *form().dbtlRegisters;
+        QTest::mouseClick(form().edtSearch, Qt::LeftButton);
+        typeText("isentropic");
+        press(Qt::Key_Return);
+        press(Qt::Key_Tab);
+        press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), &tree);
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        ASSERT_EQ(registerTags(selectedNodes()).size(), 3u);
+        const QModelIndex branch = tree.currentIndex().parent();
+        ASSERT_TRUE(branch.isValid());
+        if (GetParam() == Collapse::ByKeys) {
+          // To the branch, which then collapses; Ctrl moves without selecting.
+          press(Qt::Key_Left, Qt::ControlModifier);
+          press(Qt::Key_Left, Qt::ControlModifier);
+        } else {
+          clickArrow(tree, branch);
+        }
+        ASSERT_FALSE(tree.isExpanded(branch));
+        EXPECT_TRUE(selectedNodes().empty());
+        EXPECT_EQ(tree.currentIndex(), branch);
+        EXPECT_FALSE(saveScreenshot(*dialog, "group-editor-collapsed-a-selection").isEmpty());
+        pressAdd();
+        EXPECT_TRUE(shownTags().empty());
+
+        backToTheTree();
+        press(Qt::Key_Right);
+        ASSERT_TRUE(tree.isExpanded(branch));
+        EXPECT_TRUE(selectedNodes().empty());
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        const std::vector<CatalogueTree::Node> selected = selectedNodes();
+        EXPECT_EQ(selected, (std::vector<CatalogueTree::Node>{*dialog->treeModel().nodeAt(branch),
+                                                              *dialog->treeModel().nodeAt(tree.indexBelow(branch))}));
+        shownSelected = registerTags(selected);
+        pressAdd();
+        EXPECT_EQ(shownTags(), shownSelected);
+      },
+      true);
+  EXPECT_EQ(shownSelected.size(), 1u);
+  EXPECT_EQ(tags(), shownSelected);
+}
+
+// Collapse All hides every row below the top level: none of them stays selected.
+TEST_F(EditGroupTest, CollapseAllLeavesNoHiddenRowSelected) {
+  run(
+      [&] {
+        activate();
+        QTreeView& tree = *form().dbtlRegisters;
+        click(form().btnExpandAll);
+        pickTags({kCutoff, kLowRange});
+        ASSERT_EQ(selectedNodes().size(), 2u);
+        click(form().btnCollapseAll);
+        EXPECT_TRUE(selectedNodes().empty());
+        EXPECT_FALSE(tree.currentIndex().parent().isValid());  // the focus shows, on the top level
+        click(form().btnAddRegister);
+        EXPECT_TRUE(shownTags().empty());
+      },
+      true);
+  EXPECT_TRUE(tags().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EditGroupCollapseTest, ::testing::Values(Collapse::ByKeys, Collapse::ByArrowClick),
+                         [](const auto& info) {
+                           return std::string(info.param == Collapse::ByKeys ? "ByKeys" : "ByArrowClick");
+                         });
+
 // Shown again, the editor's tree starts a Shift selection at its top node,
 // where its focus is, not where one began at the last showing.
 TEST_F(EditGroupTest, ShownAgainTheTreeSelectsWithShiftFromItsTopNode) {
