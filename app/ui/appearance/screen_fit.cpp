@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "app/ui/appearance/screen_density.h"
@@ -32,7 +34,15 @@ FrameMargins reportedFrame(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
   if (handle == nullptr) return {};
   const QMargins margins = handle->frameMargins();
-  return {margins.left(), margins.top(), margins.right(), margins.bottom()};
+  // The window manager tells the frame in the screen's own pixels, and Qt
+  // rounds each side to the nearest logical pixel: at a fractional scale a
+  // side may be up to half a logical pixel wider than that, and the frame's
+  // lower edge would end a pixel below the screen. A logical pixel more on
+  // each side of a frame keeps it on the screen.
+  const qreal scale = handle->devicePixelRatio();
+  const int rounding = qFuzzyCompare(scale, std::round(scale)) ? 0 : 1;
+  const auto side = [rounding](int length) { return length > 0 ? length + rounding : 0; };
+  return {side(margins.left()), side(margins.top()), side(margins.right()), side(margins.bottom())};
 }
 
 bool isKnown(const FrameMargins& frame) { return frame != FrameMargins{}; }
@@ -107,6 +117,15 @@ class FitKeeper final : public QObject {
   bool pending_ = false;
 };
 
+// Sized anew since the last fit gave it `fitted`. At a fractional scale
+// the window manager's answer, in the screen's own pixels, may come back a
+// logical pixel off what was asked for: that is no new size.
+bool resizedSince(const QWidget& window, QSize fitted) {
+  const qreal scale = window.devicePixelRatioF();
+  const int rounding = qFuzzyCompare(scale, std::round(scale)) ? 0 : 1;
+  return std::abs(window.width() - fitted.width()) > rounding || std::abs(window.height() - fitted.height()) > rounding;
+}
+
 FitKeeper& keeperOf(QWidget& window) {
   for (QObject* child : window.children()) {
     if (auto* keeper = dynamic_cast<FitKeeper*>(child)) return *keeper;
@@ -134,7 +153,7 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
   const FrameMargins frame = expectedFrame(window);
   keeper.frame = frame;
   if (window.isMaximized() || window.isFullScreen()) return {};
-  if (!keeper.fitted.isValid() || window.size() != keeper.fitted) keeper.wanted = window.size();
+  if (!keeper.fitted.isValid() || resizedSince(window, keeper.fitted)) keeper.wanted = window.size();
   QSize minimum;
   if (QLayout* layout = window.layout()) {
     // What the window has become since its layout last ran (panes given
@@ -151,12 +170,16 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
   // A dialog has been placed over its parent by now; a window nobody has
   // placed opens in the middle of its screen.
   const bool placed = window.testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog*>(&window) != nullptr;
-  QScreen* screen = QGuiApplication::screenAt(frameRectAt(window.pos(), window.size(), frame).center());
+  // Once the window manager has framed the window, its window knows where
+  // the frame is; the widget may still count without the frame then.
+  QWindow* handle = window.windowHandle();
+  const bool framed = handle != nullptr && isKnown(reportedFrame(window));
+  QPoint position = framed ? handle->framePosition() : window.pos();
+  QScreen* screen = QGuiApplication::screenAt(frameRectAt(position, window.size(), frame).center());
   if (screen == nullptr || !placed) screen = window.screen();
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return {};
   const QRect area = screen->availableGeometry();
-  QPoint position = window.pos();
   if (!placed) position = area.center() - frameRectAt({}, window.size(), frame).center();
 
   const WindowFit fit = fitWindow({{keeper.wanted.width(), keeper.wanted.height()},
@@ -164,9 +187,16 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
                                    frame,
                                    {area.x(), area.y(), area.width(), area.height()},
                                    {position.x(), position.y()}});
-  window.resize(fit.size.width, fit.size.height);
-  // A window's position is that of its frame.
-  window.move(fit.framePosition.x, fit.framePosition.y);
+  if (framed) {
+    // The window inside the frame it has, by the frame's own sides.
+    const QMargins sides = handle->frameMargins();
+    window.setGeometry(fit.framePosition.x + sides.left(), fit.framePosition.y + sides.top(), fit.size.width,
+                       fit.size.height);
+  } else {
+    // A window's position is that of its frame, where there is one.
+    window.resize(fit.size.width, fit.size.height);
+    window.move(fit.framePosition.x, fit.framePosition.y);
+  }
   keeper.fitted = window.size();
   // A dialog is placed over its parent again at its next showing, as a
   // dialog is.

@@ -24,6 +24,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -83,17 +85,23 @@ void expectWholeInSight(const QWidget& widget, const QWidget& window, const std:
   EXPECT_TRUE(window.rect().contains(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()))) << name;
 }
 
+// The frame as the window system has it: the widget's own idea of it may
+// lag behind the window manager's.
+QRect frameOf(const QWidget& window) {
+  return window.windowHandle() != nullptr ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+}
+
 // Waits until the window is on the screen, framed by the window manager if
 // there is one (which frames it in its own time, after it is shown), and
 // `fitted` holds: the window fitted again by the frame it really got.
 void waitUntilFitted(QWidget& window, const std::function<bool()>& fitted = [] { return true; }) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
   if (underWindowManager() && !window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(window) != window.geometry(); }))
         << window.objectName().toStdString() << " never framed";
   }
   // A failing check below says what is wrong; this only waits.
-  static_cast<void>(QTest::qWaitFor([&] { return availableArea(window).contains(window.frameGeometry()) && fitted(); }));
+  static_cast<void>(QTest::qWaitFor([&] { return availableArea(window).contains(frameOf(window)) && fitted(); }));
 }
 
 // The window's frame lies inside the screen's available area, and so does
@@ -104,8 +112,8 @@ void expectInsideTheArea(QWidget& window) {
   waitUntilFitted(window);
   const QRect area = availableArea(window);
   const std::string name = window.objectName().toStdString() + " in " + text(area);
-  EXPECT_TRUE(area.contains(window.frameGeometry())) << name << ": frame " << text(window.frameGeometry());
-  const QRect framed(window.frameGeometry().topLeft(), window.size().grownBy(margins(ui::expectedFrame(window))));
+  EXPECT_TRUE(area.contains(frameOf(window))) << name << ": frame " << text(frameOf(window));
+  const QRect framed(frameOf(window).topLeft(), window.size().grownBy(margins(ui::expectedFrame(window))));
   EXPECT_TRUE(area.contains(framed)) << name << ": frame " << text(framed);
 }
 
@@ -118,12 +126,25 @@ QSize room(const QWidget& window) {
 
 // A window keeps the size it was laid out at wherever that fits, and takes
 // the whole room where it does not.
+// A length as the window got it equals the one asked for. At a fractional
+// scale a window manager's answer, in the screen's own pixels, may come
+// back a logical pixel off.
+bool sameLength(const QWidget& window, int got, int asked) {
+  const qreal scale = window.devicePixelRatio();
+  const int slack = underWindowManager() && !qFuzzyCompare(scale, std::round(scale)) ? 1 : 0;
+  return std::abs(got - asked) <= slack;
+}
+
 void expectSize(const QWidget& window, QSize wanted) {
   const QSize fitted = wanted.boundedTo(room(window));
+  const auto near = [&] {
+    return sameLength(window, window.width(), fitted.width()) && sameLength(window, window.height(), fitted.height());
+  };
   // Under a window manager, fitted again by its frame in its own time.
-  static_cast<void>(QTest::qWaitFor([&] { return window.size() == fitted; }));
-  EXPECT_EQ(window.size(), fitted) << window.objectName().toStdString() << " wants " << wanted.width() << "x"
-                                   << wanted.height();
+  static_cast<void>(QTest::qWaitFor(near));
+  EXPECT_TRUE(near()) << window.objectName().toStdString() << " wants " << wanted.width() << "x" << wanted.height()
+                      << ": " << window.width() << "x" << window.height() << " for " << fitted.width() << "x"
+                      << fitted.height();
 }
 
 // Tab from the control that has the focus all the way round, then Shift+Tab
@@ -194,16 +215,15 @@ class ScreenFit : public testing::WindowTest {
 TEST_F(ScreenFit, MainWindow) {
   openExample();
   window->show();
-  const auto laidOut = [&] {
-    return window->width() == std::min(ScaleForDpi(1100), room(*window).width()) &&
-           (window->height() >= ScaleForDpi(760) || window->height() == room(*window).height());
+  const auto wide = [&] { return sameLength(*window, window->width(), std::min(ScaleForDpi(1100), room(*window).width())); };
+  const auto high = [&] {
+    return window->height() >= ScaleForDpi(760) || sameLength(*window, window->height(), room(*window).height());
   };
-  waitUntilFitted(*window, laidOut);
+  waitUntilFitted(*window, [&] { return wide() && high(); });
   expectInsideTheArea(*window);
-  EXPECT_EQ(window->width(), std::min(ScaleForDpi(1100), room(*window).width()));
+  EXPECT_TRUE(wide()) << window->width() << " in " << room(*window).width();
   // As high as it was laid out, or as the screen lets it be.
-  EXPECT_TRUE(window->height() >= ScaleForDpi(760) || window->height() == room(*window).height())
-      << window->height() << " in " << room(*window).height();
+  EXPECT_TRUE(high()) << window->height() << " in " << room(*window).height();
   // Where even the window's least size does not fit, the panes scroll
   // between the title and the buttons below them; Load File, inside them,
   // comes into sight with the focus (below).
@@ -284,17 +304,16 @@ TEST_F(ScreenFit, ProgressForm) {
   window->show();
   waitUntilFitted(*window);
   const QRect area = availableArea(*window);
-  const QPoint nearTheCorner(area.right() - window->frameGeometry().width() / 4,
-                             area.bottom() - window->frameGeometry().height() / 4);
+  const QPoint nearTheCorner(area.right() - frameOf(*window).width() / 4, area.bottom() - frameOf(*window).height() / 4);
   window->move(nearTheCorner);
   // A window manager may keep the window from leaving the screen; the form
   // opens inside the screen either way.
-  static_cast<void>(QTest::qWaitFor([&] { return window->frameGeometry().topLeft() == nearTheCorner; }));
+  static_cast<void>(QTest::qWaitFor([&] { return frameOf(*window).topLeft() == nearTheCorner; }));
   ProgressScope walk(window->progress(), 3);
   walk.step();
   ui::TdlgPleaseWaitForm& form = window->pleaseWaitForm();
   waitUntilFitted(form);
-  EXPECT_TRUE(area.contains(form.frameGeometry())) << text(form.frameGeometry()) << " in " << text(area);
+  EXPECT_TRUE(area.contains(frameOf(form))) << text(frameOf(form)) << " in " << text(area);
   EXPECT_EQ(form.size(), QSize(ScaleForDpi(286), ScaleForDpi(140)));
   savePictures(form, "progress-form");
 }
