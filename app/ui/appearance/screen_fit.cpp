@@ -30,6 +30,11 @@ bool isFramed(const QWidget& window) {
          type != Qt::SplashScreen;
 }
 
+// What Qt's rounding of lengths in the screen's own pixels to logical ones
+// may lose: nothing at a whole scale, under a logical pixel at a fractional
+// one.
+int roundingAt(qreal scale) { return qFuzzyCompare(scale, std::round(scale)) ? 0 : 1; }
+
 FrameMargins reportedFrame(const QWidget& window) {
   const QWindow* handle = window.windowHandle();
   if (handle == nullptr) return {};
@@ -39,8 +44,7 @@ FrameMargins reportedFrame(const QWidget& window) {
   // side may be up to half a logical pixel wider than that, and the frame's
   // lower edge would end a pixel below the screen. A logical pixel more on
   // each side of a frame keeps it on the screen.
-  const qreal scale = handle->devicePixelRatio();
-  const int rounding = qFuzzyCompare(scale, std::round(scale)) ? 0 : 1;
+  const int rounding = roundingAt(handle->devicePixelRatio());
   const auto side = [rounding](int length) { return length > 0 ? length + rounding : 0; };
   return {side(margins.left()), side(margins.top()), side(margins.right()), side(margins.bottom())};
 }
@@ -121,8 +125,7 @@ class FitKeeper final : public QObject {
 // the window manager's answer, in the screen's own pixels, may come back a
 // logical pixel off what was asked for: that is no new size.
 bool resizedSince(const QWidget& window, QSize fitted) {
-  const qreal scale = window.devicePixelRatioF();
-  const int rounding = qFuzzyCompare(scale, std::round(scale)) ? 0 : 1;
+  const int rounding = roundingAt(window.devicePixelRatioF());
   return std::abs(window.width() - fitted.width()) > rounding || std::abs(window.height() - fitted.height()) > rounding;
 }
 
