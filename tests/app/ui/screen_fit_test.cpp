@@ -91,8 +91,17 @@ QRect frameOf(const QWidget& window) {
   return window.windowHandle() != nullptr ? window.windowHandle()->frameGeometry() : window.frameGeometry();
 }
 
+// The frame a window manager would draw where none reported one (a virtual
+// X server runs without a window manager): its top left corner at the
+// window's position, as a window manager puts it. Under a window manager,
+// the frame it drew, as the fitting counts it.
+QRect countedFrame(const QWidget& window) {
+  return {frameOf(window).topLeft(), window.size().grownBy(margins(ui::expectedFrame(window)))};
+}
+
 // Waits until the window is on the screen, framed by the window manager if
-// there is one (which frames it in its own time, after it is shown), and
+// there is one (which frames it in its own time, after it is shown, and
+// moves it in steps of its own), its frame inside the available area and
 // `fitted` holds: the window fitted again by the frame it really got.
 void waitUntilFitted(QWidget& window, const std::function<bool()>& fitted = [] { return true; }) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
@@ -101,20 +110,20 @@ void waitUntilFitted(QWidget& window, const std::function<bool()>& fitted = [] {
         << window.objectName().toStdString() << " never framed";
   }
   // A failing check below says what is wrong; this only waits.
-  static_cast<void>(QTest::qWaitFor([&] { return availableArea(window).contains(frameOf(window)) && fitted(); }));
+  static_cast<void>(QTest::qWaitFor([&] {
+    const QRect area = availableArea(window);
+    return area.contains(frameOf(window)) && area.contains(countedFrame(window)) && fitted();
+  }));
 }
 
 // The window's frame lies inside the screen's available area, and so does
-// the frame a window manager would draw where none reported one (a virtual
-// X server runs without a window manager): its top left corner at the
-// window's position, as a window manager puts it.
+// the frame the fitting counts with.
 void expectInsideTheArea(QWidget& window) {
   waitUntilFitted(window);
   const QRect area = availableArea(window);
   const std::string name = window.objectName().toStdString() + " in " + text(area);
   EXPECT_TRUE(area.contains(frameOf(window))) << name << ": frame " << text(frameOf(window));
-  const QRect framed(frameOf(window).topLeft(), window.size().grownBy(margins(ui::expectedFrame(window))));
-  EXPECT_TRUE(area.contains(framed)) << name << ": frame " << text(framed);
+  EXPECT_TRUE(area.contains(countedFrame(window))) << name << ": frame " << text(countedFrame(window));
 }
 
 // The room the area leaves a window inside its frame.
