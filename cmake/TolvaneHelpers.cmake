@@ -49,10 +49,13 @@ endfunction()
 # tolvane_add_xvfb_run(PROGRAM)
 # Every case of a window test program in one run on a virtual X server at
 # 96 dots per inch, as PROGRAM.UnderXvfb. scripts/install-deps installs
-# xvfb-run; without it the test fails rather than pass unseen.
+# xvfb-run; without it the test fails rather than pass unseen. The server
+# has one screen: cases that move windows between two (TwoScreens.*) run
+# on the offscreen platform only.
 function(tolvane_add_xvfb_run program)
   add_test(NAME ${program}.UnderXvfb
     COMMAND xvfb-run -a -s "-screen 0 1920x1200x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${program}>
+      --gtest_filter=-TwoScreens.*
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${program}.UnderXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb"
@@ -60,19 +63,28 @@ function(tolvane_add_xvfb_run program)
     RESOURCE_LOCK xvfb-display)
 endfunction()
 
-# tolvane_add_xvfb_screen_run(PROGRAM NAME SCREEN ENVIRONMENT CASES FILTER)
+# tolvane_add_xvfb_screen_run(PROGRAM NAME SCREEN ENVIRONMENT CASES FILTER
+#                             [WITH_WINDOW_MANAGER])
 # The cases FILTER names once more on a virtual X server whose screen is
 # SCREEN ("1366x768"), at 96 dots per inch, with the environment given
-# (QT_SCALE_FACTOR for a scaled desktop), as NAME.
+# (QT_SCALE_FACTOR for a scaled desktop), as NAME. WITH_WINDOW_MANAGER runs
+# them under openbox (run_under_window_manager.sh), which frames every
+# window as a desktop does; without it nothing frames them. Each run is
+# bounded well below the limit of a whole test job.
 function(tolvane_add_xvfb_screen_run program name screen environment)
-  cmake_parse_arguments(ARG "" "CASES" "" ${ARGN})
+  cmake_parse_arguments(ARG "WITH_WINDOW_MANAGER" "CASES" "" ${ARGN})
+  set(wrapper)
+  if(ARG_WITH_WINDOW_MANAGER)
+    set(wrapper ${CMAKE_SOURCE_DIR}/cmake/run_under_window_manager.sh)
+  endif()
   add_test(NAME ${name}
-    COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96 -nolisten tcp" $<TARGET_FILE:${program}>
+    COMMAND xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96 -nolisten tcp" ${wrapper} $<TARGET_FILE:${program}>
       --gtest_filter=${ARG_CASES}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;${environment}"
-    RESOURCE_LOCK xvfb-display)
+    RESOURCE_LOCK xvfb-display
+    TIMEOUT 240)
 endfunction()
 
 # tolvane_add_benchmark(NAME SOURCES a.cpp ... LIBRARIES lib ...)

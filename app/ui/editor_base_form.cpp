@@ -11,6 +11,7 @@
 
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/appearance/screen_fit.h"
+#include "app/ui/appearance/scrolling_content.h"
 #include "app/ui/return_presses_focused_button.h"
 #include "app/ui/title_shadow.h"
 #include "ui_editor_base_form.h"
@@ -108,7 +109,8 @@ void TDlgEditorBaseForm::fitOnScreen() {
     setMaximumSize(wantedSize());
     resize(wantedSize());
   }
-  if (fitToScreen(*this).overflows && keepsItsSize && contentScroller_ == nullptr) {
+  // Fitted again by the same steps once the window manager has framed it.
+  if (fitToScreen(*this, [this] { fitOnScreen(); }).overflows && contentScroller_ == nullptr) {
     letContentScroll();
     fitToScreen(*this);
   }
@@ -116,20 +118,13 @@ void TDlgEditorBaseForm::fitOnScreen() {
 
 void TDlgEditorBaseForm::letContentScroll() {
   // The title band and the buttons stay in sight; the content scrolls
-  // between them, and the dialog may be made smaller, never larger.
-  contentScroller_ = new QScrollArea(this);
-  contentScroller_->setObjectName(QStringLiteral("scrFrame"));
-  contentScroller_->setFrameShape(QFrame::NoFrame);
-  // No tab stop of its own: Tab goes straight to the fields inside, and
-  // the area scrolls to each as it takes the focus.
-  contentScroller_->setFocusPolicy(Qt::NoFocus);
-  contentScroller_->setWidgetResizable(true);
-  delete ui_->layDialog->replaceWidget(ui_->pnlFrame, contentScroller_);
+  // between them, and the dialog may be made smaller; one of fixed size
+  // never larger.
+  contentScroller_ = &scrollContentInPlace(*ui_->pnlFrame, QStringLiteral("scrFrame"));
   ui_->layDialog->setStretchFactor(contentScroller_, 1);
-  contentScroller_->setWidget(ui_->pnlFrame);
   const QSize wanted = wantedSize();
   setMinimumSize(0, 0);
-  setMaximumSize(wanted);
+  if (border_ == Border::Dialog) setMaximumSize(wanted);
   resize(wanted);
 }
 

@@ -54,7 +54,8 @@ class TDlgEditorBaseForm : public QDialog {
   // size (the window manager offers neither to resize nor to maximise it)
   // unless the screen is too small for it, when its content scrolls and
   // the dialog may be made smaller; a sizeable border lets a large dialog
-  // shrink to a small screen.
+  // shrink to a small screen, and its content scrolls where even its
+  // least size does not fit.
   enum class Border { Dialog, Sizeable };
   // Sizes the dialog so that its whole client area has this size, given at
   // 96 pixels per inch and scaled to the screen's density (or what its
@@ -83,7 +84,7 @@ class TDlgEditorBaseForm : public QDialog {
 
   std::unique_ptr<Ui::TDlgEditorBaseForm> ui_;
   QSize clientSize_;
-  // Made only when the dialog's fixed size does not fit the screen.
+  // Made only when the dialog does not fit the screen at its least size.
   QScrollArea* contentScroller_ = nullptr;
   Border border_ = Border::Dialog;
 };

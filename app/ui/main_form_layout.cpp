@@ -13,6 +13,7 @@
 #include "app/ui/appearance/screen_density.h"
 #include "app/ui/appearance/grid_scaling.h"
 #include "app/ui/appearance/screen_fit.h"
+#include "app/ui/appearance/scrolling_content.h"
 #include "app/ui/fixed_columns.h"
 #include "app/ui/models/groups_model.h"
 #include "app/ui/models/registers_model.h"
@@ -83,7 +84,7 @@ class PaneHeights final : public QObject {
         window_.resize(window_.width(), window_.height() + 2 * shortfall);
       }
       // Lower where the screen is lower: the editors scroll then.
-      fitToScreen(window_);
+      fit();
     } else if (watched == &splitter_ && event->type() == QEvent::Resize && shown_ && !moved_) {
       share();
     }
@@ -91,6 +92,17 @@ class PaneHeights final : public QObject {
   }
 
  private:
+  // Where even the window's least size does not fit the screen, the panes
+  // scroll between the title and the buttons below them, which stay in
+  // sight. Fitted again by the same steps once the window manager has
+  // framed the window.
+  void fit() {
+    if (fitToScreen(window_, [this] { fit(); }).overflows && panesScroller_ == nullptr) {
+      panesScroller_ = &scrollContentInPlace(splitter_, QStringLiteral("scrPanes"));
+      fitToScreen(window_);
+    }
+  }
+
   void measure() {
     const int grid = groupsGrid_.minimumHeight();
     groupsBesides_ = groups_.minimumSizeHint().height() - grid;
@@ -120,6 +132,7 @@ class PaneHeights final : public QObject {
   int registersBesides_ = 0;
   bool shown_ = false;
   bool moved_ = false;
+  QScrollArea* panesScroller_ = nullptr;
 };
 
 // The group editors scroll when the window is too low to show them whole,
@@ -127,17 +140,10 @@ class PaneHeights final : public QObject {
 // fonts and widths are set: moving them into the scroll area resolves
 // their fonts anew.
 QScrollArea& letGroupEditorsScroll(Ui::TMainForm& ui) {
-  auto* scroller = new QScrollArea(ui.pnlGroups);
-  scroller->setObjectName(QStringLiteral("scrGroupEdit"));
-  scroller->setFrameShape(QFrame::NoFrame);
-  // No tab stop of its own: Tab goes straight to the editors inside.
-  scroller->setFocusPolicy(Qt::NoFocus);
-  scroller->setWidgetResizable(true);
-  scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroller->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-  delete ui.layGroups->replaceWidget(ui.pnlGroupEdit, scroller);
-  scroller->setWidget(ui.pnlGroupEdit);
-  return *scroller;
+  QScrollArea& scroller = scrollContentInPlace(*ui.pnlGroupEdit, QStringLiteral("scrGroupEdit"));
+  scroller.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroller.setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+  return scroller;
 }
 
 // The editors' column: as wide as the suggested groups need, its wrapped

@@ -4,6 +4,8 @@
 // size it wants wherever that fits (see app/model/rules/window_fit.h for
 // the rule). Each window calls fitToScreen when it is shown, after it has
 // set the size it wants.
+#include <functional>
+
 #include "app/model/rules/window_fit.h"
 
 class QWidget;
@@ -17,10 +19,18 @@ namespace tolvane::ui {
 // window, and none at all when there is none). None for a frameless window.
 [[nodiscard]] FrameMargins expectedFrame(const QWidget& window);
 
-// Sizes and places a top-level window: its current size is the size it
-// wants, its minimum the least it can do with. A window that has not been
-// placed yet is centred on the area. A maximised or full-screen window is
-// left alone. Says whether the minimum overflows the area.
-WindowFit fitToScreen(QWidget& window);
+// Sizes and places a top-level window: the size it wants is the size it
+// had at its first fit, or the size it was given since (by the program or
+// the user), never the size a smaller screen left it; its minimum is the
+// least it can do with. A window that has not been placed yet is centred
+// on the area. A maximised or full-screen window is left alone. Says
+// whether the minimum overflows the area.
+//
+// The window is fitted again, by `refit` when given (a window that does
+// more than this to fit, such as letting its content scroll, gives its own
+// fitting), else by this: once the window manager has framed it and the
+// frame it really got differs from the one counted with, and whenever it
+// moves to another screen.
+WindowFit fitToScreen(QWidget& window, std::function<void()> refit = {});
 
 }  // namespace tolvane::ui

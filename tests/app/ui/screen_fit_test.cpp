@@ -2,13 +2,17 @@
 // its frame included, with every button in sight and the focus in sight
 // wherever the keyboard takes it. These cases run in every run of the
 // window tests (on large screens, where every window keeps the size it was
-// laid out at) and once more on small screens under a virtual X server
-// (see CMakeLists.txt): 1920x1080 at 150 % and 1366x768 at 96 dpi. Each
-// saves the window and the whole screen as pictures named after the
-// screen's size in logical pixels.
+// laid out at) and once more on the screens users have under a virtual X
+// server, with and without a window manager (see CMakeLists.txt), down to
+// one smaller than every window's least size, where their content scrolls.
+// Each saves the window and the whole screen as pictures named after the
+// screen's size in logical pixels. Nothing here waits for a time: each step
+// waits for what it needs (the window framed and fitted, active, the focus
+// moved), which a window manager does in its own time.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -19,6 +23,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,7 +52,9 @@ namespace {
 
 using testing::saveScreenPicture;
 using testing::saveScreenshot;
-using testing::settle;
+
+// The run names the window manager that frames the windows, if any.
+bool underWindowManager() { return qEnvironmentVariableIsSet("TOLVANE_WINDOW_MANAGER"); }
 
 std::string text(const QRect& r) {
   return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
@@ -76,17 +85,45 @@ void expectWholeInSight(const QWidget& widget, const QWidget& window, const std:
   EXPECT_TRUE(window.rect().contains(QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()))) << name;
 }
 
-// The window's frame lies inside the screen's available area, and so does
-// the frame a window manager would draw where none reported one (a virtual
+// The frame as the window system has it: the widget's own idea of it may
+// lag behind the window manager's.
+QRect frameOf(const QWidget& window) {
+  return window.windowHandle() != nullptr ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+}
+
+// The frame a window manager would draw where none reported one (a virtual
 // X server runs without a window manager): its top left corner at the
-// window's position, as a window manager puts it.
-void expectInsideTheArea(const QWidget& window) {
-  settle();
+// window's position, as a window manager puts it. Under a window manager,
+// the frame it drew, as the fitting counts it.
+QRect countedFrame(const QWidget& window) {
+  return {frameOf(window).topLeft(), window.size().grownBy(margins(ui::expectedFrame(window)))};
+}
+
+// Waits until the window is on the screen, framed by the window manager if
+// there is one (which frames it in its own time, after it is shown, and
+// moves it in steps of its own), its frame inside the available area and
+// `fitted` holds: the window fitted again by the frame it really got.
+void waitUntilFitted(QWidget& window, const std::function<bool()>& fitted = [] { return true; }) {
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
+  if (underWindowManager() && !window.windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frameOf(window) != window.geometry(); }))
+        << window.objectName().toStdString() << " never framed";
+  }
+  // A failing check below says what is wrong; this only waits.
+  static_cast<void>(QTest::qWaitFor([&] {
+    const QRect area = availableArea(window);
+    return area.contains(frameOf(window)) && area.contains(countedFrame(window)) && fitted();
+  }));
+}
+
+// The window's frame lies inside the screen's available area, and so does
+// the frame the fitting counts with.
+void expectInsideTheArea(QWidget& window) {
+  waitUntilFitted(window);
   const QRect area = availableArea(window);
   const std::string name = window.objectName().toStdString() + " in " + text(area);
-  EXPECT_TRUE(area.contains(window.frameGeometry())) << name << ": frame " << text(window.frameGeometry());
-  const QRect framed(window.frameGeometry().topLeft(), window.size().grownBy(margins(ui::expectedFrame(window))));
-  EXPECT_TRUE(area.contains(framed)) << name << ": frame " << text(framed);
+  EXPECT_TRUE(area.contains(frameOf(window))) << name << ": frame " << text(frameOf(window));
+  EXPECT_TRUE(area.contains(countedFrame(window))) << name << ": frame " << text(countedFrame(window));
 }
 
 // The room the area leaves a window inside its frame.
@@ -98,18 +135,35 @@ QSize room(const QWidget& window) {
 
 // A window keeps the size it was laid out at wherever that fits, and takes
 // the whole room where it does not.
+// A length as the window got it equals the one asked for. At a fractional
+// scale a window manager's answer, in the screen's own pixels, may come
+// back a logical pixel off.
+bool sameLength(const QWidget& window, int got, int asked) {
+  const qreal scale = window.devicePixelRatio();
+  const int slack = underWindowManager() && !qFuzzyCompare(scale, std::round(scale)) ? 1 : 0;
+  return std::abs(got - asked) <= slack;
+}
+
 void expectSize(const QWidget& window, QSize wanted) {
   const QSize fitted = wanted.boundedTo(room(window));
-  EXPECT_EQ(window.size(), fitted) << window.objectName().toStdString() << " wants " << wanted.width() << "x"
-                                   << wanted.height();
+  const auto near = [&] {
+    return sameLength(window, window.width(), fitted.width()) && sameLength(window, window.height(), fitted.height());
+  };
+  // Under a window manager, fitted again by its frame in its own time.
+  static_cast<void>(QTest::qWaitFor(near));
+  EXPECT_TRUE(near()) << window.objectName().toStdString() << " wants " << wanted.width() << "x" << wanted.height()
+                      << ": " << window.width() << "x" << window.height() << " for " << fitted.width() << "x"
+                      << fitted.height();
 }
 
 // Tab from the control that has the focus all the way round, then Shift+Tab
 // all the way back: wherever the focus goes, it is in sight, buttons and
-// fields whole.
+// fields whole, scrolled into sight where the window's content scrolls.
 void expectFocusInSightAllRound(QWidget& window) {
   window.activateWindow();
-  settle();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window)) << window.objectName().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.isAncestorOf(QApplication::focusWidget()); }))
+      << window.objectName().toStdString() << ": no focus inside";
   for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
     QWidget* first = QApplication::focusWidget();
     ASSERT_NE(first, nullptr) << window.objectName().toStdString();
@@ -120,12 +174,15 @@ void expectFocusInSightAllRound(QWidget& window) {
       const std::string where = "after " + std::to_string(press) + (modifiers ? " Shift+Tab" : " Tab") + " presses";
       if (qobject_cast<QAbstractButton*>(focused) != nullptr || qobject_cast<QLineEdit*>(focused) != nullptr ||
           qobject_cast<QComboBox*>(focused) != nullptr) {
+        // Scrolled into sight once what holds it is laid out.
+        static_cast<void>(QTest::qWaitFor([&] { return focused->visibleRegion().boundingRect() == focused->rect(); }));
         expectWholeInSight(*focused, window, where);
       } else {
         EXPECT_FALSE(focused->visibleRegion().isEmpty()) << focused->objectName().toStdString() << " " << where;
       }
+      // Delivered at once: the focus has moved (in a grid, maybe only its
+      // current cell) when keyClick returns.
       QTest::keyClick(focused, Qt::Key_Tab, modifiers);
-      settle();
     }
   }
 }
@@ -167,16 +224,21 @@ class ScreenFit : public testing::WindowTest {
 TEST_F(ScreenFit, MainWindow) {
   openExample();
   window->show();
-  settle();
+  const auto wide = [&] { return sameLength(*window, window->width(), std::min(ScaleForDpi(1100), room(*window).width())); };
+  const auto high = [&] {
+    return window->height() >= ScaleForDpi(760) || sameLength(*window, window->height(), room(*window).height());
+  };
+  waitUntilFitted(*window, [&] { return wide() && high(); });
   expectInsideTheArea(*window);
-  EXPECT_EQ(window->width(), std::min(ScaleForDpi(1100), room(*window).width()));
+  EXPECT_TRUE(wide()) << window->width() << " in " << room(*window).width();
   // As high as it was laid out, or as the screen lets it be.
-  EXPECT_TRUE(window->height() >= ScaleForDpi(760) || window->height() == room(*window).height())
-      << window->height() << " in " << room(*window).height();
-  for (QWidget* lower : std::initializer_list<QWidget*>{form().btnLoadFile, form().btnGenerateManual,
-                                                        form().btnGenerate, form().btnExit, window->statusBar()}) {
-    expectWholeInSight(*lower, *window, "main window");
-  }
+  EXPECT_TRUE(high()) << window->height() << " in " << room(*window).height();
+  // Where even the window's least size does not fit, the panes scroll
+  // between the title and the buttons below them; Load File, inside them,
+  // comes into sight with the focus (below).
+  std::vector<QWidget*> lower{form().btnGenerateManual, form().btnGenerate, form().btnExit, window->statusBar()};
+  if (window->findChild<QScrollArea*>(QStringLiteral("scrPanes")) == nullptr) lower.push_back(form().btnLoadFile);
+  for (QWidget* each : lower) expectWholeInSight(*each, *window, "main window");
   savePictures(*window, "main-window");
   form().grdTVBlocks->setFocus(Qt::OtherFocusReason);
   expectFocusInSightAllRound(*window);
@@ -199,7 +261,6 @@ TEST_F(ScreenFit, GeneralOptions) {
   ui::TdlgOptionsForm dialog(*session, window.get());
   dialog.setUnitChangesVisible(true);
   dialog.show();
-  settle();
   expectDialogFits(dialog, "options-dialog");
   auto* scroller = dialog.findChild<QScrollArea*>(QStringLiteral("scrFrame"));
   const QSize whole = dialog.contentFrame()->minimumSizeHint();
@@ -212,10 +273,11 @@ TEST_F(ScreenFit, GeneralOptions) {
   } else {
     ASSERT_NE(scroller, nullptr);
     EXPECT_LT(dialog.minimumHeight(), dialog.height());
-    // Room for the scroll bar: the content scrolls up and down only.
+    // Room for the scroll bar: the content scrolls up and down only,
+    // and sideways too only on a screen narrower than the content.
     wanted.rwidth() = std::max(wanted.width(), whole.width() + scroller->verticalScrollBar()->sizeHint().width());
     EXPECT_EQ(dialog.maximumSize(), wanted);
-    EXPECT_FALSE(scroller->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(scroller->horizontalScrollBar()->isVisible(), wanted.width() > room(dialog).width());
     EXPECT_TRUE(scroller->verticalScrollBar()->isVisible());
   }
   expectSize(dialog, wanted);
@@ -236,7 +298,6 @@ TEST_F(ScreenFit, SmallDialogs) {
       {&changeTarget, "change-target-dialog"}, {&newDatabase, "new-database-dialog"}, {&mapName, "map-name-dialog"}};
   for (const auto& [dialog, name] : dialogs) {
     dialog->show();
-    settle();
     expectDialogFits(*dialog, name);
     // Small enough for any screen: never made smaller.
     EXPECT_EQ(dialog->findChild<QScrollArea*>(QStringLiteral("scrFrame")), nullptr) << name;
@@ -250,17 +311,57 @@ TEST_F(ScreenFit, SmallDialogs) {
 // where the window's middle is near the screen's edge.
 TEST_F(ScreenFit, ProgressForm) {
   window->show();
-  settle();
+  waitUntilFitted(*window);
   const QRect area = availableArea(*window);
-  window->move(area.right() - window->frameGeometry().width() / 4, area.bottom() - window->frameGeometry().height() / 4);
-  settle();
+  const QPoint nearTheCorner(area.right() - frameOf(*window).width() / 4, area.bottom() - frameOf(*window).height() / 4);
+  window->move(nearTheCorner);
+  // A window manager may keep the window from leaving the screen; the form
+  // opens inside the screen either way.
+  static_cast<void>(QTest::qWaitFor([&] { return frameOf(*window).topLeft() == nearTheCorner; }));
   ProgressScope walk(window->progress(), 3);
   walk.step();
   ui::TdlgPleaseWaitForm& form = window->pleaseWaitForm();
-  settle();
-  EXPECT_TRUE(area.contains(form.frameGeometry())) << text(form.frameGeometry()) << " in " << text(area);
+  waitUntilFitted(form);
+  EXPECT_TRUE(area.contains(frameOf(form))) << text(frameOf(form)) << " in " << text(area);
   EXPECT_EQ(form.size(), QSize(ScaleForDpi(286), ScaleForDpi(140)));
   savePictures(form, "progress-form");
+}
+
+// The window tests' offscreen screens: a large one and a small one beside
+// it (a virtual X server has one screen: these run offscreen only).
+class TwoScreens : public ScreenFit {
+ protected:
+  static QScreen* screenOfHeight(bool smaller) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const auto lower = [](const QScreen* a, const QScreen* b) {
+      return a->availableGeometry().height() < b->availableGeometry().height();
+    };
+    return smaller ? *std::min_element(screens.begin(), screens.end(), lower)
+                   : *std::max_element(screens.begin(), screens.end(), lower);
+  }
+};
+
+// A window shrunk to fit a small screen takes the size it was laid out at
+// again once it moves to a larger one.
+TEST_F(TwoScreens, AWindowShrunkOnASmallScreenGrowsBackOnALargerOne) {
+  ASSERT_GE(QGuiApplication::screens().size(), 2);
+  QScreen* small = screenOfHeight(true);
+  QScreen* large = screenOfHeight(false);
+  ASSERT_LT(small->availableGeometry().height(), ScaleForDpi(760));
+  openExample();
+  window->move(small->availableGeometry().topLeft() + QPoint(20, 20));
+  window->show();
+  waitUntilFitted(*window);
+  ASSERT_EQ(window->screen(), small);
+  expectInsideTheArea(*window);
+  ASSERT_LT(window->height(), ScaleForDpi(760)) << "not shrunk on the small screen";
+
+  window->move(large->availableGeometry().topLeft() + QPoint(40, 40));
+  static_cast<void>(QTest::qWaitFor([&] { return window->screen() == large && window->height() >= ScaleForDpi(760); }));
+  EXPECT_EQ(window->screen(), large);
+  EXPECT_EQ(window->width(), ScaleForDpi(1100));
+  EXPECT_GE(window->height(), ScaleForDpi(760));
+  expectInsideTheArea(*window);
 }
 
 }  // namespace

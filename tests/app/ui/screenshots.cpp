@@ -19,7 +19,11 @@ QString screenshotRunName() {
   const QString density = qFuzzyCompare(ratio, 1.0)
                               ? QStringLiteral("%1dpi").arg(qRound(screen != nullptr ? screen->logicalDotsPerInch() : 96))
                               : QStringLiteral("%1pct").arg(qRound(ratio * 100));
-  return QGuiApplication::platformName() + QLatin1Char('-') + density;
+  // Runs under a window manager keep their pictures apart from those
+  // without one.
+  const QString windowManager = qEnvironmentVariable("TOLVANE_WINDOW_MANAGER");
+  return QGuiApplication::platformName() + QLatin1Char('-') +
+         (windowManager.isEmpty() ? QString() : windowManager + QLatin1Char('-')) + density;
 }
 
 namespace {
