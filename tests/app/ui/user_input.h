@@ -31,7 +31,9 @@ namespace tolvane::testing {
 inline constexpr int kWindowSystemWait = 60'000;
 
 // The window is the active one and the keyboard focus is in it, so that
-// the next key reaches it.
+// the next key reaches it. QWindow counts a dialog active while only its
+// parent is, before the window system has handed the dialog the focus;
+// where the focus is tells the two apart.
 inline bool focusIsIn(const QWidget& window) {
   const QWidget* focused = QApplication::focusWidget();
   return window.isActiveWindow() && focused != nullptr && focused->window() == &window;
@@ -70,8 +72,10 @@ inline bool waitForFocus(const QWidget& widget) {
 inline bool waitForExposed(QWidget& window) { return QTest::qWaitForWindowExposed(&window, kWindowSystemWait); }
 
 // Waits until a window the program activated itself (a box it shows) is
-// the active one.
-inline bool waitForActive(QWidget& window) { return QTest::qWaitForWindowActive(&window, kWindowSystemWait); }
+// the active one, with the keyboard focus in it.
+inline bool waitForActive(const QWidget& window) {
+  return QTest::qWaitFor([&] { return focusIsIn(window); }, kWindowSystemWait);
+}
 
 // Clicks the middle of the index's cell, scrolled into view first.
 inline void clickIndex(QAbstractItemView& view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {
