@@ -17,6 +17,13 @@ function(tolvane_hide_symbols)
   endforeach()
 endfunction()
 
+# How long CTest lets a test run before it fails it as hung: a case run on
+# its own, and a run of a program's cases in one go. Both leave a loaded
+# machine and a sanitizer build ample room, and are far below the time a
+# CI run of the whole suite, twice, is allowed.
+set(TOLVANE_CASE_TIMEOUT 300)
+set(TOLVANE_PROGRAM_RUN_TIMEOUT 900)
+
 # tolvane_add_gtest(NAME SOURCES a.cpp ... LIBRARIES lib ...)
 # One GoogleTest executable whose cases CTest runs one by one.
 function(tolvane_add_gtest name)
@@ -29,7 +36,7 @@ function(tolvane_add_gtest name)
     set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
-    DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TOLVANE_CASE_TIMEOUT})
 endfunction()
 
 # tolvane_add_screenshot_run(PROGRAM NAME ENVIRONMENT [CASES FILTER])
@@ -43,7 +50,8 @@ function(tolvane_add_screenshot_run program name environment)
   endif()
   add_test(NAME ${name} COMMAND ${program} --gtest_filter=${ARG_CASES}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${environment}"
+    TIMEOUT ${TOLVANE_PROGRAM_RUN_TIMEOUT})
 endfunction()
 
 # tolvane_add_xvfb_run(PROGRAM)
@@ -60,7 +68,8 @@ function(tolvane_add_xvfb_run program)
   set_tests_properties(${program}.UnderXvfb PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb"
     # Runs started at the same moment could pick the same free display.
-    RESOURCE_LOCK xvfb-display)
+    RESOURCE_LOCK xvfb-display
+    TIMEOUT ${TOLVANE_PROGRAM_RUN_TIMEOUT})
 endfunction()
 
 # tolvane_add_xvfb_screen_run(PROGRAM NAME SCREEN ENVIRONMENT CASES FILTER
@@ -84,7 +93,7 @@ function(tolvane_add_xvfb_screen_run program name screen environment)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;${environment}"
     RESOURCE_LOCK xvfb-display
-    TIMEOUT 240)
+    TIMEOUT ${TOLVANE_PROGRAM_RUN_TIMEOUT})
 endfunction()
 
 # tolvane_add_benchmark(NAME SOURCES a.cpp ... LIBRARIES lib ...)

@@ -1,10 +1,12 @@
 // Designs whose texts are far longer than any field: a group name, a
-// register name, a tag, a unit text, the map name and the firmware text of
-// 10 MB each. The window shows and edits at most what its fields can show,
-// never the whole text, and the design keeps what it holds until the user
-// changes it.
+// register name, a tag, a unit text and the map name of 1 MB each, and a
+// firmware text of 10 MB. The window shows and edits at most what its
+// fields can show, never the whole text, and the design keeps what it holds
+// until the user changes it.
+#include <cstddef>
 #include <map>
 #include <string>
+#include <utility>
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,19 +36,26 @@ namespace {
 
 using testing::qtPath;
 
-const std::string& hugeText(char letter) {
-  static std::map<char, std::string> texts;
-  std::string& text = texts[letter];
-  if (text.empty()) text.assign(10u << 20, letter);
+// A text of that many bytes, all the letter. A megabyte is thousands of
+// times what a field shows; the window reads each register's texts whole
+// several times per action, so that larger texts only make the tests slow.
+const std::string& hugeText(char letter, std::size_t bytes = std::size_t{1} << 20) {
+  static std::map<std::pair<char, std::size_t>, std::string> texts;
+  std::string& text = texts[{letter, bytes}];
+  if (text.empty()) text.assign(bytes, letter);
   return text;
 }
+
+// The firmware text is read once per design and shown in the status line
+// and messages: its own test keeps it at ten megabytes.
+const std::string& hugeFirmware() { return hugeText('9', std::size_t{10} << 20); }
 
 // No text a window shows comes near the size of the design's texts.
 constexpr qsizetype kFarBelowTheTexts = 4096;
 
 class HostileDesignTest : public testing::WindowTest {
  protected:
-  std::filesystem::path makeDesign(bool hugeFirmware) {
+  std::filesystem::path makeDesign(bool hugeFirmwareText) {
     const std::filesystem::path file = folder / "hostile.tvd";
     DesignDatabase design;
     design.create(file, {"3.538", "TavroCG2", "Hostile"});
@@ -68,7 +77,7 @@ class HostileDesignTest : public testing::WindowTest {
       row.rw = 1;
       design.insertRegister(row);
       design.setSetting("MapName", hugeText('m'));
-      if (hugeFirmware) design.setSetting("Firmware", hugeText('9'));
+      if (hugeFirmwareText) design.setSetting("Firmware", hugeFirmware());
     });
     return file;
   }

@@ -73,10 +73,10 @@ void pressInList(Qt::Key key) {
   settle();
 }
 
+// The window active with the keyboard focus in it, as after a user's click
+// on it; the keys pressed next go to it.
 void activate(QWidget& window) {
-  window.show();
-  window.activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+  EXPECT_TRUE(testing::activateAndWait(window)) << window.objectName().toStdString() << " never got the focus";
   settle();
 }
 
@@ -365,6 +365,8 @@ TEST_F(KeyboardTest, AMoveButtonItsMoveDisablesLeavesTheFocusInTheRegisterGrid) 
       shown = true;
       activate(*editor);
       testing::clickRow(*editor->form().grdTVRegisters, static_cast<int>(from));
+      // The Tabs go where the focus is: in the editor, once it is active.
+      ASSERT_TRUE(testing::waitForFocus(*editor->form().grdTVRegisters)) << focusName().toStdString();
       for (int presses = 0; focusName() != c.button && presses < 60; ++presses) press(Qt::Key_Tab);
       ASSERT_EQ(focusName(), c.button);
       press(Qt::Key_Space);
@@ -433,7 +435,7 @@ TEST_F(KeyboardTest, DeletingTheLastGroupAnsweredInItsBoxLeavesTheFocusInTheGrou
   QString asked;
   testing::whenModalShows(window.get(), [&](QWidget& box) {
     asked = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->text();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+    EXPECT_TRUE(testing::waitForActive(box));
     QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
   });
   form().btnDeleteBlock->setFocus(Qt::TabFocusReason);
@@ -467,7 +469,7 @@ TEST_F(KeyboardTest, DeletingTheLastRegisterAnsweredInItsBoxLeavesTheFocusInTheR
     for (int presses = 0; focusName() != "btnDeleteRegister" && presses < 60; ++presses) press(Qt::Key_Tab);
     ASSERT_EQ(focusName(), "btnDeleteRegister");
     testing::whenModalShows(editor, [](QWidget& box) {
-      EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+      EXPECT_TRUE(testing::waitForActive(box));
       QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
     });
     press(Qt::Key_Space);

@@ -481,14 +481,20 @@ TEST_F(Screenshots, FileChooser) {
   choice.filter = QStringLiteral("Tolvane Database Files (*.tvd)|*.tvd");
   const std::unique_ptr<QFileDialog> chooser = ui::makeFileDialog(window.get(), choice, QFileDialog::AcceptOpen);
   chooser->show();
-  // The folder is read in the background.
-  for (int i = 0; i < 20; ++i) {
-    settle();
-    QTest::qWait(10);
-  }
+  // The folder is read in the background: the picture waits until every
+  // entry is listed with its details (the date is the last known).
+  const auto& details = *chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+  const auto listedWhole = [&] {
+    const QAbstractItemModel& model = *details.model();
+    const int rows = model.rowCount(details.rootIndex());
+    for (int row = 0; row < rows; ++row) {
+      if (model.index(row, 3, details.rootIndex()).data().toString().isEmpty()) return false;
+    }
+    return rows > 0;
+  };
+  ASSERT_TRUE(QTest::qWaitFor(listedWhole, testing::kWindowSystemWait));
   EXPECT_FALSE(saveScreenshot(*chooser, "file-chooser").isEmpty());
   // Names, sizes, types and dates read whole, and so do the places.
-  const auto& details = *chooser->findChild<QTreeView*>(QStringLiteral("treeView"));
   ASSERT_GT(details.model()->rowCount(details.rootIndex()), 0);
   for (int column = 1; column < details.header()->count(); ++column) {
     EXPECT_GE(details.columnWidth(column), static_cast<const QAbstractItemView&>(details).sizeHintForColumn(column))

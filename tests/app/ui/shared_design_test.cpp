@@ -75,7 +75,7 @@ class SharedDesignTest : public testing::WindowTest {
       }
     }
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(testing::waitForExposed(*window));
     ASSERT_TRUE(window->openDesignFile(qtPath(file)));
     waits = std::make_unique<testing::SessionBusyWaits>(*session);
     other = std::make_unique<DesignSession>(tavroxRegistersLibrary(), folder / "Other.INI");

@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -22,6 +23,59 @@
 #include <gtest/gtest.h>
 
 namespace tolvane::testing {
+
+// The longest a test waits for what the window system does in its own
+// time (a window exposed or activated, the focus handed over): on a machine
+// busy with other work that can take seconds, yet a hang still fails the
+// test long before the run's own time limit.
+inline constexpr int kWindowSystemWait = 60'000;
+
+// The window is the active one and the keyboard focus is in it, so that
+// the next key reaches it. QWindow counts a dialog active while only its
+// parent is, before the window system has handed the dialog the focus;
+// where the focus is tells the two apart.
+inline bool focusIsIn(const QWidget& window) {
+  const QWidget* focused = QApplication::focusWidget();
+  return window.isActiveWindow() && focused != nullptr && focused->window() == &window;
+}
+
+// Shows the window, makes it the active one and waits until the keyboard
+// focus is in it. A window system still busy with an earlier activation
+// (a closed dialog handing it back to its parent) may activate another
+// window after this one; the request is then made again, as a user clicks
+// on the window the keys are meant for.
+inline bool activateAndWait(QWidget& window) {
+  window.show();
+  QElapsedTimer sinceAsked;
+  const auto ask = [&] {
+    window.activateWindow();
+    sinceAsked.start();
+  };
+  ask();
+  return QTest::qWaitFor(
+      [&] {
+        if (focusIsIn(window)) return true;
+        if (sinceAsked.elapsed() > 500) ask();
+        return false;
+      },
+      kWindowSystemWait);
+}
+
+// Waits until the widget has the keyboard focus (a window takes it over
+// once the window system has activated it).
+inline bool waitForFocus(const QWidget& widget) {
+  return QTest::qWaitFor([&] { return widget.hasFocus(); }, kWindowSystemWait);
+}
+
+// Waits until the window is shown on the screen, as the window system
+// reports it.
+inline bool waitForExposed(QWidget& window) { return QTest::qWaitForWindowExposed(&window, kWindowSystemWait); }
+
+// Waits until a window the program activated itself (a box it shows) is
+// the active one, with the keyboard focus in it.
+inline bool waitForActive(const QWidget& window) {
+  return QTest::qWaitFor([&] { return focusIsIn(window); }, kWindowSystemWait);
+}
 
 // Clicks the middle of the index's cell, scrolled into view first.
 inline void clickIndex(QAbstractItemView& view, const QModelIndex& index, Qt::KeyboardModifiers modifiers = {}) {

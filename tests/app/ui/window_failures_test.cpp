@@ -58,7 +58,7 @@ class WindowFailuresTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(testing::waitForExposed(*window));
   }
   void TearDown() override {
     waits.reset();

@@ -158,10 +158,7 @@ class EditGroupTest : public ::testing::Test {
     QTest::keyClicks(focused, QString::fromLatin1(text));
   }
   // The editor as the active window, to take keys.
-  void activate() {
-    dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-  }
+  void activate() { EXPECT_TRUE(testing::activateAndWait(*dialog)); }
 
   // The tree's selected nodes, in tree order (the nodes are numbered so).
   std::vector<CatalogueTree::Node> selectedNodes() {
