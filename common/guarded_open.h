@@ -109,6 +109,35 @@ struct GuardedFolder : GuardFailure {
 [[nodiscard]] GuardedFolder OpenGuardedFolder(const std::filesystem::path& path,
                                               LastLink last = LastLink::Kept) noexcept;
 
+// Whose file the last name may be.
+enum class FileOwner {
+  SharedFolderRule,  // in a folder everyone may write to, as JudgeGuardedFile says
+  Anyone,            // the file the user named, whoever's it is
+};
+
+// Opens the last name `name` of a path in the folder held as `folder` (whose
+// status is `folderStatus`): the one way both OpenGuarded and the design's
+// door open a file. What stands under the name is looked at first, without
+// following a link, and nothing but a regular file is opened (opening a
+// device may act on it); a link there is refused as Link, for the caller to
+// follow by its own rule or not. The open itself follows no link, never
+// waits (a FIFO swapped in after the look cannot hold it) and takes no
+// terminal, and the descriptor opened is judged again (JudgeGuardedFile, or
+// only for being a regular file with FileOwner::Anyone). `flags` as for
+// OpenGuarded; `entry` names the file in a failure and as `resolved`.
+[[nodiscard]] GuardedOpen OpenInGuardedFolder(int folder, const struct stat& folderStatus, const std::string& name,
+                                              const std::filesystem::path& entry, int flags, mode_t mode = 0,
+                                              FileOwner owner = FileOwner::SharedFolderRule,
+                                              std::optional<uid_t> alsoTrusted = std::nullopt) noexcept;
+
+namespace guard_testing {
+// Called by OpenInGuardedFolder between its look at the name and the open,
+// with the folder held and the name: tests put there what another user's
+// program may swap in at that moment. Nothing is called when unset.
+using BetweenLookAndOpen = void (*)(int folder, const char* name);
+void SetBetweenLookAndOpen(BetweenLookAndOpen hook) noexcept;
+}  // namespace guard_testing
+
 // Judges a file opened in a folder held by the door: a regular file, and in
 // a folder everyone may write to one of the running user, the folder's
 // owner or `alsoTrusted`. `entry` names the file in the failure.
