@@ -75,7 +75,19 @@ ProgramRun runWithStreamClosed(const std::filesystem::path& job, const std::file
 using BatchClosedStream = ExampleJobTest;
 
 TEST_F(BatchClosedStream, AJobRunsWithEachStandardStreamClosed) {
-  const std::filesystem::path job = Job();
+  // The design at two depths: which descriptors a walk to it holds, and so
+  // which one the design would get, goes with the number of folders on its
+  // path.
+  const std::filesystem::path deeper = Path("deeper");
+  std::filesystem::create_directory(deeper);
+  std::filesystem::copy_file(design_, deeper / "NorthField.tvd");
+  const std::filesystem::path jobs[] = {
+      Job(),
+      WriteJob({"Firmware=3.538", "InputFile=" + (deeper / "NorthField.tvd").string(),
+                "OutputFile=" + (deeper / "NorthField.pmap").string(), "DeviceModelName=TavroC-G2",
+                "AssetXmlCode=0x0000A51C"},
+               "deeper.ini"),
+  };
   struct Case {
     const char* label;
     int closed;
@@ -86,21 +98,25 @@ TEST_F(BatchClosedStream, AJobRunsWithEachStandardStreamClosed) {
       {"standard error closed", STDERR_FILENO},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    for (const char* output : {"NorthField.pmap", "NorthField_Manual.csv", "NorthField_Validation.h"}) {
-      std::filesystem::remove(Path(output));
+    for (const std::filesystem::path& job : jobs) {
+      SCOPED_TRACE(std::string(c.label) + ", " + job.filename().string());
+      const std::filesystem::path outputs = job == jobs[0] ? dir_ : deeper;
+      for (const char* output : {"NorthField.pmap", "NorthField_Manual.csv", "NorthField_Validation.h"}) {
+        std::filesystem::remove(outputs / output);
+      }
+      const ProgramRun run = runWithStreamClosed(job, settings_, c.closed);
+      EXPECT_EQ(run.exitCode, 0) << run.console;
+      if (c.closed != STDOUT_FILENO) {
+        EXPECT_THAT(run.console, HasSubstr("\nStatus: Success\n"));
+        EXPECT_THAT(run.console, ::testing::Not(HasSubstr("Error:")));
+      } else {
+        EXPECT_EQ(run.console, "");  // nothing meant for the console went elsewhere
+      }
+      EXPECT_GT(ReadBytes(outputs / "NorthField.pmap").size(), 0u);
+      EXPECT_THAT(ReadBytes(outputs / "NorthField_Validation.h"),
+                  HasSubstr("\t#if (AssetXmlCode != 0x0000A51C)\r\n"));
+      EXPECT_GT(ReadBytes(outputs / "NorthField_Manual.csv").size(), 0u);
     }
-    const ProgramRun run = runWithStreamClosed(job, settings_, c.closed);
-    EXPECT_EQ(run.exitCode, 0) << run.console;
-    if (c.closed != STDOUT_FILENO) {
-      EXPECT_THAT(run.console, HasSubstr("\nStatus: Success\n"));
-      EXPECT_THAT(run.console, ::testing::Not(HasSubstr("Error:")));
-    } else {
-      EXPECT_EQ(run.console, "");  // nothing meant for the console went elsewhere
-    }
-    EXPECT_GT(ReadBytes(Path("NorthField.pmap")).size(), 0u);
-    EXPECT_THAT(ReadBytes(Path("NorthField_Validation.h")), HasSubstr("\t#if (AssetXmlCode != 0x0000A51C)\r\n"));
-    EXPECT_GT(ReadBytes(Path("NorthField_Manual.csv")).size(), 0u);
   }
 }
 
