@@ -596,5 +596,35 @@ TEST_F(DesignFileDoorTest, WhatIsSwappedInBetweenTheDoorsLookAndOpenIsNeverTaken
   tavrox::guard_testing::SetBetweenLookAndOpen(nullptr);
 }
 
+// SQLite removes a journal by name. Whose journal it may remove beside a
+// design is decided by the design's own file under its name: a link there,
+// another user's in a folder everyone may write to, is not followed to
+// make its target's owner trusted.
+TEST_F(DesignFileDoorTest, AJournalBesideALinkUnderTheDesignsNameIsJudgedWithoutTheLinksTarget) {
+  const fs::path theirs = shared / "Theirs.tvd";
+  writeBytes(theirs, "their design");
+  ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+  const fs::path linked = shared / "Linked.tvd";
+  fs::create_symlink(theirs, linked);
+  const fs::path journal = linked.string() + "-journal";
+  writeBytes(journal, "their journal");
+  ASSERT_EQ(::chown(journal.c_str(), kOther, kOther), 0);
+  shareFolder(01777);
+  registerDesignFileDoor();
+  sqlite3_vfs* door = sqlite3_vfs_find(designFileDoor());
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->xDelete(door, journal.c_str(), 0), SQLITE_IOERR_DELETE);
+  const std::optional<DoorRefusal> refusal = takeDoorRefusal();
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind, DoorRefusal::Kind::ForeignFile);
+  EXPECT_EQ(readBytes(journal), "their journal");
+  // Beside their design under its own name, their journal is theirs to
+  // keep or the design's to roll back: it is removed.
+  const fs::path own = theirs.string() + "-journal";
+  fs::rename(journal, own);
+  EXPECT_EQ(door->xDelete(door, own.c_str(), 0), SQLITE_OK);
+  EXPECT_FALSE(fs::exists(own));
+}
+
 }  // namespace
 }  // namespace tolvane
