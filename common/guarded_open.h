@@ -9,12 +9,14 @@
 //   it is trusted where it stands (TrustedInFolder: its folder is not one
 //   everyone may write to, or the link belongs to the running user or to the
 //   folder's owner), and at most 40 links in all, as the system itself.
-// - The file at the end is opened without following a link, without waiting
-//   (a FIFO never blocks) and without taking a terminal, then judged on the
-//   descriptor opened: it must be a regular file (a folder, FIFO, device or
-//   socket is refused whoever owns it) and, in a folder everyone may write
-//   to, belong to the running user, the folder's owner or the one more owner
-//   the caller trusts. Nothing is truncated before that judgement.
+// - The file at the end is looked at first, and nothing but a regular file
+//   is opened; the open follows no link, never waits (a FIFO swapped in
+//   meanwhile never blocks) and takes no terminal, and what it opened is
+//   judged on its descriptor: it must be a regular file (a folder, FIFO,
+//   device or socket is refused whoever owns it) and, in a folder everyone
+//   may write to, belong to the running user, the folder's owner or the one
+//   more owner the caller trusts. Nothing is truncated before that
+//   judgement.
 //
 // This is the rule of fs.protected_symlinks and fs.protected_regular, held
 // by the program whatever the system's setting.
