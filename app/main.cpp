@@ -7,10 +7,12 @@
 #include <string>
 
 #include "app/model/design/design_failure.h"
+#include "app/model/design/design_file_door.h"
 #include "app/model/settings/command_line.h"
 #include "app/model/settings/paths.h"
 #include "app/model/settings/settings_file.h"
 #include "app/model/support/console.h"
+#include "app/model/support/standard_streams.h"
 #include "app/outputs/batch_mode.h"
 #include "app/ui/window_module.h"
 #include "platform/module_loader.h"
@@ -33,11 +35,18 @@ int runWindow(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything opens a file: a stream the parent closed would
+  // otherwise be the design's descriptor, or a job file's.
+  tolvane::keepStandardStreamsOpen();
   const std::string firstArgument = argc > 1 ? argv[1] : "";
+  // The window holds a door of its own, registered at the module's entry.
   if (!tolvane::isBatchJobArgument(firstArgument)) return runWindow(argc, argv);
 
   tolvane::StdoutConsole console;
   try {
+    // While the program has one thread: registering rewrites SQLite's
+    // table of system calls, which nothing guards.
+    tolvane::registerDesignFileDoor();
     // The job runs in a design session of its own, started as the window's
     // is: the catalogue library's current firmware for the generation-1
     // target.

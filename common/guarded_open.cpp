@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -268,66 +269,109 @@ GuardFailure JudgeGuardedFile(const struct stat& folderStatus, const struct stat
   return failure;
 }
 
+namespace {
+std::atomic<guard_testing::BetweenLookAndOpen> gBetweenLookAndOpen{nullptr};
+
+GuardedOpen refused(GuardRefusal refusal, int error, const fs::path& entry) {
+  GuardedOpen opened;
+  opened.refusal = refusal;
+  opened.error = error;
+  opened.entry = entry;
+  return opened;
+}
+
+// Why an open that failed with `error` failed, as what stands under the
+// name now says.
+GuardedOpen openFailure(int folder, const std::string& name, const fs::path& entry, int error) {
+  if (error == ELOOP) return refused(GuardRefusal::Link, ELOOP, entry);
+  struct stat named {};
+  if (notAFileError(error) && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+      !S_ISREG(named.st_mode)) {
+    return refused(GuardRefusal::NotARegularFile, S_ISDIR(named.st_mode) ? EISDIR : EINVAL, entry);
+  }
+  return refused(GuardRefusal::Failed, error, entry);
+}
+}  // namespace
+
+void guard_testing::SetBetweenLookAndOpen(BetweenLookAndOpen hook) noexcept { gBetweenLookAndOpen = hook; }
+
+GuardedOpen OpenInGuardedFolder(int folder, const struct stat& folderStatus, const std::string& name,
+                                const fs::path& entry, int flags, mode_t mode, FileOwner owner,
+                                std::optional<uid_t> alsoTrusted, TakenAs what) noexcept {
+  try {
+    // What stands there is looked at before anything is opened: a device
+    // would be acted on by the open itself. A name that does not exist yet
+    // is left to the open (O_CREAT).
+    struct stat found {};
+    if (::fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISLNK(found.st_mode)) return refused(GuardRefusal::Link, ELOOP, entry);
+      if (!S_ISREG(found.st_mode)) {
+        return refused(GuardRefusal::NotARegularFile, S_ISDIR(found.st_mode) ? EISDIR : EINVAL, entry);
+      }
+    }
+    if (const auto hook = gBetweenLookAndOpen.load()) hook(folder, name.c_str());
+    // Whatever is swapped in after the look: a link is not followed, a FIFO
+    // does not hold the open, a device does not become the terminal, and
+    // nothing is truncated before the judgement. A caller's O_NONBLOCK is
+    // kept, the door's own is taken off again.
+    const int openFlags = (flags & ~(O_TRUNC | O_PATH | O_DIRECTORY)) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    GuardedOpen opened;
+    opened.fd = ::openat(folder, name.c_str(), openFlags, mode);
+    if (opened.fd < 0) return openFailure(folder, name, entry, errno);
+    opened.resolved = entry;
+    GuardFailure judged;
+    if (::fstat(opened.fd, &opened.status) != 0) {
+      judged = {GuardRefusal::Failed, errno, entry};
+    } else if (owner == FileOwner::Anyone) {
+      if (!S_ISREG(opened.status.st_mode)) {
+        judged = {GuardRefusal::NotARegularFile, S_ISDIR(opened.status.st_mode) ? EISDIR : EINVAL, entry};
+      }
+    } else {
+      judged = JudgeGuardedFile(folderStatus, opened.status, entry, alsoTrusted, what);
+    }
+    if (judged.refusal == GuardRefusal::None && (flags & O_NONBLOCK) == 0 &&
+        ::fcntl(opened.fd, F_SETFL, ::fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      judged = {GuardRefusal::Failed, errno, entry};
+    }
+    if (judged.refusal == GuardRefusal::None && (flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY &&
+        opened.status.st_size != 0) {
+      if (::ftruncate(opened.fd, 0) != 0) {
+        judged = {GuardRefusal::Failed, errno, entry};
+      } else {
+        opened.status.st_size = 0;
+      }
+    }
+    if (judged.refusal != GuardRefusal::None) {
+      ::close(opened.release());
+      static_cast<GuardFailure&>(opened) = judged;
+    }
+    return opened;
+  } catch (...) {
+    return refused(GuardRefusal::Failed, ENOMEM, entry);
+  }
+}
+
 GuardedOpen OpenGuarded(const fs::path& path, int flags, mode_t mode, std::optional<uid_t> alsoTrusted) noexcept {
   GuardedOpen opened;
   try {
     Walk walk(path, alsoTrusted);
     const bool followLast = (flags & O_NOFOLLOW) == 0;
-    // Truncating waits for the judgement of the file; a caller's O_NONBLOCK
-    // is kept, the door's own is taken off again.
-    const int openFlags = (flags & ~(O_TRUNC | O_PATH | O_DIRECTORY)) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     while (walk.ToLastName()) {
       const std::string name = walk.lastName();
-      const int fd = ::openat(walk.dir(), name.c_str(), openFlags, mode);
-      if (fd < 0) {
-        const int error = errno;
-        if (error == ELOOP) {
-          if (!followLast) {
-            walk.Fail(GuardRefusal::Link, ELOOP, walk.Spelled(name));
-            break;
-          }
-          if (walk.FollowLastLink(ELOOP) != Walk::Step::Followed) break;
-          continue;
-        }
-        struct stat named {};
-        if (notAFileError(error) && ::fstatat(walk.dir(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            !S_ISREG(named.st_mode)) {
-          walk.Fail(GuardRefusal::NotARegularFile, S_ISDIR(named.st_mode) ? EISDIR : EINVAL, walk.Spelled(name));
-        } else {
-          walk.Fail(GuardRefusal::Failed, error, walk.Spelled(name));
-        }
-        break;
-      }
-      opened.fd = fd;
-      opened.resolved = walk.Spelled(name);
       const struct stat* folder = walk.FolderStatus();
       if (folder == nullptr) break;
-      if (::fstat(fd, &opened.status) != 0) {
-        walk.Fail(GuardRefusal::Failed, errno, opened.resolved);
-        break;
+      GuardedOpen last = OpenInGuardedFolder(walk.dir(), *folder, name, walk.Spelled(name), flags, mode,
+                                             FileOwner::SharedFolderRule, alsoTrusted);
+      // A link under the last name is followed by the walk's rule, when
+      // the caller follows one there at all.
+      if (last.refusal == GuardRefusal::Link && followLast) {
+        if (walk.FollowLastLink(ELOOP) != Walk::Step::Followed) break;
+        continue;
       }
-      const GuardFailure judged = JudgeGuardedFile(*folder, opened.status, opened.resolved, alsoTrusted);
-      if (judged.refusal != GuardRefusal::None) {
-        walk.failure() = judged;
-        break;
-      }
-      if ((flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        walk.Fail(GuardRefusal::Failed, errno, opened.resolved);
-        break;
-      }
-      if ((flags & O_TRUNC) != 0 && (flags & O_ACCMODE) != O_RDONLY && opened.status.st_size != 0) {
-        if (::ftruncate(fd, 0) != 0) {
-          walk.Fail(GuardRefusal::Failed, errno, opened.resolved);
-          break;
-        }
-        opened.status.st_size = 0;
-      }
+      opened = std::move(last);
       break;
     }
-    if (walk.failed()) {
-      if (opened.fd >= 0) ::close(std::exchange(opened.fd, -1));
-      static_cast<GuardFailure&>(opened) = walk.failure();
-    }
+    if (walk.failed()) static_cast<GuardFailure&>(opened) = walk.failure();
   } catch (...) {
     if (opened.fd >= 0) ::close(std::exchange(opened.fd, -1));
     opened.refusal = GuardRefusal::Failed;

@@ -10,12 +10,14 @@
 //   everyone or a group may write to, or the link belongs to the running
 //   user, the folder's owner or root), and at most 40 links in all, as the
 //   system itself.
-// - The file at the end is opened without following a link, without waiting
-//   (a FIFO never blocks) and without taking a terminal, then judged on the
-//   descriptor opened: it must be a regular file (a folder, FIFO, device or
-//   socket is refused whoever owns it) and, in a folder everyone may write
-//   to, belong to the running user, the folder's owner or the one more owner
-//   the caller trusts. Nothing is truncated before that judgement.
+// - The file at the end is looked at first, and nothing but a regular file
+//   is opened; the open follows no link, never waits (a FIFO swapped in
+//   meanwhile never blocks) and takes no terminal, and what it opened is
+//   judged on its descriptor: it must be a regular file (a folder, FIFO,
+//   device or socket is refused whoever owns it) and, in a folder shared for
+//   such a file (common/shared_folder.h), belong to the running user, the
+//   folder's owner or the one more owner the caller trusts. Nothing is
+//   truncated before that judgement.
 //
 // This is the rule of fs.protected_symlinks and fs.protected_regular, held
 // by the program whatever the system's setting.
@@ -111,6 +113,37 @@ struct GuardedFolder : GuardFailure {
 // descriptor (JudgeGuardedFile).
 [[nodiscard]] GuardedFolder OpenGuardedFolder(const std::filesystem::path& path,
                                               LastLink last = LastLink::Kept) noexcept;
+
+// Whose file the last name may be.
+enum class FileOwner {
+  SharedFolderRule,  // in a shared folder, as JudgeGuardedFile says
+  Anyone,            // the file the user named, whoever's it is
+};
+
+// Opens the last name `name` of a path in the folder held as `folder` (whose
+// status is `folderStatus`): the one way both OpenGuarded and the design's
+// door open a file. What stands under the name is looked at first, without
+// following a link, and nothing but a regular file is opened (opening a
+// device may act on it); a link there is refused as Link, for the caller to
+// follow by its own rule or not. The open itself follows no link, never
+// waits (a FIFO swapped in after the look cannot hold it) and takes no
+// terminal, and the descriptor opened is judged again (JudgeGuardedFile, or
+// only for being a regular file with FileOwner::Anyone); `what` says what
+// the file is taken as there. `flags` as for
+// OpenGuarded; `entry` names the file in a failure and as `resolved`.
+[[nodiscard]] GuardedOpen OpenInGuardedFolder(int folder, const struct stat& folderStatus, const std::string& name,
+                                              const std::filesystem::path& entry, int flags, mode_t mode = 0,
+                                              FileOwner owner = FileOwner::SharedFolderRule,
+                                              std::optional<uid_t> alsoTrusted = std::nullopt,
+                                              TakenAs what = TakenAs::File) noexcept;
+
+namespace guard_testing {
+// Called by OpenInGuardedFolder between its look at the name and the open,
+// with the folder held and the name: tests put there what another user's
+// program may swap in at that moment. Nothing is called when unset.
+using BetweenLookAndOpen = void (*)(int folder, const char* name);
+void SetBetweenLookAndOpen(BetweenLookAndOpen hook) noexcept;
+}  // namespace guard_testing
 
 // Judges a file opened in a folder held by the door: a regular file, and in
 // a folder shared for files taken as `what` (common/shared_folder.h) one of

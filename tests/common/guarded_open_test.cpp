@@ -5,8 +5,16 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include <filesystem>
 #include <fstream>
@@ -333,6 +341,115 @@ TEST_F(GuardedOpenTest, ANewFileIsMadeInTheFolderReachedAndTheDoorsOwnFlagsAreTa
   ASSERT_TRUE(asked.ok());
   EXPECT_NE(::fcntl(asked.fd, F_GETFL) & O_NONBLOCK, 0);
   EXPECT_EQ(OpenGuarded("", O_RDONLY).error, ENOENT);
+}
+
+// What stands under the last name is looked at before anything is opened:
+// a FIFO, a device or a folder there is never opened at all (an open may
+// act on a device), which the opens a watch sees tell.
+TEST_F(GuardedOpenTest, NothingButARegularFileIsEverOpened) {
+  std::vector<fs::path> entries;
+  ASSERT_EQ(::mkfifo((folder_ / "fifo").c_str(), 0666), 0);
+  entries.push_back(folder_ / "fifo");
+  fs::create_directory(folder_ / "folder");
+  entries.push_back(folder_ / "folder");
+  if (Root()) {
+    // As /dev/null is: opening it harms nothing, and a watch sees it.
+    ASSERT_EQ(::mknod((folder_ / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    entries.push_back(folder_ / "device");
+  }
+  for (const fs::path& entry : entries) {
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, entry.c_str(), IN_OPEN), 0);
+    for (const int flags : {O_RDONLY, O_WRONLY, O_RDWR, O_RDWR | O_CREAT, O_WRONLY | O_TRUNC}) {
+      const GuardedOpen opened = OpenGuarded(entry, flags, 0600);
+      EXPECT_EQ(opened.refusal, GuardRefusal::NotARegularFile) << entry << " " << flags;
+    }
+    // The watch is read once every open above has returned: an open of the
+    // entry would have queued its event by then.
+    alignas(inotify_event) char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << entry << " was opened";
+    EXPECT_EQ(errno, EAGAIN) << entry;
+    ::close(watch);
+  }
+}
+
+// What another user's program may swap in between the look at the last
+// name and its open: a link there is not followed by the open (the walk's
+// own rule judges it), and a FIFO never holds it.
+struct Swap {
+  fs::path name;
+  std::function<void(const fs::path&)> put;
+};
+Swap* gSwap = nullptr;
+
+void swapBetweenLookAndOpen(int /*folder*/, const char* name) {
+  if (gSwap == nullptr || gSwap->name.filename() != name) return;
+  Swap* swap = std::exchange(gSwap, nullptr);  // once
+  fs::remove(swap->name);
+  swap->put(swap->name);
+}
+
+// Runs `open` in a child and gives what it returned, or nothing when the
+// child did not end (an open held by a FIFO): it is then killed.
+std::optional<int> inChildNotHeld(const std::function<int()>& open) {
+  const pid_t child = ::fork();
+  if (child < 0) return std::nullopt;
+  if (child == 0) ::_exit(open());
+  const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+  pollfd done{ended, POLLIN, 0};
+  // Bounds only a hang: an open that cannot wait ends at once.
+  const bool heldOn = ended >= 0 && ::poll(&done, 1, 60000) != 1;
+  if (heldOn) ::kill(child, SIGKILL);
+  if (ended >= 0) ::close(ended);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (heldOn || !WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(GuardedOpenTest, WhatIsSwappedInBetweenTheLookAndTheOpenIsNeverTaken) {
+  const fs::path secretFolder = Folder("private", 0700);
+  const fs::path secret = secretFolder / "secret.ini";
+  Put(secret, "root's own");
+  struct Case {
+    const char* label;
+    fs::path path;
+    int flags;
+    std::function<void(const fs::path&)> put;
+    GuardRefusal refusal;
+    bool asRoot = false;
+  };
+  const auto fifo = [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); };
+  const auto theirLink = [&](const fs::path& name) { Link(secret, name, kOtherUser); };
+  const auto ownLink = [&](const fs::path& name) { Link(secret, name); };
+  const fs::path shared = Folder("shared", 01777);
+  std::vector<Case> cases = {
+      {"a FIFO, read", folder_ / "job.ini", O_RDONLY, fifo, GuardRefusal::NotARegularFile},
+      {"a FIFO, written", folder_ / "job.ini", O_WRONLY, fifo, GuardRefusal::NotARegularFile},
+      {"a link where none is followed", folder_ / "job.ini", O_RDONLY | O_NOFOLLOW, ownLink, GuardRefusal::Link},
+      {"another user's link in a shared folder", shared / "job.ini", O_RDONLY, theirLink, GuardRefusal::ForeignLink,
+       true},
+      {"another user's link in a shared folder, written", shared / "job.ini", O_WRONLY | O_TRUNC, theirLink,
+       GuardRefusal::ForeignLink, true},
+  };
+  guard_testing::SetBetweenLookAndOpen(swapBetweenLookAndOpen);
+  for (const Case& c : cases) {
+    if (c.asRoot && !Root()) continue;
+    Put(c.path, "[Job]\n");
+    Swap swap{c.path, c.put};
+    const std::optional<int> refusal = inChildNotHeld([&] {
+      gSwap = &swap;
+      const GuardedOpen opened = OpenGuarded(c.path, c.flags);
+      if (gSwap != nullptr) return 100;  // nothing swapped
+      return static_cast<int>(opened.refusal);
+    });
+    ASSERT_TRUE(refusal.has_value()) << c.label << ": the open waited on what was swapped in";
+    EXPECT_EQ(*refusal, static_cast<int>(c.refusal)) << c.label;
+    EXPECT_EQ(Read(secret), "root's own") << c.label;
+    fs::remove(c.path);
+  }
+  guard_testing::SetBetweenLookAndOpen(nullptr);
 }
 
 }  // namespace

@@ -94,20 +94,26 @@ std::optional<DoorRefusal::Kind> refusalKind(tavrox::GuardRefusal refusal) {
 }
 
 // A folder opened to flush it after a file in it was made or removed: read
-// only, and nothing but a folder.
-int openFolderToFlush(const char* path, int flags, int mode) {
+// only, nothing but a folder, and reached by the guarded walk as the file
+// in it was (the unix VFS names it by its whole path).
+int openFolderToFlush(const char* path, int flags) {
   if ((flags & O_ACCMODE) != O_RDONLY || (flags & O_CREAT) != 0) {
     errno = EPERM;
     return -1;
   }
-  return gSystemOpen(path, flags | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode);
+  const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(fs::path(path) / ".");
+  if (!folder.ok()) {
+    errno = folder.error;
+    return -1;
+  }
+  return ::openat(folder.fd, ".", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 }
 
 // The unix VFS's "open" while one of the door's methods runs.
 int openThroughTheDoor(const char* path, int flags, int mode) {
   OpenPurpose* purpose = tPurpose;
   if (purpose == nullptr) return gSystemOpen(path, flags, mode);
-  if (purpose->what == OpenPurpose::What::FolderFlush) return openFolderToFlush(path, flags, mode);
+  if (purpose->what == OpenPurpose::What::FolderFlush) return openFolderToFlush(path, flags);
   const Entry entry = purpose->entry;
   const fs::path file(path);
   const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(file);
@@ -116,47 +122,24 @@ int openThroughTheDoor(const char* path, int flags, int mode) {
     errno = folder.error;
     return -1;
   }
-  // Nothing but a regular file is opened at all: opening a device may act
-  // on it. What is there now is looked at first, and what was opened is
-  // judged again on its descriptor.
-  struct stat found {};
-  if (::fstatat(folder.fd, folder.name.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (S_ISLNK(found.st_mode)) return refuse(DoorRefusal::Kind::Link, entry, file, ELOOP);
-    if (!S_ISREG(found.st_mode)) return refuse(DoorRefusal::Kind::NotAFile, entry, file, EINVAL);
-  }
-  const int fd = ::openat(folder.fd, folder.name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
-                          static_cast<mode_t>(mode));
-  if (fd < 0) {
-    if (errno == ELOOP) return refuse(DoorRefusal::Kind::Link, entry, file, ELOOP);
+  // The design is the file the user named, whoever's it is; what stands
+  // beside it, or what the program made for itself, must be trusted there.
+  tavrox::GuardedOpen opened = tavrox::OpenInGuardedFolder(
+      folder.fd, folder.folderStatus, folder.name, file, flags, static_cast<mode_t>(mode),
+      entry == Entry::Design ? tavrox::FileOwner::Anyone : tavrox::FileOwner::SharedFolderRule,
+      entry == Entry::BesideDesign ? purpose->designOwner : std::nullopt,
+      entry == Entry::BesideDesign ? tavrox::TakenAs::BesideDesign : tavrox::TakenAs::File);
+  if (!opened.ok()) {
+    // Whose file was refused is known once it was opened and judged.
+    const std::optional<uid_t> owner =
+        opened.refusal == tavrox::GuardRefusal::ForeignFile ? std::optional<uid_t>(opened.status.st_uid) : std::nullopt;
+    if (const auto kind = refusalKind(opened.refusal)) return refuse(*kind, entry, file, opened.error, owner);
+    errno = opened.error;
     return -1;
   }
-  struct stat status {};
-  if (::fstat(fd, &status) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return -1;
-  }
-  tavrox::GuardFailure judged;
-  if (entry == Entry::Design) {
-    // The design is the file the user named, whoever's it is.
-    if (!S_ISREG(status.st_mode)) judged = {tavrox::GuardRefusal::NotARegularFile, EINVAL, file};
-  } else {
-    const bool beside = entry == Entry::BesideDesign;
-    judged = tavrox::JudgeGuardedFile(folder.folderStatus, status, file, beside ? purpose->designOwner : std::nullopt,
-                                      beside ? tavrox::TakenAs::BesideDesign : tavrox::TakenAs::File);
-  }
-  if (judged.refusal != tavrox::GuardRefusal::None) {
-    ::close(fd);
-    return refuse(refusalKind(judged.refusal).value_or(DoorRefusal::Kind::NotAFile), entry, file, judged.error,
-                  status.st_uid);
-  }
-  // The descriptor was opened without waiting only so that a FIFO could not
-  // hold the open; reads and writes of a regular file wait as usual.
-  if ((flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   purpose->taken = true;
-  purpose->status = status;
-  return fd;
+  purpose->status = opened.status;
+  return opened.release();
 }
 
 // --- the door's files: the unix VFS's file behind, every call passed on ---
@@ -255,6 +238,21 @@ const sqlite3_io_methods kDoorFileMethods = {
 
 bool isOwnFileDoor(sqlite3_vfs* vfs);
 
+// The owner of the regular file `name` in `folder`, no link followed;
+// nothing for any other entry.
+std::optional<uid_t> regularFileOwner(int folder, const char* name) {
+  struct stat status {};
+  if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  return status.st_uid;
+}
+
+// The same for a whole name, its folder reached by the guarded walk.
+std::optional<uid_t> ownerInHeldFolder(const char* name) {
+  const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(fs::path(name));
+  if (!folder.ok()) return std::nullopt;
+  return regularFileOwner(folder.fd, folder.name.c_str());
+}
+
 int doorOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* door = reinterpret_cast<DoorFile*>(file);
   door->base.pMethods = nullptr;
@@ -283,9 +281,13 @@ int doorOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
     door->base.pMethods = &kDoorFileMethods;
     if (purpose.taken) {
       door->designOwner = purpose.status.st_uid;
-    } else if (struct stat status {}; name != nullptr && ::stat(name, &status) == 0) {
-      // SQLite used a descriptor it held for the file already.
-      door->designOwner = status.st_uid;
+    } else if (name != nullptr) {
+      // SQLite used a descriptor it held for the file already (one a
+      // closed connection left, as locks on the file were still held).
+      // That descriptor is SQLite's own: the file is looked at in its held
+      // folder instead, no link followed, and taken only as a regular file
+      // (opening it again to look would drop the locks held on it).
+      if (const auto owner = ownerInHeldFolder(name)) door->designOwner = *owner;
     }
   }
   return result;
@@ -296,10 +298,11 @@ int doorOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, 
 std::optional<uid_t> designOwnerFor(int folder, std::string_view name) {
   for (const std::string_view tail : {"-journal", "-wal", "-shm"}) {
     if (name.size() > tail.size() && name.ends_with(tail)) {
+      // The design under its own name: a link there is no design whose
+      // owner is trusted (the door's whole name of a design has no link
+      // left under its last name).
       const std::string design(name.substr(0, name.size() - tail.size()));
-      struct stat status {};
-      if (::fstatat(folder, design.c_str(), &status, 0) == 0) return status.st_uid;
-      return std::nullopt;
+      return regularFileOwner(folder, design.c_str());
     }
   }
   return std::nullopt;
@@ -311,7 +314,10 @@ int doorDelete(sqlite3_vfs* /*vfs*/, const char* name, int syncFolder) {
   // SQLite removes a journal or log by name (after a change, or one it
   // finds beside an empty database): another user's, a link or what is not
   // a file is left where it is. The name is removed from the folder held
-  // while it was judged.
+  // while it was judged. What stands under the name may still be swapped
+  // between the look and the removal, but only by one who may write to
+  // that folder, and removing a name never reads, writes or follows what
+  // it names: at worst that user's own entry, put there meanwhile, is gone.
   tRefusal.reset();
   const fs::path file(name);
   const tavrox::GuardedFolder folder = tavrox::OpenGuardedFolder(file);
@@ -382,7 +388,9 @@ sqlite3_vfs gOwnFileDoor{};
 
 bool isOwnFileDoor(sqlite3_vfs* vfs) { return vfs == &gOwnFileDoor; }
 
-void registerTheDoor() {
+}  // namespace
+
+void registerDesignFileDoor() {
   static std::once_flag once;
   std::call_once(once, [] {
     gUnix = sqlite3_vfs_find("unix");
@@ -405,15 +413,13 @@ void registerTheDoor() {
   });
 }
 
-}  // namespace
-
 const char* designFileDoor() {
-  registerTheDoor();
+  registerDesignFileDoor();
   return gDesignFileDoor.zName;
 }
 
 const char* ownFileDoor() {
-  registerTheDoor();
+  registerDesignFileDoor();
   return gOwnFileDoor.zName;
 }
 

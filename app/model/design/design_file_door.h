@@ -55,9 +55,16 @@ struct DoorRefusal {
   std::optional<uid_t> owner;    // of the file refused, as the door found it
 };
 
-// The door's names for SQLite, registered at the first call: the one for a
-// design and what stands beside it, and the one for a file the program has
-// just made for itself, which must still be the writer's own.
+// Registers the door with SQLite. Registering rewrites SQLite's table of
+// system calls, which nothing guards against a thread using it: the
+// program's entry calls this while it has one thread, before any design is
+// opened (and so do the test programs that open designs). Later calls do
+// nothing; throws when SQLite has no unix VFS.
+void registerDesignFileDoor();
+
+// The door's names for SQLite: the one for a design and what stands beside
+// it, and the one for a file the program has just made for itself, which
+// must still be the writer's own. Registers the door if nothing did yet.
 [[nodiscard]] const char* designFileDoor();
 [[nodiscard]] const char* ownFileDoor();
 

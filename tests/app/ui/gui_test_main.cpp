@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "app/model/design/design_file_door.h"
 #include "app/ui/appearance/program_look.h"
 
 int main(int argc, char** argv) {
+  // Before the application starts any thread, as the window's entry does.
+  tolvane::registerDesignFileDoor();
   // Also when CTest lists the tests at build time, without a display.
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   // The offscreen platform's own screen is 800x600, smaller than the

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sqlite3.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -27,6 +29,7 @@
 #include "app/model/design/design_database.h"
 #include "app/model/design/design_failure.h"
 #include "app/model/design/design_open.h"
+#include "common/guarded_open.h"
 #include "tests/app/model/design/killed_writers_journal.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
@@ -443,6 +446,190 @@ TEST_F(DesignFileDoorTest, ALinkSwappedInForTheBackupsTemporaryFileIsNeverWritte
   EXPECT_EQ(status.st_mode & 07777, 0600u);
   EXPECT_EQ(readBytes(secret), secretBytes);
   RecordProperty("backups written while their temporary files were swapped", written);
+}
+
+// The door's result for one statement on `file` through a bare SQLite
+// connection: 0 when it ran, else 1 + the kind of the door's refusal, or
+// 99 for a failure the door did not refuse.
+int doorOutcome(const fs::path& file, int openFlags, const char* statement) {
+  sqlite3* db = nullptr;
+  int result = sqlite3_open_v2(file.c_str(), &db, openFlags, designFileDoor());
+  if (result == SQLITE_OK) result = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  if (result == SQLITE_OK) return 0;
+  const std::optional<DoorRefusal> refusal = takeDoorRefusal();
+  return refusal ? 1 + static_cast<int>(refusal->kind) : 99;
+}
+
+int refusedAs(DoorRefusal::Kind kind) { return 1 + static_cast<int>(kind); }
+
+// The program's entry registers the door before any design is opened:
+// SQLite then finds both names, and every open through them is judged.
+TEST(DesignFileDoorRegistration, TheProgramStartCallRegistersTheDoor) {
+  registerDesignFileDoor();
+  EXPECT_NE(sqlite3_vfs_find("tolvane-design"), nullptr);
+  EXPECT_NE(sqlite3_vfs_find("tolvane-own-file"), nullptr);
+  registerDesignFileDoor();  // again: nothing more
+  TempFolder folder;
+  const fs::path fifo = folder / "Pipe.tvd";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  sqlite3* db = nullptr;
+  int result = sqlite3_open_v2(fifo.c_str(), &db, SQLITE_OPEN_READONLY, "tolvane-design");
+  if (result == SQLITE_OK) result = sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+  sqlite3_close_v2(db);
+  EXPECT_EQ(result, SQLITE_CANTOPEN);
+  const std::optional<DoorRefusal> refusal = takeDoorRefusal();
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind, DoorRefusal::Kind::NotAFile);
+}
+
+// A FIFO or device under the design's or its journal's name is refused
+// without being opened at all: a watch on it sees no open.
+TEST_F(DesignFileDoorTest, AFifoOrDeviceUnderTheDesignsOrItsJournalsNameIsNeverOpened) {
+  const fs::path fresh = shared / "Fresh.tvd";
+  const fs::path journal = design.string() + "-journal";
+  const auto fifo = [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); };
+  const auto device = [](const fs::path& name) { ASSERT_EQ(::mknod(name.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); };
+  struct Case {
+    const char* label;
+    fs::path entry;
+    std::function<void(const fs::path&)> make;
+    fs::path opened;
+    int flags;
+    const char* statement;
+  };
+  const Case cases[] = {
+      {"a FIFO as the design", fresh, fifo, fresh, SQLITE_OPEN_READONLY, "PRAGMA schema_version"},
+      {"a device as the design", fresh, device, fresh, SQLITE_OPEN_READWRITE, "PRAGMA schema_version"},
+      {"a device as its journal", journal, device, design, SQLITE_OPEN_READWRITE,
+       "UPDATE Settings SET Value = 'x' WHERE Field = 'MapName'"},
+      {"a FIFO as its journal", journal, fifo, design, SQLITE_OPEN_READWRITE,
+       "UPDATE Settings SET Value = 'x' WHERE Field = 'MapName'"},
+  };
+  shareFolder(01777);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.make(c.entry);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, c.entry.c_str(), IN_OPEN), 0);
+    EXPECT_EQ(doorOutcome(c.opened, c.flags, c.statement), refusedAs(DoorRefusal::Kind::NotAFile));
+    alignas(inotify_event) char events[4096];
+    EXPECT_EQ(::read(watch, events, sizeof events), -1) << c.entry << " was opened";
+    ::close(watch);
+    fs::remove(c.entry);
+  }
+  EXPECT_EQ(mapNameIn(design), "Plant map");
+}
+
+// What another user's program may put under the design's or its journal's
+// name between the door's look and its open: a link is not followed by the
+// open, and a FIFO never holds it.
+struct DoorSwap {
+  fs::path name;
+  std::function<void(const fs::path&)> put;
+};
+DoorSwap* gDoorSwap = nullptr;
+
+void swapBetweenTheDoorsLookAndOpen(int /*folder*/, const char* name) {
+  if (gDoorSwap == nullptr || gDoorSwap->name.filename() != name) return;
+  DoorSwap* swap = std::exchange(gDoorSwap, nullptr);  // once
+  fs::remove(swap->name);
+  swap->put(swap->name);
+}
+
+TEST_F(DesignFileDoorTest, WhatIsSwappedInBetweenTheDoorsLookAndOpenIsNeverTaken) {
+  const fs::path privateFolder = folder / "private";
+  fs::create_directory(privateFolder);
+  const fs::path secret = privateFolder / "secret.tvd";
+  fs::copy_file(design, secret);
+  ASSERT_EQ(::chmod(privateFolder.c_str(), 0700), 0);
+  const std::string secretBytes = readBytes(secret);
+  const std::string designBytes = readBytes(design);
+  const fs::path journal = design.string() + "-journal";
+  const auto fifo = [](const fs::path& name) { ASSERT_EQ(::mkfifo(name.c_str(), 0666), 0); };
+  const auto link = [&](const fs::path& name) { fs::create_symlink(secret, name); };
+  const auto linkToNew = [&](const fs::path& name) { fs::create_symlink(privateFolder / "journal", name); };
+  const std::string change = "UPDATE Settings SET Value = 'Swapped' WHERE Field = 'MapName'";
+  struct Case {
+    const char* label;
+    fs::path name;
+    std::function<void(const fs::path&)> put;
+    int flags;
+    std::string statement;
+    DoorRefusal::Kind refusal;
+  };
+  const Case cases[] = {
+      {"a link for the design", design, link, SQLITE_OPEN_READWRITE, change, DoorRefusal::Kind::Link},
+      {"a FIFO for the design, read", design, fifo, SQLITE_OPEN_READONLY, "PRAGMA schema_version",
+       DoorRefusal::Kind::NotAFile},
+      {"a link for the journal as it is made", journal, link, SQLITE_OPEN_READWRITE, change,
+       DoorRefusal::Kind::Link},
+      {"a link to nothing yet for the journal", journal, linkToNew, SQLITE_OPEN_READWRITE, change,
+       DoorRefusal::Kind::Link},
+  };
+  shareFolder(01777);
+  tavrox::guard_testing::SetBetweenLookAndOpen(swapBetweenTheDoorsLookAndOpen);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path kept = shared / "kept.tvd";
+    fs::copy_file(design, kept);
+    DoorSwap swap{c.name, c.put};
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      gDoorSwap = &swap;
+      const int outcome = doorOutcome(design, c.flags, c.statement.c_str());
+      ::_exit(gDoorSwap != nullptr ? 100 : outcome);
+    }
+    // Bounds only a hang: an open that cannot wait ends at once.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    pollfd done{ended, POLLIN, 0};
+    const bool held = ended >= 0 && ::poll(&done, 1, 60000) != 1;
+    if (held) ::kill(child, SIGKILL);
+    if (ended >= 0) ::close(ended);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(held) << "the door waited on what was swapped in";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), refusedAs(c.refusal));
+    EXPECT_EQ(readBytes(secret), secretBytes);
+    EXPECT_FALSE(fs::exists(privateFolder / "journal"));
+    fs::remove(c.name);
+    fs::rename(kept, design);
+    EXPECT_EQ(readBytes(design), designBytes);
+  }
+  tavrox::guard_testing::SetBetweenLookAndOpen(nullptr);
+}
+
+// SQLite removes a journal by name. Whose journal it may remove beside a
+// design is decided by the design's own file under its name: a link there,
+// another user's in a folder everyone may write to, is not followed to
+// make its target's owner trusted.
+TEST_F(DesignFileDoorTest, AJournalBesideALinkUnderTheDesignsNameIsJudgedWithoutTheLinksTarget) {
+  const fs::path theirs = shared / "Theirs.tvd";
+  writeBytes(theirs, "their design");
+  ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+  const fs::path linked = shared / "Linked.tvd";
+  fs::create_symlink(theirs, linked);
+  const fs::path journal = linked.string() + "-journal";
+  writeBytes(journal, "their journal");
+  ASSERT_EQ(::chown(journal.c_str(), kOther, kOther), 0);
+  shareFolder(01777);
+  registerDesignFileDoor();
+  sqlite3_vfs* door = sqlite3_vfs_find(designFileDoor());
+  ASSERT_NE(door, nullptr);
+  EXPECT_EQ(door->xDelete(door, journal.c_str(), 0), SQLITE_IOERR_DELETE);
+  const std::optional<DoorRefusal> refusal = takeDoorRefusal();
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->kind, DoorRefusal::Kind::ForeignFile);
+  EXPECT_EQ(readBytes(journal), "their journal");
+  // Beside their design under its own name, their journal is theirs to
+  // keep or the design's to roll back: it is removed.
+  const fs::path own = theirs.string() + "-journal";
+  fs::rename(journal, own);
+  EXPECT_EQ(door->xDelete(door, own.c_str(), 0), SQLITE_OK);
+  EXPECT_FALSE(fs::exists(own));
 }
 
 }  // namespace
