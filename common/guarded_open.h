@@ -34,8 +34,8 @@ namespace tavrox {
 
 enum class GuardRefusal {
   None,
-  ForeignLink,      // another user's link in a folder everyone may write to
-  ForeignFile,      // another user's file in a folder everyone may write to
+  ForeignLink,      // another user's link in a folder everyone or a group may write to
+  ForeignFile,      // another user's file in a folder shared for it
   NotARegularFile,  // a folder, FIFO, device or socket where a file was wanted
   Link,             // a link at the end where the caller follows none (O_NOFOLLOW)
   TooManyLinks,     // more links than the system follows

@@ -90,7 +90,7 @@ class DesignDatabase {
   // version 2 is migrated in one transaction (the FWRegisterName column is
   // added unless it is already there, then user_version 2). Refused, and
   // left as it is: a design reached through another user's link in a
-  // folder everyone may write to (Refused), one beside which the design's
+  // folder everyone or a group may write to (Refused), one beside which the design's
   // files refuse its journal, log or index (ForeignJournal), and one that
   // fails SQLite's quick check (NotADesign). Every connection opens its
   // files through the design's files (design_file_door.h), for its whole

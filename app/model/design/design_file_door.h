@@ -10,7 +10,7 @@
 // the log and its index when it first needs them, and makes the journal of
 // each change. A check of a name made before any of that can be raced. The
 // door instead opens every such file itself, one name at a time on held
-// folders (another user's link in a folder everyone may write to is not
+// folders (another user's link in a folder everyone or a group may write to is not
 // followed), without following a link under the last name and without
 // waiting (a FIFO never blocks), and judges the descriptor SQLite then
 // reads and writes:
@@ -36,8 +36,8 @@ namespace tolvane {
 // What the door refused, and where.
 struct DoorRefusal {
   enum class Kind {
-    ForeignLink,     // another user's link in a folder everyone may write to, not followed
-    ForeignFile,     // another user's file in a folder everyone may write to
+    ForeignLink,     // another user's link in a shared folder, not followed
+    ForeignFile,     // another user's file in a shared folder
     Link,            // a link under a name no link may stand (it is not followed)
     NotAFile,        // a folder, FIFO, device or socket where a file belongs
     TooManyLinks,    // more links on the way than the system follows
