@@ -168,6 +168,11 @@ class DesignDatabase {
   // has committed since this one last asked, and never for this
   // connection's own commits. One pragma, cheap enough to ask often.
   [[nodiscard]] std::int64_t dataVersion();
+  // The same, asked only when no other connection is writing the design
+  // (holds its reserved lock or more): nothing when one is, so that a look
+  // made in passing never waits on another program's lock. A change being
+  // written is not committed yet; the next look sees it.
+  [[nodiscard]] std::optional<std::int64_t> dataVersionWithoutWaiting();
   // Whether a transaction of this connection is running (a change under
   // way, perhaps showing its progress).
   [[nodiscard]] bool transactionRunning() const;

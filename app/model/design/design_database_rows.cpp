@@ -393,4 +393,19 @@ std::int64_t DesignDatabase::dataVersion() {
   return query.getColumn(0).getInt64();
 }
 
+std::optional<std::int64_t> DesignDatabase::dataVersionWithoutWaiting() {
+  // The pragma takes a shared lock, which waits (the busy timeout) while
+  // another connection commits or holds the design exclusively; every such
+  // connection holds the reserved lock first, which the file tells without
+  // waiting.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db_->getHandle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK ||
+      file == nullptr || file->pMethods == nullptr) {
+    return std::nullopt;
+  }
+  int reserved = 0;
+  if (file->pMethods->xCheckReservedLock(file, &reserved) != SQLITE_OK || reserved != 0) return std::nullopt;
+  return dataVersion();
+}
+
 }  // namespace tolvane

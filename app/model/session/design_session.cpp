@@ -169,7 +169,8 @@ void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
 bool DesignSession::showChangesMadeElsewhere() noexcept {
   if (!state_.databaseOpen || !database_.isOpen() || database_.transactionRunning()) return false;
   try {
-    if (database_.dataVersion() == dataVersionRead_) return false;
+    const std::optional<std::int64_t> version = database_.dataVersionWithoutWaiting();
+    if (!version || *version == dataVersionRead_) return false;
   } catch (...) {
     // Busy or refused now: what is shown stays until the next check.
     return false;

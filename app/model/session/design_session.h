@@ -256,8 +256,9 @@ class DesignSession {
   // map name and target with it, and the result is true. Asking costs one
   // pragma while nothing changed. Nothing happens with no design open or
   // while a change of this session is under way (its progress lets the
-  // window's events run); a design that cannot be read now leaves what is
-  // shown as it is, for the next check.
+  // window's events run) or while another connection is writing the
+  // design (the check never waits on its lock); a design that cannot be
+  // read now leaves what is shown as it is, for the next check.
   bool showChangesMadeElsewhere() noexcept;
 
   // Edit Registers: the group editor works on its own copy of a group's

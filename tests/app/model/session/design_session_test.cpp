@@ -1478,6 +1478,30 @@ TEST_F(LockedDesignTest, AnEditNeitherBeginsNorIsStoredWhileTheDesignIsHeldAndKe
   EXPECT_EQ(session->state().recordsUsed, 2u);
 }
 
+// The window's look for changes made elsewhere comes round every second:
+// while another program writes the design it waits on nothing, shows what
+// it showed, and sees the change once it is committed.
+TEST_F(LockedDesignTest, TheCheckForChangesMadeElsewhereNeverWaitsOnAnotherProgramsLock) {
+  const fs::path file = openDesign({{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+  testing::BusyWaits waits(SessionTestAccess::database(*session));
+  for (const char* hold : {"BEGIN IMMEDIATE", "BEGIN EXCLUSIVE"}) {
+    SCOPED_TRACE(hold);
+    lock(file, hold);
+    EXPECT_FALSE(session->showChangesMadeElsewhere());
+    EXPECT_EQ(waits.take(), 0);
+    EXPECT_EQ(session->mapTitle(), "North");
+    unlock();
+  }
+  {
+    DesignDatabase other;
+    other.open(file);
+    other.setSetting("MapName", "South");
+  }
+  EXPECT_TRUE(session->showChangesMadeElsewhere());
+  EXPECT_EQ(waits.take(), 0);
+  EXPECT_EQ(session->mapTitle(), "South");
+}
+
 // An open's re-resolution, while another program holds the design's write
 // lock: it waits for the lock as every change does, and when the lock is
 // not let go the open fails whole; no design is left open with registers
