@@ -522,46 +522,52 @@ std::optional<gid_t> AFurtherGroupOfTheTests() {
 
 // In a rootless container the writer's file may be of a group the container
 // does not map: the writer sees the overflow group and the system refuses to
-// give the new file that group (EINVAL). The file is replaced all the same,
-// the new one in the writer's group as any new file.
+// give the new file that group (EINVAL), to a writer who is not root there
+// and to the container's root alike. The file is replaced all the same, the
+// new one in the writer's group as any new file (and, for the container's
+// root, with the owner it had, which the container maps).
 TEST_F(SharedFolderLinkTest, AFileOfAGroupWithNoNumberInTheWritersUserNamespaceIsReplaced) {
   const std::optional<gid_t> group = ::geteuid() == 0 ? kTeamGroup : AFurtherGroupOfTheTests();
   if (!group) GTEST_SKIP() << "the test's user is in no group but its own, so no file can be of a group left unmapped";
   const fs::path file = folder_ / "Plant.pmap";
-  Put(file, "older");
-  ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
-  ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-  constexpr uid_t kWriterInTheNamespace = 1000;  // not root there: the group is kept, not the owner
-  const test_user::NamespaceVerdict verdict = test_user::holdsInUserNamespace(
-      [&] {
-        struct stat seen {};
-        const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fstat(fd, &seen) != 0) return false;
-        // The staging holds only where the file's group has no number here.
-        const bool refused = ::fchown(fd, static_cast<uid_t>(-1), seen.st_gid) != 0 && errno == EINVAL;
-        ::close(fd);
-        if (!refused || ::geteuid() != kWriterInTheNamespace) {
-          std::fprintf(stderr, "the file's group %u is not left unmapped for user %u\n", seen.st_gid, ::geteuid());
+  // 1000: not root in the namespace, the group is kept and not the owner;
+  // 0: the namespace's root, who keeps both where the namespace maps them.
+  for (const uid_t writerInTheNamespace : {uid_t{1000}, uid_t{0}}) {
+    SCOPED_TRACE(::testing::Message() << "the writer is user " << writerInTheNamespace << " in the namespace");
+    Put(file, "older");
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const test_user::NamespaceVerdict verdict = test_user::holdsInUserNamespace(
+        [&] {
+          struct stat seen {};
+          const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+          if (fd < 0 || ::fstat(fd, &seen) != 0) return false;
+          // The staging holds only where the file's group has no number here.
+          const bool refused = ::fchown(fd, static_cast<uid_t>(-1), seen.st_gid) != 0 && errno == EINVAL;
+          ::close(fd);
+          if (!refused || ::geteuid() != writerInTheNamespace) {
+            std::fprintf(stderr, "the file's group %u is not left unmapped for user %u\n", seen.st_gid, ::geteuid());
+            return false;
+          }
+          FileReplacement replacement(file);
+          replacement.Write(std::string_view("newer"));
+          if (replacement.Commit(false)) return true;
+          std::fprintf(stderr, "%s\n", replacement.message().c_str());
           return false;
-        }
-        FileReplacement replacement(file);
-        replacement.Write(std::string_view("newer"));
-        if (replacement.Commit(false)) return true;
-        std::fprintf(stderr, "%s\n", replacement.message().c_str());
-        return false;
-      },
-      kWriterInTheNamespace);
-  if (verdict == test_user::NamespaceVerdict::NoNamespace) {
-    GTEST_SKIP() << "this system lets the test make no user namespace (unshare --user)";
+        },
+        writerInTheNamespace);
+    if (verdict == test_user::NamespaceVerdict::NoNamespace) {
+      GTEST_SKIP() << "this system lets the test make no user namespace (unshare --user)";
+    }
+    ASSERT_EQ(verdict, test_user::NamespaceVerdict::Held) << "the writer in the namespace failed, saying why above";
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(Read(file), "newer");
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(status.st_gid, ::getegid());
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Plant.pmap"});
   }
-  ASSERT_EQ(verdict, test_user::NamespaceVerdict::Held) << "the writer in the namespace failed, saying why above";
-  struct stat status {};
-  ASSERT_EQ(::stat(file.c_str(), &status), 0);
-  EXPECT_EQ(Read(file), "newer");
-  EXPECT_EQ(status.st_uid, ::geteuid());
-  EXPECT_EQ(status.st_gid, ::getegid());
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"Plant.pmap"});
 }
 
 TEST_F(FileReplacementTest, NamesOfTheLongestLengthAFolderTakes) {
