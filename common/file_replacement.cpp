@@ -362,7 +362,7 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // then restores.
   const uid_t writer = ::geteuid();
   const bool keep = existed_ && (!sharedFolder_ || owner_ == writer);
-  if (keep && writer == 0 && ::fchown(fd_, owner_, group_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
+  if (keep && writer == 0) KeepOwnerAndGroup();
   if (keep && writer != 0) KeepGroup();
   if (ok() && keep && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) Fail(ReplaceFailure::CannotWrite, errno);
   if (ok() && durable && ::fsync(fd_) != 0) Fail(ReplaceFailure::CannotWrite, errno);
@@ -395,6 +395,22 @@ bool FileReplacement::Commit(bool durable) noexcept {
   temporaryName_.clear();
   CloseFolder();
   return true;
+}
+
+void FileReplacement::KeepOwnerAndGroup() noexcept {
+  if (::fchown(fd_, owner_, group_) == 0) return;
+  if (errno != EINVAL) {
+    Fail(ReplaceFailure::CannotWrite, errno);
+    return;
+  }
+  // The root of a user namespace (a rootless container's) cannot give a file
+  // to an owner or group the namespace does not map (EINVAL): each that it
+  // maps is kept, and the new file keeps the writer's for the others, as any
+  // new file would.
+  if ((::fchown(fd_, owner_, static_cast<gid_t>(-1)) != 0 && errno != EINVAL) ||
+      (::fchown(fd_, static_cast<uid_t>(-1), group_) != 0 && errno != EINVAL)) {
+    Fail(ReplaceFailure::CannotWrite, errno);
+  }
 }
 
 void FileReplacement::KeepGroup() noexcept {

@@ -112,6 +112,8 @@ class FileReplacement {
   // when the file may be replaced.
   bool Resolve() noexcept;
   bool CreateTemporary() noexcept;
+  // Gives the new file the replaced file's owner and group (a root writer).
+  void KeepOwnerAndGroup() noexcept;
   // Gives the new file the replaced file's group where the writer may.
   void KeepGroup() noexcept;
   void Fail(ReplaceFailure failure, int error) noexcept;

@@ -3,12 +3,15 @@
 #include "common/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/in_user_namespace.h"
 #include "tests/support/owned_entries.h"
 #include "tests/support/temp_folder.h"
 
@@ -501,6 +505,68 @@ TEST_F(SharedFolderLinkTest, AWriterWhoIsNotRootKeepsTheGroupOfItsFileWhereItIsA
     EXPECT_EQ(status.st_uid, kOtherUser) << c.name;
     EXPECT_EQ(status.st_gid, c.groupAfter) << c.name;
     EXPECT_EQ(status.st_mode & 07777, c.mode) << c.name;
+  }
+}
+
+// One of the test's further groups, which it may give its own file to.
+std::optional<gid_t> AFurtherGroupOfTheTests() {
+  const int count = ::getgroups(0, nullptr);
+  if (count <= 0) return std::nullopt;
+  std::vector<gid_t> groups(static_cast<std::size_t>(count));
+  groups.resize(static_cast<std::size_t>(std::max(::getgroups(count, groups.data()), 0)));
+  for (const gid_t group : groups) {
+    if (group != ::getegid()) return group;
+  }
+  return std::nullopt;
+}
+
+// In a rootless container the writer's file may be of a group the container
+// does not map: the writer sees the overflow group and the system refuses to
+// give the new file that group (EINVAL), to a writer who is not root there
+// and to the container's root alike. The file is replaced all the same, the
+// new one in the writer's group as any new file (and, for the container's
+// root, with the owner it had, which the container maps).
+TEST_F(SharedFolderLinkTest, AFileOfAGroupWithNoNumberInTheWritersUserNamespaceIsReplaced) {
+  const std::optional<gid_t> group = ::geteuid() == 0 ? kTeamGroup : AFurtherGroupOfTheTests();
+  if (!group) GTEST_SKIP() << "the test's user is in no group but its own, so no file can be of a group left unmapped";
+  const fs::path file = folder_ / "Plant.pmap";
+  // 1000: not root in the namespace, the group is kept and not the owner;
+  // 0: the namespace's root, who keeps both where the namespace maps them.
+  for (const uid_t writerInTheNamespace : {uid_t{1000}, uid_t{0}}) {
+    SCOPED_TRACE(::testing::Message() << "the writer is user " << writerInTheNamespace << " in the namespace");
+    Put(file, "older");
+    ASSERT_EQ(::chown(file.c_str(), static_cast<uid_t>(-1), *group), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    const test_user::NamespaceVerdict verdict = test_user::holdsInUserNamespace(
+        [&] {
+          struct stat seen {};
+          const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+          if (fd < 0 || ::fstat(fd, &seen) != 0) return false;
+          // The staging holds only where the file's group has no number here.
+          const bool refused = ::fchown(fd, static_cast<uid_t>(-1), seen.st_gid) != 0 && errno == EINVAL;
+          ::close(fd);
+          if (!refused || ::geteuid() != writerInTheNamespace) {
+            std::fprintf(stderr, "the file's group %u is not left unmapped for user %u\n", seen.st_gid, ::geteuid());
+            return false;
+          }
+          FileReplacement replacement(file);
+          replacement.Write(std::string_view("newer"));
+          if (replacement.Commit(false)) return true;
+          std::fprintf(stderr, "%s\n", replacement.message().c_str());
+          return false;
+        },
+        writerInTheNamespace);
+    if (verdict == test_user::NamespaceVerdict::NoNamespace) {
+      GTEST_SKIP() << "this system lets the test make no user namespace (unshare --user)";
+    }
+    ASSERT_EQ(verdict, test_user::NamespaceVerdict::Held) << "the writer in the namespace failed, saying why above";
+    struct stat status {};
+    ASSERT_EQ(::stat(file.c_str(), &status), 0);
+    EXPECT_EQ(Read(file), "newer");
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    EXPECT_EQ(status.st_gid, ::getegid());
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Plant.pmap"});
   }
 }
 
