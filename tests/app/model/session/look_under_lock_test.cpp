@@ -60,6 +60,7 @@ class LockingProgram {
   LockingProgram(const fs::path& design, std::chrono::milliseconds hold) {
     if (::pipe(go_) != 0 || ::pipe(word_) != 0) throw std::runtime_error("no pipe");
     pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("no fork");
     if (pid_ == 0) {
       ::close(go_[1]);
       ::close(word_[0]);
@@ -89,7 +90,7 @@ class LockingProgram {
            ::read(word_[0], &said, 1) == 1;
   }
 
-  // Waits until it has committed and ended; true when all went well.
+  // Waits until it has let go of the lock and ended; true when all went well.
   [[nodiscard]] bool finish() {
     int status = 0;
     const bool ended = ::waitpid(pid_, &status, 0) == pid_;
