@@ -8,6 +8,8 @@
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <system_error>
@@ -195,6 +197,23 @@ void DesignDatabase::requireOpen() const {
   if (!db_) throw std::logic_error("no design database is open");
 }
 
+int DesignDatabase::lockMet(void* self, int attempts) {
+  if (!static_cast<const DesignDatabase*>(self)->waitsOnLocks_) return 0;
+  // SQLite's own schedule: short sleeps first, for a lock let go at once,
+  // then a tenth of a second at a time until the timeout is spent.
+  static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  constexpr int kSteps = static_cast<int>(std::size(kDelaysMs));
+  int waitedMs = 0;
+  for (int step = 0; step < std::min(attempts, kSteps); ++step) waitedMs += kDelaysMs[step];
+  if (attempts > kSteps) waitedMs += (attempts - kSteps) * kDelaysMs[kSteps - 1];
+  const int delayMs = std::min(kDelaysMs[std::min(attempts, kSteps - 1)], kDefaultBusyTimeoutMs - waitedMs);
+  if (delayMs <= 0) return 0;
+  sqlite3_sleep(delayMs);
+  return 1;
+}
+
+void DesignDatabase::handleLocksMet() { sqlite3_busy_handler(db_->getHandle(), &DesignDatabase::lockMet, this); }
+
 void DesignDatabase::run(const char* sql) {
   SQLite::Statement& statement = prepared(sql);
   const StatementUse use(statement);
@@ -218,6 +237,7 @@ void DesignDatabase::open(const fs::path& file) {
   try {
     db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags, kDefaultBusyTimeoutMs,
                                              designFileDoor());
+    handleLocksMet();
     SQLite::Database* db = db_.get();
     harden(*db);
     requireIntact(*db, file);
@@ -287,6 +307,7 @@ void DesignDatabase::create(const fs::path& file, const NewDesignSettings& setti
   try {
     db_ = std::make_unique<SQLite::Database>(sqliteFileName(file), kOpenFlags | SQLITE_OPEN_CREATE,
                                              kDefaultBusyTimeoutMs, designFileDoor());
+    handleLocksMet();
     SQLite::Database* db = db_.get();
     harden(*db);
     if (existed) {

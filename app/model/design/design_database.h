@@ -106,6 +106,16 @@ class DesignDatabase {
   // process) to let go of the design before it fails as busy.
   static constexpr int kDefaultBusyTimeoutMs = 5000;
 
+  // Runs fn with every statement of this connection giving up at once, as
+  // busy, where it would wait for another connection to let go of the
+  // design: for reads nobody asked for, which simply try again later.
+  // Statements wait as before once fn is done, whichever way it ends.
+  template <typename Fn>
+  decltype(auto) withoutWaitingOnLocks(Fn&& fn) {
+    const LockWaitsHeldOff heldOff(waitsOnLocks_);
+    return std::forward<Fn>(fn)();
+  }
+
   // Copies the whole database in the file source, page by page, into the
   // existing file target. The copy is meant to count only once its caller
   // puts it into place: it has no journal and is not synced here. Throws
@@ -170,8 +180,10 @@ class DesignDatabase {
   [[nodiscard]] std::int64_t dataVersion();
   // The same, asked only when no other connection is writing the design
   // (holds its reserved lock or more): nothing when one is, so that a look
-  // made in passing never waits on another program's lock. A change being
-  // written is not committed yet; the next look sees it.
+  // made in passing leaves a writer alone. A change being written is not
+  // committed yet; the next look sees it. (Asked as the first read of a
+  // look's read transaction, without waiting on locks, it also gives up
+  // at once on a lock taken after the check.)
   [[nodiscard]] std::optional<std::int64_t> dataVersionWithoutWaiting();
   // Whether a transaction of this connection is running (a change under
   // way, perhaps showing its progress).
@@ -242,6 +254,26 @@ class DesignDatabase {
     }
   }
 
+  // Clears the flag it is given while it lives, and puts back what it held.
+  class LockWaitsHeldOff {
+   public:
+    explicit LockWaitsHeldOff(bool& waits) noexcept : waits_(waits), before_(std::exchange(waits, false)) {}
+    ~LockWaitsHeldOff() { waits_ = before_; }
+    LockWaitsHeldOff(const LockWaitsHeldOff&) = delete;
+    LockWaitsHeldOff& operator=(const LockWaitsHeldOff&) = delete;
+
+   private:
+    bool& waits_;
+    bool before_;
+  };
+
+  // The connection's busy handler: waits for another connection to let go
+  // of the design as SQLite's busy timeout does (kDefaultBusyTimeoutMs),
+  // unless lock waits are held off.
+  static int lockMet(void* self, int attempts);
+  // Makes lockMet the busy handler of a connection just opened.
+  void handleLocksMet();
+
   // The steps of a DesignTransaction. Outermost, it is a transaction of
   // SQLite; inside one, a savepoint. beginTransaction tells which it began.
   bool beginTransaction(DesignTransaction::Lock lock);
@@ -261,6 +293,7 @@ class DesignDatabase {
   std::unique_ptr<SQLite::Database> db_;
   std::unordered_map<const char*, std::unique_ptr<SQLite::Statement>> statements_;
   std::filesystem::path path_;
+  bool waitsOnLocks_ = true;
 };
 
 // The name to give SQLite for a file. The library is built to read a name

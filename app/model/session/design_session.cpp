@@ -101,28 +101,24 @@ void DesignSession::replaceCatalogue(CatalogueTable&& catalogue) {
 }
 
 void DesignSession::refreshCounts() {
-  std::vector<GroupRow> rows;
-  std::uint32_t recordsUsed = 0;
-  std::int64_t dataVersion = 0;
-  if (state_.databaseOpen) {
-    // The version first: a commit of another window while the rest is read
-    // moves it past the one kept, and is shown at the next check.
-    dataVersion = database_.dataVersion();
-    rows = database_.groups();
-    recordsUsed = database_.countRegisters();
-  }
-  state_.usedStartingAddresses = usedStartingAddresses(rows);
-  groupCount_ = rows.size();
-  state_.recordsUsed = recordsUsed;
-  groupsRead_ = std::move(rows);
-  dataVersionRead_ = dataVersion;
+  keepCounts(state_.databaseOpen ? database_.inTransaction([this] { return readCounts(); }) : Counts{});
+}
+
+DesignSession::Counts DesignSession::readCounts() {
+  Counts read;
+  read.dataVersion = database_.dataVersion();
+  read.groups = database_.groups();
+  read.recordsUsed = database_.countRegisters();
+  read.used = usedStartingAddresses(read.groups);
+  read.groupCount = read.groups.size();
+  return read;
 }
 
 DesignSession::Counts DesignSession::counts() const {
   return {state_.usedStartingAddresses, groupCount_, state_.recordsUsed, groupsRead_, dataVersionRead_};
 }
 
-void DesignSession::restoreCounts(Counts&& counts) noexcept {
+void DesignSession::keepCounts(Counts&& counts) noexcept {
   state_.usedStartingAddresses = std::move(counts.used);
   groupCount_ = counts.groupCount;
   state_.recordsUsed = counts.recordsUsed;
@@ -162,21 +158,36 @@ void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
     tellViewsRowsChanged();
     return;
   }
-  if (written.groups) notify(&SessionObserver::groupsChanged);
-  if (written.registers) notify(&SessionObserver::registersChanged);
+  try {
+    if (written.groups) notify(&SessionObserver::groupsChanged);
+    if (written.registers) notify(&SessionObserver::registersChanged);
+  } catch (...) {
+    // A view still shows what the design held before: the next check has
+    // every view read it again.
+    dataVersionRead_.reset();
+    throw;
+  }
 }
 
 bool DesignSession::showChangesMadeElsewhere() noexcept {
   if (!state_.databaseOpen || !database_.isOpen() || database_.transactionRunning()) return false;
+  bool shown = false;
   try {
-    const std::optional<std::int64_t> version = database_.dataVersionWithoutWaiting();
-    if (!version || *version == dataVersionRead_) return false;
+    database_.withoutWaitingOnLocks([&] {
+      database_.inTransaction([&] {
+        const std::optional<std::int64_t> version = database_.dataVersionWithoutWaiting();
+        if (!version || version == dataVersionRead_) return;
+        if (betweenLookReads_) betweenLookReads_();
+        // The views are told inside the read transaction: whatever of the
+        // design they read beyond the re-read is of the same state.
+        showReread(rereadDesign());
+        shown = true;
+      });
+    });
   } catch (...) {
     // Busy or refused now: what is shown stays until the next check.
-    return false;
   }
-  reshowDesign();
-  return true;
+  return shown;
 }
 
 void DesignSession::keepingCountsOnFailure(const std::function<void()>& work) {
@@ -184,11 +195,11 @@ void DesignSession::keepingCountsOnFailure(const std::function<void()>& work) {
   try {
     work();
   } catch (const DesignChangedElsewhere&) {
-    restoreCounts(std::move(before));
+    keepCounts(std::move(before));
     reshowDesign();
     throw;
   } catch (...) {
-    restoreCounts(std::move(before));
+    keepCounts(std::move(before));
     throw;
   }
 }
@@ -228,16 +239,30 @@ bool DesignSession::showStoredSettings(const StoredSettings& stored) noexcept {
 
 void DesignSession::reshowDesign() noexcept {
   try {
-    refreshCounts();
+    database_.inTransaction([this] { showReread(rereadDesign()); });
   } catch (...) {
-    // The counts held stay until the design can be read again.
+    // Nothing of it shows, and the version remembered stays: the next check
+    // or change shows the design.
   }
-  try {
-    (void)showStoredSettings(database_.inTransaction([this] { return storedSettings(); }));
-  } catch (...) {
-    // The captions held stay until the design can be read again.
-  }
+}
+
+DesignSession::DesignReread DesignSession::rereadDesign() {
+  DesignReread reread;
+  reread.counts = readCounts();
+  // Every group's, in one statement: the views may show any group once
+  // they have read the groups.
+  std::vector<RegisterRow> rows = database_.allRegisters();
+  for (RegisterRow& row : rows) reread.registers[row.blockId].push_back(std::move(row));
+  reread.stored = storedSettings();
+  return reread;
+}
+
+void DesignSession::showReread(DesignReread&& reread) noexcept {
+  keepCounts(std::move(reread.counts));
+  (void)showStoredSettings(reread.stored);
+  rereadRegisters_ = &reread.registers;
   tellViewsRowsChanged();
+  rereadRegisters_ = nullptr;
 }
 
 void DesignSession::tellViewsRowsChanged() noexcept {
@@ -245,7 +270,9 @@ void DesignSession::tellViewsRowsChanged() noexcept {
     try {
       notify(event);
     } catch (...) {
-      // A view that cannot read the design now reads it with the next change.
+      // A view that cannot read the design now reads it with the next check
+      // or change.
+      dataVersionRead_.reset();
     }
   }
 }
@@ -530,14 +557,23 @@ void DesignSession::setMapName(const std::string& mapName) {
 // --- groups and registers ---
 
 std::vector<GroupRow> DesignSession::groups() {
+  if (rereadRegisters_ != nullptr) return groupsRead_;
   return state_.databaseOpen ? database_.groups() : std::vector<GroupRow>{};
 }
 
 std::optional<GroupRow> DesignSession::group(std::int64_t blockId) {
+  if (rereadRegisters_ != nullptr) {
+    const auto found = std::ranges::find(groupsRead_, blockId, &GroupRow::blockId);
+    return found != groupsRead_.end() ? std::optional<GroupRow>(*found) : std::nullopt;
+  }
   return state_.databaseOpen ? database_.group(blockId) : std::nullopt;
 }
 
 std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
+  if (rereadRegisters_ != nullptr) {
+    const auto found = rereadRegisters_->find(blockId);
+    return found != rereadRegisters_->end() ? found->second : std::vector<RegisterRow>{};
+  }
   return state_.databaseOpen ? database_.registers(blockId) : std::vector<RegisterRow>{};
 }
 
@@ -751,7 +787,7 @@ ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBloc
   facts.groupCount = groupCount_;
   facts.recordsUsed = state_.recordsUsed;
   if (state_.databaseOpen && focusedBlockId) {
-    const std::vector<RegisterRow> rows = database_.registers(*focusedBlockId);
+    const std::vector<RegisterRow> rows = registers(*focusedBlockId);
     facts.focusedGroupRegisters = rows.size();
     facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(rows);
   }

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "app/model/catalogue/catalogue_table.h"
@@ -254,11 +255,17 @@ class DesignSession {
   // another connection (another window on the design) committed since the
   // session last read the design, the views read it again, its counts,
   // map name and target with it, and the result is true. Asking costs one
-  // pragma while nothing changed. Nothing happens with no design open or
-  // while a change of this session is under way (its progress lets the
-  // window's events run) or while another connection is writing the
-  // design (the check never waits on its lock); a design that cannot be
-  // read now leaves what is shown as it is, for the next check.
+  // pragma in a read transaction while nothing changed. Nothing happens
+  // with no design open or while a change of this session is under way
+  // (its progress lets the window's events run) or while another
+  // connection is writing the design.
+  //
+  // Nobody asked for this look, so it never waits on a lock: it reads
+  // everything the views show in one read transaction (one state of the
+  // file, whatever another program commits meanwhile), and a lock met
+  // makes it give up at once. A design that cannot be read now, whole,
+  // leaves what is shown as it is, and the version the session remembers
+  // with it, so that the next check (or the next change) shows it.
   bool showChangesMadeElsewhere() noexcept;
 
   // Edit Registers: the group editor works on its own copy of a group's
@@ -334,17 +341,22 @@ class DesignSession {
     std::size_t groupCount = 0;
     std::uint32_t recordsUsed = 0;
     std::vector<GroupRow> groups;
-    std::int64_t dataVersion = 0;
+    // The connection's data version they were read at; none when what the
+    // views show may differ from any version (a view failed to read it).
+    std::optional<std::int64_t> dataVersion;
   };
   [[nodiscard]] Counts counts() const;
-  void restoreCounts(Counts&& counts) noexcept;
+  // Reads the counts, the data version first, inside the caller's transaction.
+  [[nodiscard]] Counts readCounts();
+  void keepCounts(Counts&& counts) noexcept;
   // Runs work that changes the design and re-reads the counts: when it
   // fails, the counts held before come back; when it failed because
   // another window changed the design, the views show the design as it now is.
   void keepingCountsOnFailure(const std::function<void()>& work);
   // Has the views (and the counts, the map name and the target in use,
   // with its catalogue) read the design again, after another window
-  // changed it; a view that fails to read it is left as it is.
+  // changed it, as one re-read (see rereadDesign): a design that cannot be
+  // read now shows nothing of it.
   void reshowDesign() noexcept;
   // The design's own target and map name, as an open reads them.
   struct StoredSettings {
@@ -352,13 +364,26 @@ class DesignSession {
     std::optional<std::string> mapName;
   };
   [[nodiscard]] StoredSettings storedSettings();
+  // Everything the views show of the design, read inside the caller's
+  // transaction: one state of the file, read whole before any of it shows.
+  struct DesignReread {
+    Counts counts;
+    std::unordered_map<std::int64_t, std::vector<RegisterRow>> registers;  // by group
+    StoredSettings stored;
+  };
+  [[nodiscard]] DesignReread rereadDesign();
+  // Shows a re-read: the counts and captions, and the views read their
+  // rows from it, so that no view can fail half-way through. The data
+  // version read with it is remembered unless a view fails to show it.
+  void showReread(DesignReread&& reread) noexcept;
   // Takes over what another window stored meanwhile: the map name, and the
   // target with its catalogue, as an open would; the views are told of the
   // captions. True when the design moved: rows taken from the previous
   // catalogue were dropped, and the caller has the views read them again.
   bool showStoredSettings(const StoredSettings& stored) noexcept;
   // Tells the views that groups and registers changed; a view that fails to
-  // read the design is left as it is.
+  // read the design is left as it is, and the data version is forgotten, so
+  // that the next check or change has every view read the design again.
   void tellViewsRowsChanged() noexcept;
   // The group as the design holds it now, inside a change; throws
   // DesignChangedElsewhere when another window deleted it.
@@ -378,7 +403,13 @@ class DesignSession {
   NullProgress noProgress_;
   std::size_t groupCount_ = 0;
   std::vector<GroupRow> groupsRead_;  // the groups as the counts were last read
-  std::int64_t dataVersionRead_ = 0;  // the connection's data version then
+  std::optional<std::int64_t> dataVersionRead_;  // the connection's data version then
+  // While the views are told of a re-read, the registers they read come
+  // from it (and the groups from groupsRead_).
+  const std::unordered_map<std::int64_t, std::vector<RegisterRow>>* rereadRegisters_ = nullptr;
+  // Tests put here what another program does between the look's first read
+  // and the rest.
+  std::function<void()> betweenLookReads_;
   std::vector<SessionObserver*> observers_;
   std::optional<BatchJobRequest> job_;
   bool settingsReadOnlyMet_ = false;

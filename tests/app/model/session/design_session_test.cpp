@@ -10,7 +10,9 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
@@ -1175,6 +1177,70 @@ TEST_F(SessionTest, ARegisterAnotherCopyChangedKeepingTheCountIsShownAfterAnyCha
     log.events.clear();
     EXPECT_FALSE(session->showChangesMadeElsewhere());
     EXPECT_TRUE(log.events.empty());
+  }
+}
+
+// A groups view that fails, once, to show what it is told of (as a window
+// whose grid cannot take the rows just then).
+class GroupNamesView final : public SessionObserver {
+ public:
+  explicit GroupNamesView(DesignSession& session) : session_(session) {
+    session_.addObserver(*this);
+    read();
+  }
+  ~GroupNamesView() override { session_.removeObserver(*this); }
+  GroupNamesView(const GroupNamesView&) = delete;
+  GroupNamesView& operator=(const GroupNamesView&) = delete;
+
+  std::vector<std::string> names;
+  bool failNext = false;
+
+ private:
+  void groupsChanged() override {
+    if (std::exchange(failNext, false)) throw std::runtime_error("the view cannot show the groups now");
+    read();
+  }
+  void read() {
+    names.clear();
+    for (const GroupRow& row : session_.groups()) names.push_back(row.blockName);
+  }
+  DesignSession& session_;
+};
+
+// A view that failed to show what another copy changed is not left behind
+// for good: the next check, or the next change stored here, has it read
+// the design again, although nothing changed elsewhere since.
+TEST_F(SessionTest, AViewThatFailedToShowAChangeMadeElsewhereShowsItAtTheNextCheckOrChange) {
+  struct Case {
+    const char* name;
+    std::function<void(DesignSession&)> then;
+  };
+  const Case cases[] = {
+      {"NextCheck", [](DesignSession& s) { (void)s.showChangesMadeElsewhere(); }},
+      {"ChangeMapName", [](DesignSession& s) { s.setMapName("East"); }},
+  };
+  int index = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = writeDesign("Failed" + std::to_string(index++) + ".tvd", "3.538", "TavroCG2",
+                                      {{7000, 1, {{kFlow, "m32_FC_Flow"}}}});
+    ASSERT_TRUE(session->open(file, false, true).succeeded());
+    const std::int64_t block = blockAt(7000);
+    GroupNamesView view(*session);
+    {
+      DesignDatabase other;
+      other.open(file);
+      GroupRow renamed = *other.group(block);
+      renamed.blockName = "Theirs";
+      other.updateGroup(renamed);
+    }
+    view.failNext = true;
+    EXPECT_TRUE(session->showChangesMadeElsewhere());
+    ASSERT_EQ(view.names, std::vector<std::string>{"G"});
+
+    c.then(*session);
+
+    EXPECT_EQ(view.names, std::vector<std::string>{"Theirs"});
   }
 }
 
