@@ -91,16 +91,16 @@ class FocusedButtonReturn final : public QObject {
   QPointer<QPushButton> heldOff_;
 };
 
-// A button pressed as a push button presses itself, a check box or radio
-// button being no such button.
+// The buttons Return presses: push and tool buttons. A check box or a
+// radio button keeps to its own keys.
 QAbstractButton* pressableButton(QWidget* focused) {
   if (auto* button = qobject_cast<QPushButton*>(focused)) return button;
   if (auto* button = qobject_cast<QToolButton*>(focused)) return button;
   return nullptr;
 }
 
-// A push or tool button takes only Space itself outside a dialog: Return
-// reaches the window unused, and presses the button here.
+// Outside a dialog a push or tool button takes only Space itself: Return
+// reaches the window unused, and presses the focused button here.
 class WindowButtonReturn final : public QObject {
  public:
   explicit WindowButtonReturn(QMainWindow& window) : QObject(&window), window_(window) {
