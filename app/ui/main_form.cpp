@@ -30,6 +30,7 @@
 #include "app/ui/options_form.h"
 #include "app/ui/please_wait_form.h"
 #include "app/ui/prompts.h"
+#include "app/ui/return_presses_focused_button.h"
 #include "app/ui/safe_focus.h"
 #include "app/ui/wait_cursor.h"
 #include "app/ui/window_progress.h"
@@ -133,6 +134,8 @@ void TMainForm::setUpViews() {
   handFocusToSafePlaceWhenDisabled({ui.btnAddBlock, ui.btnDeleteBlock, ui.btnUpgradeVersion, ui.btnLoadFile,
                                     ui.btnDefaultUnits, ui.btnGenerateManual, ui.btnGenerate},
                                    *ui.grdTVBlocks);
+  // Return and Enter press the focused button, as in the dialogs.
+  pressFocusedButtonOnReturn(*this);
 
   ui.grdTVBlocks->setModel(groupsModel_);
   ui.grdTVRegisters->setModel(registersModel_);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -90,9 +91,41 @@ class FocusedButtonReturn final : public QObject {
   QPointer<QPushButton> heldOff_;
 };
 
+// The buttons Return presses: push and tool buttons. A check box or a
+// radio button keeps to its own keys.
+QAbstractButton* pressableButton(QWidget* focused) {
+  if (auto* button = qobject_cast<QPushButton*>(focused)) return button;
+  if (auto* button = qobject_cast<QToolButton*>(focused)) return button;
+  return nullptr;
+}
+
+// Outside a dialog a push or tool button takes only Space itself: Return
+// reaches the window unused, and presses the focused button here.
+class WindowButtonReturn final : public QObject {
+ public:
+  explicit WindowButtonReturn(QMainWindow& window) : QObject(&window), window_(window) {
+    window.installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &window_ || event->type() != QEvent::KeyPress) return false;
+    if (!isAcceptKey(*static_cast<const QKeyEvent*>(event))) return false;
+    QAbstractButton* button = pressableButton(window_.focusWidget());
+    if (button == nullptr || !button->hasFocus()) return false;
+    if (button->isEnabled()) button->click();
+    event->accept();
+    return true;
+  }
+
+ private:
+  QMainWindow& window_;
+};
+
 }  // namespace
 
 void pressFocusedButtonOnReturn(QDialog& dialog) { new FocusedButtonReturn(dialog); }
+
+void pressFocusedButtonOnReturn(QMainWindow& window) { new WindowButtonReturn(window); }
 
 void markOwnReturn(QWidget& field) { field.setProperty(kOwnReturn, true); }
 

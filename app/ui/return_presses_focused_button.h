@@ -12,13 +12,20 @@
 // the button Return presses. Here a focused tool button takes Return as a
 // push button does, and no push button looks like the default while it has
 // the focus, nor while a field that acts on Return itself has it.
+//
+// The main window has no default button: there Return and keypad Enter
+// press the focused button, push or tool button alike, and from a field
+// or a grid they go on to the control as they did.
 class QDialog;
+class QMainWindow;
 class QWidget;
 
 namespace tolvane::ui {
 
 // For the life of the dialog.
 void pressFocusedButtonOnReturn(QDialog& dialog);
+// For the life of the window.
+void pressFocusedButtonOnReturn(QMainWindow& window);
 
 // A field of that dialog whose own Return does something else than
 // pressing the default button (a search field that finds, a name that is

@@ -11,6 +11,11 @@ namespace tolvane::ui {
 
 QScrollArea& scrollContentInPlace(QWidget& content, const QString& name) {
   QWidget* parent = content.parentWidget();
+  // Moving the content takes the focus from the control in it that has
+  // the window's focus (and, in an active window, hands it to the next
+  // control outside, a button maybe): the control gets it back below.
+  QPointer<QWidget> focused = content.window()->focusWidget();
+  if (focused != &content && !content.isAncestorOf(focused)) focused = nullptr;
   auto* scroller = new QScrollArea(parent);
   scroller->setObjectName(name);
   scroller->setFrameShape(QFrame::NoFrame);
@@ -22,9 +27,16 @@ QScrollArea& scrollContentInPlace(QWidget& content, const QString& name) {
     delete parent->layout()->replaceWidget(&content, scroller, Qt::FindChildrenRecursively);
   }
   scroller->setWidget(&content);
+  // In a window already shown, the layout would show the area only once
+  // the event loop runs again. Until then the content counts as hidden,
+  // and a window being shown just now would give its first focus to a
+  // control outside it: a dialog to its default button, the main window
+  // to the first control after the content.
+  if (parent != nullptr && parent->isVisible()) scroller->show();
   // The windows around it learn at once that they may be smaller now.
   if (parent != nullptr) parent->updateGeometry();
   keepFocusInSight(*scroller);
+  if (focused != nullptr) focused->setFocus(Qt::OtherFocusReason);
   return *scroller;
 }
 

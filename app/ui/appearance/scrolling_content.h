@@ -14,7 +14,8 @@ namespace tolvane::ui {
 // (Tab goes straight to the controls inside), that sizes `content` to its
 // viewport as far as the content's minimum lets it. It puts `content` in
 // the place `content` had in its parent's layout and belongs to that
-// parent.
+// parent; in a window already shown it shows at once, and the control in
+// `content` that has the window's focus keeps it.
 QScrollArea& scrollContentInPlace(QWidget& content, const QString& name);
 
 // Scrolls `scroller` so that the control inside it that takes the focus is

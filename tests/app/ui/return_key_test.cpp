@@ -3,15 +3,18 @@
 // Find finds, Delete Register deletes, OK stores); from a field, a grid or a
 // tree they press the dialog's default button. The button they would press
 // looks like the default while the control has the focus, and no button
-// does where they press none. Each control is reached with Tab, as a user
-// reaches it, and each case looks at what the design file or the settings
-// file holds afterwards, not only at how the dialog closed.
+// does where they press none. In the main window, which has no default
+// button, they press the focused button and nothing from elsewhere. Each
+// control is reached with Tab, as a user reaches it, and each case looks
+// at what the design file or the settings file holds afterwards, not only
+// at how the dialog closed.
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTreeView>
 
@@ -476,6 +479,127 @@ TEST_F(ReturnKeyTest, GeneralOptionsPressesTheFocusedButton) {
         }
       },
       QStringLiteral("return-key-general-options"));
+}
+
+// The main window, which has no default button: Return and keypad Enter on
+// a focused button press it, on a field or a grid they press nothing. Each
+// control is reached with Tab from the groups grid.
+class MainWindowReturnKey : public testing::WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    design = openExample();
+  }
+
+  // The window active with the focus in the first group's row, as after
+  // the user's click there.
+  void startInTheGroups() {
+    ASSERT_TRUE(testing::activateAndWait(*window));
+    testing::clickRow(*form().grdTVBlocks, 0);
+    ASSERT_EQ(focusName(), QStringLiteral("grdTVBlocks"));
+  }
+
+  int groups() { return window->groupsModel().rowCount(); }
+
+  std::filesystem::path design;
+};
+
+struct MainButtonCase {
+  const char* control;  // reached with Tab
+  // Done before the Tabs.
+  std::function<void()> before;
+  // What the key did.
+  std::function<void()> effect;
+};
+
+TEST_F(MainWindowReturnKey, ReturnPressesTheFocusedButton) {
+  int groupsBefore = 0;
+  std::size_t dialogsBefore = 0;
+  std::size_t choicesBefore = 0;
+  bool editorShown = false;
+  std::filesystem::path output;
+  int outputs = 0;
+  const auto outputNamed = [&](const char* name) {
+    output = folder / (std::to_string(++outputs) + name);
+    prompts.files = {testing::qtPath(output)};
+  };
+  const std::vector<MainButtonCase> cases = {
+      {"btnAddBlock", [&] { groupsBefore = groups(); }, [&] { EXPECT_EQ(groups(), groupsBefore + 1); }},
+      {"btnDeleteBlock",
+       [&] {
+         groupsBefore = groups();
+         prompts.answers = {true};
+       },
+       [&] { EXPECT_EQ(groups(), groupsBefore - 1); }},
+      {"btnLoadFile",
+       [&] {
+         editorShown = false;
+         testing::whenModalShows(window.get(), [&](QWidget& modal) {
+           auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+           ASSERT_NE(editor, nullptr) << modal.objectName().toStdString();
+           editorShown = true;
+           QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+         });
+       },
+       [&] { EXPECT_TRUE(editorShown) << "no register editor"; }},
+      {"btnGenerateManual", [&] { outputNamed("-manual.html"); },
+       [&] {
+         EXPECT_TRUE(std::filesystem::exists(output));
+         EXPECT_EQ(prompts.documents.size(), 1u);
+       }},
+      // The groups the cases above added have no registers: the map is
+      // asked for, and refused in words.
+      {"btnGenerate", [&] { choicesBefore = prompts.fileChoices.size(); },
+       [&] {
+         ASSERT_EQ(prompts.fileChoices.size(), choicesBefore + 1) << "no map asked for";
+         EXPECT_EQ(prompts.fileChoices.back().title, QStringLiteral("Save Generated Map As"));
+       }},
+      {"btnUpgradeVersion", [&] { dialogsBefore = prompts.dialogs.size(); },
+       [&] { EXPECT_EQ(prompts.dialogs.size(), dialogsBefore + 1) << "no Change Target dialog"; }},
+      {"btnExit", {}, [&] { EXPECT_FALSE(window->isVisible()) << "the window stayed open"; }},
+  };
+  for (const MainButtonCase& c : cases) {
+    for (const AcceptKey& key : kAcceptKeys) {
+      SCOPED_TRACE(std::string(c.control) + ", " + key.name);
+      startInTheGroups();
+      prompts.questions.clear();
+      prompts.documents.clear();
+      if (c.before) c.before();
+      ASSERT_TRUE(tabTo(QLatin1String(c.control))) << "Tab does not reach " << c.control;
+      // A picture with each button focused, before Return, named after the
+      // screen's size in logical pixels: the screen runs share a folder.
+      if (key.key == Qt::Key_Return) {
+        const QSize screen = window->screen()->geometry().size();
+        const QString name = QStringLiteral("return-key-main-window-%1x%2-%3-focused")
+                                 .arg(screen.width())
+                                 .arg(screen.height())
+                                 .arg(QLatin1String(c.control));
+        EXPECT_FALSE(testing::saveScreenshot(*window, name).isEmpty());
+      }
+      press(key.key, key.modifiers);
+      c.effect();
+    }
+  }
+}
+
+TEST_F(MainWindowReturnKey, ReturnOnAFieldOrAGridPressesNothing) {
+  for (const char* control : {"grdTVBlocks", "medtStartingAddress", "dbedtRegisterName", "grdTVRegisters"}) {
+    for (const AcceptKey& key : kAcceptKeys) {
+      SCOPED_TRACE(std::string(control) + ", " + key.name);
+      startInTheGroups();
+      const StoredDesign before = storedDesign(design);
+      const int groupsBefore = groups();
+      ASSERT_TRUE(tabTo(QLatin1String(control))) << "Tab does not reach " << control;
+      press(key.key, key.modifiers);
+      EXPECT_EQ(focusName(), QLatin1String(control));
+      EXPECT_EQ(groups(), groupsBefore);
+      EXPECT_TRUE(window->isVisible());
+      EXPECT_TRUE(prompts.silent());
+      EXPECT_TRUE(prompts.dialogs.empty());
+      EXPECT_TRUE(prompts.fileChoices.empty());
+      EXPECT_EQ(storedDesign(design).image, before.image);
+    }
+  }
 }
 
 }  // namespace
