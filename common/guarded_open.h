@@ -8,8 +8,9 @@
 // - A symbolic link, wherever it stands in the path, is followed only when
 //   it is trusted where it stands (TrustedInFolder: its folder is not one
 //   everyone or a group may write to, or the link belongs to the running
-//   user, the folder's owner or root, and has no other name there), and at
-//   most 40 links in all, as the system itself.
+//   user, the folder's owner or root) and, in a folder everyone or a group
+//   may write to, has no other name (a hard link), and at most 40 links in
+//   all, as the system itself.
 // - The file at the end is looked at first, and nothing but a regular file
 //   is opened; the open follows no link, never waits (a FIFO swapped in
 //   meanwhile never blocks) and takes no terminal, and what it opened is
@@ -20,9 +21,9 @@
 //   everyone or a group may write to have no other name (a hard link).
 //   Nothing is truncated before that judgement.
 //
-// This is the rule of fs.protected_symlinks, fs.protected_regular and
-// fs.protected_hardlinks, held by the program whatever the system's
-// setting.
+// This is the rule of fs.protected_symlinks and fs.protected_regular, and
+// what fs.protected_hardlinks would have kept out, held by the program
+// whatever the system's setting.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -43,13 +44,13 @@ enum class GuardRefusal {
   TooManyLinks,       // more links than the system follows
   LinkWithOtherName,  // a link with another name in a folder everyone or a group may write to
   FileWithOtherName,  // a file with another name in a folder everyone or a group may write to
-  Failed,           // any other failure; `error` holds its errno
+  Failed,             // any other failure; `error` holds its errno
 };
 
 // What a walk refused, for words: the kind, its errno (EPERM for the two
-// foreign kinds and the two with another name, ELOOP for links, EINVAL or EISDIR for what is not a
-// regular file) and the entry it stopped at, spelled as the walk reached it
-// (relative when the path was).
+// foreign kinds and the two with another name, ELOOP for links, EINVAL or
+// EISDIR for what is not a regular file) and the entry it stopped at,
+// spelled as the walk reached it (relative when the path was).
 struct GuardFailure {
   GuardRefusal refusal = GuardRefusal::None;
   int error = 0;

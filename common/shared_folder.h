@@ -32,9 +32,10 @@
 //   replaced by a rename is never written through, so its other names keep
 //   their contents and it stays out of this rule.
 //
-// This is the rule of fs.protected_symlinks, fs.protected_regular and
-// fs.protected_hardlinks, held whatever the system's setting and for team
-// folders too, for the entries the program resolves or takes in itself.
+// This is the rule of fs.protected_symlinks and fs.protected_regular, and
+// what fs.protected_hardlinks would have kept out, held whatever the
+// system's setting and for team folders too, for the entries the program
+// resolves or takes in itself.
 #include <sys/types.h>
 
 #include <optional>

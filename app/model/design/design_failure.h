@@ -80,8 +80,8 @@ inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,   
 // Y", "the link X belongs to another user of the shared folder Y, so it is
 // not followed", "the file X has another name as well (a hard link), so
 // another user of the shared folder Y may have put it there", "X is not an
-// ordinary file", ... `design` names the design
-// where a file beside it was refused ("the design", or "it").
+// ordinary file", ... `design` names the design where a file beside it was
+// refused ("the design", or "it").
 [[nodiscard]] std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design = "the design");
 
 // The refusal of the design's files behind an SQLite failure that says only

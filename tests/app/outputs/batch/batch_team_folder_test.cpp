@@ -323,5 +323,31 @@ TEST_F(TeamFolderJob, AnotherNameOfRootsPrivateFileUnderAJobsInputIsRefusedAndNo
   RecordProperty("names planted by a member", plantedByTheUser);
 }
 
+// Another name of root's private file under an output's name: the output
+// takes the name, and root's file keeps its contents under its own.
+TEST_F(TeamFolderJob, AnOutputsNameGivenToRootsPrivateFileIsReplacedAndTheFileKeepsItsContents) {
+  testing::TempFolder outside("team-outside");
+  ASSERT_EQ(::chmod(outside.path().c_str(), 0711), 0);
+  const fs::path secret = outside.path() / "secret";
+  for (const mode_t folderMode : {mode_t{02775}, mode_t{01777}}) {
+    SCOPED_TRACE(folderMode == 02775 ? "a team's folder" : "a sticky folder");
+    testing::writeBytes(secret, "root's own");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const fs::path manual = Path("NorthField_Manual.csv");
+    fs::remove(manual);
+    ASSERT_EQ(::chown(dir_.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), folderMode), 0);
+    test_user::plantHardLink(secret, manual, kMember, {kTeam});
+
+    EXPECT_EQ(Run(Job()), 0) << console_.text();
+    EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Success\n"));
+    EXPECT_EQ(ReadBytes(secret), "root's own");
+    EXPECT_NE(ReadBytes(manual), "root's own");
+    const struct stat status = StatusOf(secret);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+  }
+}
+
 }  // namespace
 }  // namespace tolvane::batch_testing
