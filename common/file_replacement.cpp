@@ -212,7 +212,8 @@ bool FileReplacement::Resolve() noexcept {
     if (!folder.ok()) {
       refused_ = folder;
       switch (folder.refusal) {
-        case GuardRefusal::ForeignLink: Fail(ReplaceFailure::ForeignLink, EPERM); break;
+        case GuardRefusal::ForeignLink:
+        case GuardRefusal::LinkWithOtherName: Fail(ReplaceFailure::ForeignLink, EPERM); break;
         case GuardRefusal::NotARegularFile: Fail(ReplaceFailure::NotARegularFile, folder.error); break;
         default: Fail(ReplaceFailure::CannotCreate, folder.error); break;
       }
@@ -232,7 +233,9 @@ bool FileReplacement::Resolve() noexcept {
       return false;
     }
     // The file is never opened: it is judged here and renamed over within
-    // the folder held, which no later swap of its name can redirect.
+    // the folder held, which no later swap of its name can redirect. Only
+    // the name is replaced, so a file with other names (a hard link) keeps
+    // its contents under those.
     refused_ = JudgeGuardedFile(folder.folderStatus, status, target_);
     switch (refused_.refusal) {
       case GuardRefusal::None: break;

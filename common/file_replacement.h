@@ -28,7 +28,9 @@
 //   and it and what it leads to are left as they are.
 // - The same holds for a regular file under the name in such a folder: one
 //   that belongs to another user (not the folder's owner) is refused and
-//   left as it is, as the system refuses to open it for writing there.
+//   left as it is, as the system refuses to open it for writing there. A
+//   file with another name (a hard link) is replaced by its name alone:
+//   it keeps its contents under its other names.
 // - A replaced file keeps its permission bits and group, and when the
 //   writer is root its owner too: a root job writing a user's settings file
 //   or into a team's folder leaves the files as their owners had them. A

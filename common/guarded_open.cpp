@@ -176,6 +176,9 @@ class Walk {
       // failed
     } else if (!TrustedInFolder(*folder, linkStatus, TakenAs::Link)) {
       Fail(GuardRefusal::ForeignLink, EPERM, entry);
+    } else if (NamedElsewhereInSharedFolder(*folder, linkStatus)) {
+      // Its owner is no sign of who put it there.
+      Fail(GuardRefusal::LinkWithOtherName, EPERM, entry);
     } else if ((length = ::readlinkat(link, "", leadsTo, sizeof leadsTo)) < 0 ||
                static_cast<std::size_t>(length) >= sizeof leadsTo || length == 0) {
       Fail(GuardRefusal::Failed, length < 0 ? errno : length == 0 ? ENOENT : ENAMETOOLONG, entry);
@@ -329,6 +332,11 @@ GuardedOpen OpenInGuardedFolder(int folder, const struct stat& folderStatus, con
     } else {
       judged = JudgeGuardedFile(folderStatus, opened.status, entry, alsoTrusted, what);
     }
+    // Whoever's the file is, even the one the user named: another name of
+    // it may have been put here by one who may not read it.
+    if (judged.refusal == GuardRefusal::None && NamedElsewhereInSharedFolder(folderStatus, opened.status)) {
+      judged = {GuardRefusal::FileWithOtherName, EPERM, entry};
+    }
     if (judged.refusal == GuardRefusal::None && (flags & O_NONBLOCK) == 0 &&
         ::fcntl(opened.fd, F_SETFL, ::fcntl(opened.fd, F_GETFL) & ~O_NONBLOCK) != 0) {
       judged = {GuardRefusal::Failed, errno, entry};
@@ -424,6 +432,12 @@ std::string GuardRefusalWords(const GuardFailure& failure) {
     case GuardRefusal::ForeignFile:
       return "the file " + entry + " belongs to another user of the shared folder " + folderOf(failure.entry).string() +
              ", so it is left as it is";
+    case GuardRefusal::LinkWithOtherName:
+      return "the link " + entry + " has another name as well (a hard link), so another user of the shared folder " +
+             folderOf(failure.entry).string() + " may have put it there; it is not followed";
+    case GuardRefusal::FileWithOtherName:
+      return "the file " + entry + " has another name as well (a hard link), so another user of the shared folder " +
+             folderOf(failure.entry).string() + " may have put it there";
     case GuardRefusal::NotARegularFile: return entry + " is not an ordinary file";
     case GuardRefusal::Link: return entry + " is a link";
     case GuardRefusal::TooManyLinks: return entry + " leads through too many links";

@@ -8,19 +8,22 @@
 // - A symbolic link, wherever it stands in the path, is followed only when
 //   it is trusted where it stands (TrustedInFolder: its folder is not one
 //   everyone or a group may write to, or the link belongs to the running
-//   user, the folder's owner or root), and at most 40 links in all, as the
-//   system itself.
+//   user, the folder's owner or root) and, in a folder everyone or a group
+//   may write to, has no other name (a hard link), and at most 40 links in
+//   all, as the system itself.
 // - The file at the end is looked at first, and nothing but a regular file
 //   is opened; the open follows no link, never waits (a FIFO swapped in
 //   meanwhile never blocks) and takes no terminal, and what it opened is
 //   judged on its descriptor: it must be a regular file (a folder, FIFO,
-//   device or socket is refused whoever owns it) and, in a folder shared for
-//   such a file (common/shared_folder.h), belong to the running user, the
-//   folder's owner or the one more owner the caller trusts. Nothing is
-//   truncated before that judgement.
+//   device or socket is refused whoever owns it), in a folder shared for
+//   such a file (common/shared_folder.h) belong to the running user, the
+//   folder's owner or the one more owner the caller trusts, and in a folder
+//   everyone or a group may write to have no other name (a hard link).
+//   Nothing is truncated before that judgement.
 //
-// This is the rule of fs.protected_symlinks and fs.protected_regular, held
-// by the program whatever the system's setting.
+// This is the rule of fs.protected_symlinks and fs.protected_regular, and
+// what fs.protected_hardlinks would have kept out, held by the program
+// whatever the system's setting.
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -34,18 +37,20 @@ namespace tavrox {
 
 enum class GuardRefusal {
   None,
-  ForeignLink,      // another user's link in a folder everyone or a group may write to
-  ForeignFile,      // another user's file in a folder shared for it
-  NotARegularFile,  // a folder, FIFO, device or socket where a file was wanted
-  Link,             // a link at the end where the caller follows none (O_NOFOLLOW)
-  TooManyLinks,     // more links than the system follows
-  Failed,           // any other failure; `error` holds its errno
+  ForeignLink,        // another user's link in a folder everyone or a group may write to
+  ForeignFile,        // another user's file in a folder shared for it
+  NotARegularFile,    // a folder, FIFO, device or socket where a file was wanted
+  Link,               // a link at the end where the caller follows none (O_NOFOLLOW)
+  TooManyLinks,       // more links than the system follows
+  LinkWithOtherName,  // a link with another name in a folder everyone or a group may write to
+  FileWithOtherName,  // a file with another name in a folder everyone or a group may write to
+  Failed,             // any other failure; `error` holds its errno
 };
 
 // What a walk refused, for words: the kind, its errno (EPERM for the two
-// foreign kinds, ELOOP for links, EINVAL or EISDIR for what is not a
-// regular file) and the entry it stopped at, spelled as the walk reached it
-// (relative when the path was).
+// foreign kinds and the two with another name, ELOOP for links, EINVAL or
+// EISDIR for what is not a regular file) and the entry it stopped at,
+// spelled as the walk reached it (relative when the path was).
 struct GuardFailure {
   GuardRefusal refusal = GuardRefusal::None;
   int error = 0;
@@ -128,8 +133,9 @@ enum class FileOwner {
 // follow by its own rule or not. The open itself follows no link, never
 // waits (a FIFO swapped in after the look cannot hold it) and takes no
 // terminal, and the descriptor opened is judged again (JudgeGuardedFile, or
-// only for being a regular file with FileOwner::Anyone); `what` says what
-// the file is taken as there. `flags` as for
+// only for being a regular file with FileOwner::Anyone, and whoever's it
+// is for having no other name where everyone or a group may write to the
+// folder); `what` says what the file is taken as there. `flags` as for
 // OpenGuarded; `entry` names the file in a failure and as `resolved`.
 [[nodiscard]] GuardedOpen OpenInGuardedFolder(int folder, const struct stat& folderStatus, const std::string& name,
                                               const std::filesystem::path& entry, int flags, mode_t mode = 0,
@@ -156,9 +162,11 @@ void SetBetweenLookAndOpen(BetweenLookAndOpen hook) noexcept;
 
 // A refusal in words, without a head: "the link X belongs to another user
 // of the shared folder Y, so it is not followed", "the file X belongs to
-// another user of the shared folder Y, so it is left as it is", "X is not an
-// ordinary file", "X is a link", "X leads through too many links", or the
-// system's text of the error. Empty for no failure.
+// another user of the shared folder Y, so it is left as it is", "the file X
+// has another name as well (a hard link), so another user of the shared
+// folder Y may have put it there", the same of a link with "; it is not
+// followed", "X is not an ordinary file", "X is a link", "X leads through
+// too many links", or the system's text of the error. Empty for no failure.
 [[nodiscard]] std::string GuardRefusalWords(const GuardFailure& failure);
 
 }  // namespace tavrox

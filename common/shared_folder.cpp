@@ -5,11 +5,18 @@
 
 namespace tavrox {
 
+namespace {
+// Whether anyone but the folder's owner may put an entry in the folder.
+bool othersMayWrite(const struct stat& folderStatus) noexcept {
+  return (folderStatus.st_mode & (S_IWOTH | S_IWGRP)) != 0;
+}
+}  // namespace
+
 bool SharedFolder(const struct stat& folderStatus, TakenAs what) noexcept {
   // A team's own outputs stand in its folder as its members left them: a
   // regular file there is as much the team's as the writer's.
-  const mode_t othersWrite = what == TakenAs::File ? S_IWOTH : (S_IWOTH | S_IWGRP);
-  return (folderStatus.st_mode & othersWrite) != 0;
+  if (what == TakenAs::File) return (folderStatus.st_mode & S_IWOTH) != 0;
+  return othersMayWrite(folderStatus);
 }
 
 bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status, TakenAs what,
@@ -19,6 +26,13 @@ bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status,
   if (owner == ::geteuid() || owner == folderStatus.st_uid) return true;
   if (what == TakenAs::Link) return owner == 0;
   return alsoTrusted && owner == *alsoTrusted;
+}
+
+bool NamedElsewhereInSharedFolder(const struct stat& folderStatus, const struct stat& status) noexcept {
+  // A team's own files count here too: a member may open a teammate's
+  // file, but another name in the folder may be of a file of anyone's. A
+  // folder's own link count says nothing of other names.
+  return othersMayWrite(folderStatus) && !S_ISDIR(status.st_mode) && status.st_nlink > 1;
 }
 
 }  // namespace tavrox

@@ -20,10 +20,22 @@
 //   design owner's. SQLite takes such a file into the design, so in a
 //   sticky team folder a member could otherwise change, through a journal,
 //   a design that member may not write.
+// - An entry with another name (a hard link), opened or followed, in a
+//   folder everyone or a group may write to: no one's. Where the system
+//   lets anyone give a file he may not even read another name
+//   (fs.protected_hardlinks off), another user may put a name of anyone's
+//   file, the writer's own among them, under the name the writer is about
+//   to open; the owner then says nothing of who put it there, and the
+//   writer would read or write a file that user may not. A link with
+//   another name may be one of root's or the writer's own, given a name
+//   in the folder by another user, and counts as no one's too. A file
+//   replaced by a rename is never written through, so its other names keep
+//   their contents and it stays out of this rule.
 //
-// This is the rule of fs.protected_symlinks and fs.protected_regular, held
-// whatever the system's setting and for team folders too, for the entries
-// the program resolves or takes in itself.
+// This is the rule of fs.protected_symlinks and fs.protected_regular, and
+// what fs.protected_hardlinks would have kept out, held whatever the
+// system's setting and for team folders too, for the entries the program
+// resolves or takes in itself.
 #include <sys/types.h>
 
 #include <optional>
@@ -51,5 +63,11 @@ enum class TakenAs {
 // design's owner); it is not asked for links.
 [[nodiscard]] bool TrustedInFolder(const struct stat& folderStatus, const struct stat& status, TakenAs what,
                                    std::optional<uid_t> alsoTrusted = std::nullopt) noexcept;
+
+// Whether an entry whose own status (links not followed) is `status` has
+// another name (a hard link) while it stands in the folder whose status is
+// `folderStatus` and everyone or a group may write to that folder: such an
+// entry is neither opened nor followed there, whoever owns it.
+[[nodiscard]] bool NamedElsewhereInSharedFolder(const struct stat& folderStatus, const struct stat& status) noexcept;
 
 }  // namespace tavrox

@@ -108,8 +108,9 @@ JobEnd checkOutputs(const std::string& outputFile) {
 // is told apart from a missing file; a folder names no file at all.
 JobEnd checkJobFile(const std::string& jobFile) {
   // Looked at through the door the job file is read by: another user's
-  // link or file in a folder everyone may write to is said so, and a FIFO
-  // is never waited on.
+  // link or file in a folder everyone may write to, or one with another
+  // name where a group may write too, is said so, and a FIFO is never
+  // waited on.
   const tavrox::GuardedOpen opened = tavrox::OpenGuarded(jobFile, O_RDONLY);
   if (opened.ok()) return JobEnd::success();
   switch (opened.refusal) {
@@ -119,6 +120,8 @@ JobEnd checkJobFile(const std::string& jobFile) {
       return JobEnd::failure("Error: IniFile '" + jobFile + "' is not an ordinary file");
     case tavrox::GuardRefusal::ForeignLink:
     case tavrox::GuardRefusal::ForeignFile:
+    case tavrox::GuardRefusal::LinkWithOtherName:
+    case tavrox::GuardRefusal::FileWithOtherName:
     case tavrox::GuardRefusal::TooManyLinks:
       return JobEnd::failure("Error: IniFile '" + jobFile + "' cannot be read: " + tavrox::GuardRefusalWords(opened));
     default: break;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/hard_link.h"
 #include "tests/support/in_user_namespace.h"
 #include "tests/support/owned_entries.h"
 #include "tests/support/temp_folder.h"
@@ -381,6 +382,60 @@ TEST_F(SharedFolderLinkTest, AnotherUsersFileInAFolderEveryoneWritesToIsLeftAsIt
       }
     }
   }
+}
+
+// Another name of root's private file (or of one of root's links) put
+// under an output's name by a team's member, or by anyone in a folder
+// everyone may write to, where the system lets anyone link a file he may not
+// read: the output takes the name, and the file keeps its contents under its
+// own; a link with another name is not written through.
+TEST_F(SharedFolderLinkTest, AnOutputsNameWithAnotherNameIsReplacedAndTheFileBehindKeepsItsContents) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can make a team's folder and plant in it as another user";
+  ASSERT_EQ(::chmod(folder_.c_str(), 0711), 0);  // the way in is open to the other user
+  const fs::path privateFolder = Folder("private", 0711);
+  const fs::path secret = privateFolder / "secret";
+  Put(secret, "root's own");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const fs::path rootsLink = privateFolder / "current";
+  Link(secret, rootsLink);
+  const fs::path team = Folder("team", 02775);
+  ASSERT_EQ(::chown(team.c_str(), 0, kTeamGroup), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  const fs::path sticky = Folder("sticky", 01777);
+  struct stat secretBefore {};
+  ASSERT_EQ(::stat(secret.c_str(), &secretBefore), 0);
+
+  for (const fs::path& folder : {team, sticky}) {
+    SCOPED_TRACE(folder.filename().string());
+    const fs::path map = folder / "Plant.pmap";
+    const fs::path manual = folder / "Plant_Manual.csv";
+    test_user::plantHardLink(secret, map, kOtherUser, {kTeamGroup});
+    test_user::plantHardLink(rootsLink, manual, kOtherUser, {kTeamGroup});
+
+    ASSERT_TRUE(Replace(map, "map")) << FileReplacement(map).message();
+    EXPECT_EQ(Read(map), "map");
+    EXPECT_EQ(Read(secret), "root's own");
+    struct stat written {};
+    ASSERT_EQ(::lstat(map.c_str(), &written), 0);
+    EXPECT_NE(written.st_ino, secretBefore.st_ino);
+    EXPECT_EQ(written.st_nlink, 1u);
+
+    FileReplacement replacement(manual);
+    EXPECT_EQ(replacement.failure(), ReplaceFailure::ForeignLink);
+    EXPECT_EQ(replacement.message(), "cannot write " + manual.string() + ": the link " + manual.string() +
+                                         " has another name as well (a hard link), so another user of the shared "
+                                         "folder " + folder.string() + " may have put it there; it is not followed");
+    replacement.Write(std::string_view("written through"));
+    EXPECT_FALSE(replacement.Commit(false));
+    EXPECT_EQ(Read(secret), "root's own");
+    EXPECT_TRUE(fs::is_symlink(manual));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Plant.pmap", "Plant_Manual.csv"}));
+  }
+  struct stat secretAfter {};
+  ASSERT_EQ(::stat(secret.c_str(), &secretAfter), 0);
+  EXPECT_EQ(secretAfter.st_nlink, 1u);  // neither name of it was written to
+  EXPECT_EQ(secretAfter.st_uid, 0u);
+  EXPECT_EQ(secretAfter.st_mode & 07777, 0600u);
 }
 
 TEST_F(FileReplacementTest, TheWritersOwnFileKeepsItsPermissions) {

@@ -21,9 +21,11 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/as_another_user.h"
+#include "tests/support/hard_link.h"
 #include "tests/support/owned_entries.h"
 #include "tests/support/temp_folder.h"
 
@@ -199,6 +201,79 @@ TEST_F(GuardedOpenTest, AnotherUsersFileInAFolderEveryoneWritesToIsNeitherOpened
                                                c.path.parent_path().string() + ", so it is left as it is");
     }
   }
+}
+
+// Where the system lets anyone give another name to a file he may not read,
+// a member of a team (or anyone, in a folder everyone may write to) may put
+// another name of root's private file, or of one of root's links, under the
+// name a root job is about to read: its owner is root's, so only its other
+// name tells it. Outside such folders a file with other names is taken.
+TEST_F(GuardedOpenTest, AFileOrLinkWithAnotherNameWhereOthersMayWriteIsNeitherOpenedNorFollowed) {
+  if (!Root()) GTEST_SKIP() << "only root can make a team's folder and plant in it as another user";
+  constexpr gid_t kTeam = 4322;
+  ASSERT_EQ(::chmod(folder_.c_str(), 0711), 0);  // the way in is open to the other user, as to a team's folder
+  const fs::path privateFolder = Folder("private", 0711);
+  const fs::path secret = privateFolder / "secret.ini";
+  Put(secret, "root's own");
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const fs::path rootsLink = privateFolder / "current.ini";
+  Link(secret, rootsLink);
+  const fs::path team = Folder("team", 02775);
+  ASSERT_EQ(::chown(team.c_str(), 0, kTeam), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  const fs::path sticky = Folder("sticky", 01777);
+  const fs::path closed = Folder("closed", 0755);  // only root writes there
+
+  int plantedByTheUser = 0;
+  for (const fs::path& folder : {team, sticky, closed}) {
+    for (const auto& [file, name] : {std::pair{secret, "job.ini"}, std::pair{rootsLink, "linked.ini"}}) {
+      if (test_user::plantHardLink(file, folder / name, kOtherUser, {kTeam}) == test_user::PlantedBy::TheUser) {
+        ++plantedByTheUser;
+      }
+    }
+  }
+  RecordProperty("hard links planted by the other user", plantedByTheUser);
+
+  const std::vector<Expected> cases = {
+      {"another name of root's file in a team's folder", team / "job.ini", GuardRefusal::FileWithOtherName,
+       team / "job.ini"},
+      {"another name of root's file in a sticky folder", sticky / "job.ini", GuardRefusal::FileWithOtherName,
+       sticky / "job.ini"},
+      {"another name of root's link in a team's folder", team / "linked.ini", GuardRefusal::LinkWithOtherName,
+       team / "linked.ini"},
+      {"another name of root's link in a sticky folder", sticky / "linked.ini", GuardRefusal::LinkWithOtherName,
+       sticky / "linked.ini"},
+      {"another name in a folder only root writes to", closed / "job.ini", GuardRefusal::None, closed / "job.ini"},
+      {"another name of a link where only root writes", closed / "linked.ini", GuardRefusal::None, secret},
+      {"the file's own name, its other names elsewhere", secret, GuardRefusal::None, secret},
+  };
+  for (const Expected& c : cases) {
+    for (const int flags : {O_RDONLY, O_RDWR | O_TRUNC}) {
+      const GuardedOpen opened = OpenGuarded(c.path, flags);
+      ExpectOpened(c, opened);
+      if (opened.ok() && (flags & O_TRUNC) == 0) {
+        EXPECT_EQ(ReadAll(opened.fd), "root's own") << c.label;
+      }
+      Put(secret, "root's own");
+    }
+  }
+  // Refused before anything is truncated.
+  EXPECT_EQ(OpenGuarded(team / "job.ini", O_WRONLY | O_TRUNC).refusal, GuardRefusal::FileWithOtherName);
+  EXPECT_EQ(Read(secret), "root's own");
+  // The folder walk follows no such link either.
+  EXPECT_EQ(OpenGuardedFolder(team / "linked.ini", LastLink::Followed).refusal, GuardRefusal::LinkWithOtherName);
+  EXPECT_EQ(GuardRefusalWords(OpenGuarded(sticky / "job.ini", O_RDONLY)),
+            "the file " + (sticky / "job.ini").string() +
+                " has another name as well (a hard link), so another user of the shared folder " + sticky.string() +
+                " may have put it there");
+  EXPECT_EQ(GuardRefusalWords(OpenGuarded(team / "linked.ini", O_RDONLY)),
+            "the link " + (team / "linked.ini").string() +
+                " has another name as well (a hard link), so another user of the shared folder " + team.string() +
+                " may have put it there; it is not followed");
+  struct stat status {};
+  ASSERT_EQ(::stat(secret.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_uid, 0u);
 }
 
 TEST_F(GuardedOpenTest, WhatIsNoOrdinaryFileIsRefusedWithoutWaiting) {

@@ -1,6 +1,7 @@
 // The one rule of whom the program trusts in a folder others may write to:
 // a team's folder is a shared one for links and for the files beside a
-// design, and not for the regular files it replaces as they stand.
+// design, and not for the regular files it replaces as they stand; an entry
+// with another name is no one's in either.
 #include "common/shared_folder.h"
 
 #include <sys/stat.h>
@@ -115,6 +116,40 @@ TEST(SharedFolderRule, ATeamsFolderIsSharedForLinksAndJournalsButNotForItsOutput
     for (const TakenAs what : {TakenAs::Link, TakenAs::File, TakenAs::BesideDesign}) {
       EXPECT_FALSE(SharedFolder(folder, what)) << std::oct << mode;
     }
+  }
+}
+
+// Another name of an entry is no one's where anyone but the folder's owner
+// may write, a team's folder included even for the regular files it does
+// not count as shared for their owners; elsewhere it is left to its owner.
+TEST(SharedFolderRule, AnEntryWithAnotherNameIsNoOnesWhereEveryoneOrAGroupMayWrite) {
+  struct NameCase {
+    const char* label;
+    mode_t folderMode;
+    mode_t entryType;
+    nlink_t links;
+    bool namedElsewhere;
+  };
+  constexpr NameCase kNameCases[] = {
+      {"a file with another name in a team folder", 02775, S_IFREG, 2, true},
+      {"a file with another name in a team folder without setgid", 0770, S_IFREG, 2, true},
+      {"a file with another name in /tmp", 01777, S_IFREG, 2, true},
+      {"a link with another name in a team folder", 02775, S_IFLNK, 3, true},
+      {"a link with another name where everyone may rename", 0777, S_IFLNK, 2, true},
+      {"a file with one name in a team folder", 02775, S_IFREG, 1, false},
+      {"a link with one name in /tmp", 01777, S_IFLNK, 1, false},
+      {"a file with another name in a private folder", 0755, S_IFREG, 2, false},
+      {"a link with another name in a sticky private folder", 01755, S_IFLNK, 2, false},
+      {"a folder, whose entries count as its names, in /tmp", 01777, S_IFDIR, 3, false},
+  };
+  for (const NameCase& c : kNameCases) {
+    struct stat folder {};
+    folder.st_mode = S_IFDIR | c.folderMode;
+    struct stat entry {};
+    entry.st_mode = c.entryType | 0644;
+    entry.st_uid = ::geteuid();  // whoever's: the writer's own as well
+    entry.st_nlink = c.links;
+    EXPECT_EQ(NamedElsewhereInSharedFolder(folder, entry), c.namedElsewhere) << c.label;
   }
 }
 

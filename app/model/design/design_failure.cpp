@@ -55,16 +55,36 @@ std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design
       return fmt::format("{} is not an ordinary file", file);
     case Kind::TooManyLinks:
       return fmt::format("{} leads through too many links", file);
+    case Kind::LinkWithOtherName:
+      return fmt::format(
+          "the link {} has another name as well (a hard link), so another user of the shared folder {} may have put "
+          "it there; it is not followed",
+          file, folder);
+    case Kind::FileWithOtherName:
+      // Not whose it is: the owner of a file given another name says
+      // nothing of who gave it.
+      if (beside) {
+        return fmt::format(
+            "the file {} beside {} has another name as well (a hard link), so another user of the shared folder {} "
+            "may have put it there",
+            file, design, folder);
+      }
+      return fmt::format(
+          "the file {} has another name as well (a hard link), so another user of the shared folder {} may have put "
+          "it there",
+          file, folder);
   }
   return fmt::format("{} is refused", file);
 }
 
 std::string designNotOpenedMessage(const std::filesystem::path& file, const DoorRefusal& refusal, bool create) {
   const bool beside = refusal.entry == DoorRefusal::Entry::BesideDesign;
+  const bool namedElsewhere = refusal.kind == DoorRefusal::Kind::FileWithOtherName;
   return fmt::format("The design {} is not {}:\n{}.\n{}", file.string(), create ? "created" : "opened",
                      doorRefusalWords(refusal, "it"),
-                     beside ? "Opening the design would take that file into it; the design is left as it is."
-                            : "What it leads to is left as it is.");
+                     beside           ? "Opening the design would take that file into it; the design is left as it is."
+                     : namedElsewhere ? "The file is left as it is."
+                                      : "What it leads to is left as it is.");
 }
 
 std::string userWords(uid_t user) {

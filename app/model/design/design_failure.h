@@ -78,8 +78,10 @@ inline constexpr FailureTexts kOptionsFailureTexts{texts::kOptionsDesignBusy,   
 // What the design's files refused, in words without a head or a full stop:
 // "the file X beside the design belongs to another user of the shared folder
 // Y", "the link X belongs to another user of the shared folder Y, so it is
-// not followed", "X is not an ordinary file", ... `design` names the design
-// where a file beside it was refused ("the design", or "it").
+// not followed", "the file X has another name as well (a hard link), so
+// another user of the shared folder Y may have put it there", "X is not an
+// ordinary file", ... `design` names the design where a file beside it was
+// refused ("the design", or "it").
 [[nodiscard]] std::string doorRefusalWords(const DoorRefusal& refusal, std::string_view design = "the design");
 
 // The refusal of the design's files behind an SQLite failure that says only

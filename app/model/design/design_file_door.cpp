@@ -86,6 +86,10 @@ std::optional<DoorRefusal::Kind> refusalKind(tavrox::GuardRefusal refusal) {
       return DoorRefusal::Kind::Link;
     case tavrox::GuardRefusal::TooManyLinks:
       return DoorRefusal::Kind::TooManyLinks;
+    case tavrox::GuardRefusal::LinkWithOtherName:
+      return DoorRefusal::Kind::LinkWithOtherName;
+    case tavrox::GuardRefusal::FileWithOtherName:
+      return DoorRefusal::Kind::FileWithOtherName;
     case tavrox::GuardRefusal::None:
     case tavrox::GuardRefusal::Failed:
       break;

@@ -21,7 +21,10 @@
 //   or the design's owner (anyone may leave one there, and SQLite would
 //   roll it into the design or read its pages as the design's);
 // - a file the program made for itself: a regular file, and in a folder
-//   everyone may write to the writer's own or the folder owner's.
+//   everyone may write to the writer's own or the folder owner's;
+// - each of them, in a folder everyone or a group may write to, with no
+//   other name (a hard link): another user may have given there a file of
+//   anyone's, the writer's own included, the name SQLite opens.
 //
 // A file refused is left as it is, as is the design: SQLite reports that it
 // could not open (or remove) a file, and takeDoorRefusal() tells why in the
@@ -36,11 +39,13 @@ namespace tolvane {
 // What the door refused, and where.
 struct DoorRefusal {
   enum class Kind {
-    ForeignLink,     // another user's link in a shared folder, not followed
-    ForeignFile,     // another user's file in a shared folder
-    Link,            // a link under a name no link may stand (it is not followed)
-    NotAFile,        // a folder, FIFO, device or socket where a file belongs
-    TooManyLinks,    // more links on the way than the system follows
+    ForeignLink,        // another user's link in a shared folder, not followed
+    ForeignFile,        // another user's file in a shared folder
+    Link,               // a link under a name no link may stand (it is not followed)
+    NotAFile,           // a folder, FIFO, device or socket where a file belongs
+    TooManyLinks,       // more links on the way than the system follows
+    LinkWithOtherName,  // a link with another name (a hard link) in a shared folder, not followed
+    FileWithOtherName,  // a file with another name (a hard link) in a shared folder
   };
   // What SQLite was after.
   enum class Entry {

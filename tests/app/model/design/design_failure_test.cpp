@@ -124,5 +124,30 @@ TEST(DoorRefusalWords, NameTheOwnerOfAFileBesideTheDesign) {
   }
 }
 
+// A file or link with another name is told as one another user may have put
+// there, for whatever the design's files were after, and never by whose it
+// is: its owner says nothing of who gave it the name.
+TEST(DoorRefusalWords, TellAFileOrLinkWithAnotherNameAsOneAnotherUserMayHavePutThere) {
+  using Kind = DoorRefusal::Kind;
+  using Entry = DoorRefusal::Entry;
+  struct Case {
+    Kind kind;
+    Entry entry;
+    std::string words;
+  };
+  const std::string mayHave = " has another name as well (a hard link), so another user of the shared folder /team may "
+                              "have put it there";
+  const Case cases[] = {
+      {Kind::FileWithOtherName, Entry::Design, "the file /team/Plant.tvd" + mayHave},
+      {Kind::FileWithOtherName, Entry::BesideDesign, "the file /team/Plant.tvd beside the design" + mayHave},
+      {Kind::FileWithOtherName, Entry::OwnFile, "the file /team/Plant.tvd" + mayHave},
+      {Kind::LinkWithOtherName, Entry::Design, "the link /team/Plant.tvd" + mayHave + "; it is not followed"},
+  };
+  for (const Case& c : cases) {
+    const DoorRefusal refusal{c.kind, c.entry, "/team/Plant.tvd", "/team", 0};
+    EXPECT_EQ(doorRefusalWords(refusal), c.words);
+  }
+}
+
 }  // namespace
 }  // namespace tolvane

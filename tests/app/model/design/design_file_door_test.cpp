@@ -32,6 +32,7 @@
 #include "common/guarded_open.h"
 #include "tests/app/model/design/killed_writers_journal.h"
 #include "tests/support/as_another_user.h"
+#include "tests/support/hard_link.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane {
@@ -451,9 +452,9 @@ TEST_F(DesignFileDoorTest, ALinkSwappedInForTheBackupsTemporaryFileIsNeverWritte
 // The door's result for one statement on `file` through a bare SQLite
 // connection: 0 when it ran, else 1 + the kind of the door's refusal, or
 // 99 for a failure the door did not refuse.
-int doorOutcome(const fs::path& file, int openFlags, const char* statement) {
+int doorOutcome(const fs::path& file, int openFlags, const char* statement, const char* door = designFileDoor()) {
   sqlite3* db = nullptr;
-  int result = sqlite3_open_v2(file.c_str(), &db, openFlags, designFileDoor());
+  int result = sqlite3_open_v2(file.c_str(), &db, openFlags, door);
   if (result == SQLITE_OK) result = sqlite3_exec(db, statement, nullptr, nullptr, nullptr);
   sqlite3_close_v2(db);
   if (result == SQLITE_OK) return 0;
@@ -630,6 +631,116 @@ TEST_F(DesignFileDoorTest, AJournalBesideALinkUnderTheDesignsNameIsJudgedWithout
   fs::rename(journal, own);
   EXPECT_EQ(door->xDelete(door, own.c_str(), 0), SQLITE_OK);
   EXPECT_FALSE(fs::exists(own));
+}
+
+// Where the system lets anyone give another name to a file he may not
+// read, a team's member (or anyone, in a folder everyone may write to) may
+// put another name of root's private design under the name of the design a
+// root job opens, or another name of a file of root's beside it as its
+// journal, log or index, or under the name of a file the program made for
+// itself. The owner is root's, so only the other name tells it. Outside
+// such folders a design with other names opens.
+TEST_F(DesignFileDoorTest, AFileWithAnotherNameUnderTheDesignsOrItsFilesNamesIsRefusedInWords) {
+  constexpr gid_t kTeam = 4322;
+  const fs::path privateFolder = folder / "private";
+  fs::create_directory(privateFolder);
+  ASSERT_EQ(::chmod(privateFolder.c_str(), 0711), 0);  // the way to its files is open, not the files
+  const fs::path secret = privateFolder / "secret.tvd";
+  fs::copy_file(design, secret);
+  {
+    SQLite::Database db(secret.string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE Settings SET Value = 'Root''s private map' WHERE Field = 'MapName'");
+  }
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  const fs::path pages = privateFolder / "pages";
+  writeBytes(pages, std::string(4096, '\x5a'));
+  ASSERT_EQ(::chmod(pages.c_str(), 0600), 0);
+  const std::string secretBytes = readBytes(secret);
+  const std::string designBytes = readBytes(design);
+  const fs::path kept = folder / "kept.tvd";
+
+  struct Case {
+    const char* label;
+    const char* tail;  // after the design's name; empty for the design itself
+    bool wal;
+  };
+  const Case cases[] = {
+      {"the design", "", false},
+      {"its journal", "-journal", false},
+      {"its log", "-wal", true},
+      {"its index", "-shm", true},
+  };
+  int plantedByTheUser = 0;
+  for (const mode_t folderMode : {mode_t{02775}, mode_t{01777}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (folderMode == 02775 ? " in a team's folder" : " in a sticky folder"));
+      {
+        SQLite::Database db(design.string(), SQLite::OPEN_READWRITE);
+        db.exec(c.wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE");
+      }
+      const std::string before = readBytes(design);
+      const fs::path entry = design.string() + c.tail;
+      const bool isDesign = *c.tail == '\0';
+      if (isDesign) fs::rename(design, kept);  // a member may rename anything in a team's folder
+      ASSERT_EQ(::chown(shared.c_str(), 0, kTeam), 0);
+      shareFolder(folderMode);
+      if (test_user::plantHardLink(isDesign ? secret : pages, entry, kOther, {kTeam}) ==
+          test_user::PlantedBy::TheUser) {
+        ++plantedByTheUser;
+      }
+      struct stat entryBefore {};
+      ASSERT_EQ(::lstat(entry.c_str(), &entryBefore), 0);
+
+      try {
+        database.open(design);
+        ADD_FAILURE() << "opened";
+        database.close();
+      } catch (const DesignFileError& error) {
+        EXPECT_EQ(error.kind(), isDesign ? DesignFileError::Kind::Refused : DesignFileError::Kind::ForeignJournal);
+        const std::string words = " has another name as well (a hard link), so another user of the shared folder " +
+                                  shared.string() + " may have put it there.\n";
+        EXPECT_EQ(std::string(error.what()),
+                  "The design " + design.string() + " is not opened:\nthe file " + entry.string() +
+                      (isDesign ? words + "The file is left as it is."
+                                : " beside it" + words +
+                                      "Opening the design would take that file into it; the design is left as it "
+                                      "is."));
+      }
+      EXPECT_FALSE(database.isOpen());
+      struct stat entryAfter {};
+      ASSERT_EQ(::lstat(entry.c_str(), &entryAfter), 0);
+      EXPECT_EQ(entryAfter.st_ino, entryBefore.st_ino);
+      EXPECT_EQ(entryAfter.st_size, entryBefore.st_size);
+      EXPECT_EQ(readBytes(secret), secretBytes);
+      EXPECT_EQ(readBytes(pages), std::string(4096, '\x5a'));
+      ::chmod(shared.c_str(), 0700);
+      fs::remove(entry);
+      if (isDesign) fs::rename(kept, design);
+      EXPECT_EQ(readBytes(design), before);
+      for (const char* tail : {"-wal", "-shm"}) fs::remove(design.string() + tail);
+    }
+  }
+  RecordProperty("names planted by the other user", plantedByTheUser);
+
+  // A file the program made for itself (a backup's temporary file) swapped
+  // for another name of root's design.
+  shareFolder(0777);
+  const fs::path temporary = shared / ".tolvane-0123456789abcdef.tmp";
+  test_user::plantHardLink(secret, temporary, kOther);
+  EXPECT_EQ(doorOutcome(temporary, SQLITE_OPEN_READWRITE, "UPDATE Settings SET Value = 'Copied over'", ownFileDoor()),
+            refusedAs(DoorRefusal::Kind::FileWithOtherName));
+  EXPECT_EQ(readBytes(secret), secretBytes);
+  fs::remove(temporary);
+
+  // Where only its owner writes, a design with another name is the user's
+  // to open under either.
+  ::chmod(shared.c_str(), 0755);
+  fs::create_hard_link(secret, shared / "Also.tvd");
+  database.open(shared / "Also.tvd");
+  EXPECT_EQ(database.setting("MapName"), "Root's private map");
+  database.close();
+  database.open(secret);
+  EXPECT_EQ(database.setting("MapName"), "Root's private map");
 }
 
 }  // namespace

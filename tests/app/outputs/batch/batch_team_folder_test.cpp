@@ -22,6 +22,7 @@
 #include "batch_fixture.h"
 #include "examples/example_design.h"
 #include "tests/support/as_another_user.h"
+#include "tests/support/hard_link.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane::batch_testing {
@@ -236,6 +237,115 @@ TEST_F(TeamFolderJob, ATrustedJournalTheWriterMayNotWriteIsNamedWithItsOwner) {
     EXPECT_EQ(ReadBytes(design_), designBefore);
     EXPECT_EQ(ReadBytes(journal), journalBefore);
     EXPECT_EQ(FileNames(), filesBefore);
+  }
+}
+
+// Where the system lets anyone give another name to a file he may not
+// read, a team's member replaces the name of the design (or of its
+// journal, the job file or the settings file) in the team's folder with
+// another name of root's private file; in a folder everyone may write to
+// anyone puts it there before the job. Root's file is root's, so only its
+// other name tells it: the job stops before it writes anything, and root's
+// file is neither changed nor let out into a map.
+TEST_F(TeamFolderJob, AnotherNameOfRootsPrivateFileUnderAJobsInputIsRefusedAndNothingIsWritten) {
+  testing::TempFolder outside("team-outside");
+  ASSERT_EQ(::chmod(outside.path().c_str(), 0711), 0);  // the way to root's files is open, not the files
+  const fs::path privateDesign = outside.path() / "Private.tvd";
+  example::createExampleDesign(privateDesign.string(), "3.538", "TavroCG2");
+  {
+    SQLite::Database db(privateDesign.string(), SQLite::OPEN_READWRITE);
+    db.exec("UPDATE Settings SET Value = 'Root''s private map' WHERE Field = 'MapName'");
+  }
+  const fs::path privatePages = outside.path() / "pages";
+  testing::writeBytes(privatePages, std::string(4096, '\x5a'));
+  const fs::path privateJob = outside.path() / "job.ini";
+  fs::copy_file(Job(), privateJob);
+  const fs::path privateSettings = outside.path() / "Tolvane.INI";
+  fs::copy_file(settings_, privateSettings);
+  for (const fs::path& file : {privateDesign, privatePages, privateJob, privateSettings}) {
+    ASSERT_EQ(::chmod(file.c_str(), 0600), 0);
+  }
+
+  struct Case {
+    const char* label;
+    fs::path name;     // in the shared folder
+    fs::path rootsFile;  // whose other name is put there
+    std::string told;  // before the status; "@" for the folder
+  };
+  const std::string design = design_;
+  const std::string otherName =
+      " has another name as well (a hard link), so another user of the shared folder @ may have put it there";
+  const Case cases[] = {
+      {"the design", design, privateDesign,
+       "\nInfo: Open Database File: " + design + "\nError: The design " + design + " is not opened: the file " +
+           design + otherName + ". The file is left as it is.\n"},
+      {"its journal", design + "-journal", privatePages,
+       "\nInfo: Open Database File: " + design + "\nError: The design " + design + " is not opened: the file " +
+           design + "-journal beside it" + otherName +
+           ". Opening the design would take that file into it; the design is left as it is.\n"},
+      {"the job file", Path("job.ini"), privateJob,
+       "\nError: IniFile '@/job.ini' cannot be read: the file @/job.ini" + otherName + "\n"},
+      // Read before the job begins, as every settings file that cannot be read.
+      {"the settings file", settings_, privateSettings,
+       "Error: The file \"@/Tolvane.INI\" cannot be read: the file @/Tolvane.INI" + otherName + ".\n"},
+  };
+  int plantedByTheUser = 0;
+  // A team's folder of root's (a member may rename anything there), and one
+  // everyone may write to.
+  for (const mode_t folderMode : {mode_t{02775}, mode_t{01777}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.label) + (folderMode == 02775 ? " in a team's folder" : " in a sticky folder"));
+      const fs::path job = Job();
+      const std::string designBefore = ReadBytes(design_);
+      const fs::path kept = outside.path() / "kept";
+      const bool replaced = fs::exists(c.name);
+      if (replaced) fs::rename(c.name, kept);
+      ASSERT_EQ(::chown(dir_.c_str(), 0, kTeam), 0);
+      ASSERT_EQ(::chmod(dir_.c_str(), folderMode), 0);
+      if (test_user::plantHardLink(c.rootsFile, c.name, kMember, {kTeam}) == test_user::PlantedBy::TheUser) {
+        ++plantedByTheUser;
+      }
+      const std::string rootsBytes = ReadBytes(c.rootsFile);
+      const std::vector<std::string> filesBefore = FileNames();
+
+      EXPECT_EQ(Run(job), 1);
+      EXPECT_EQ(console_.text(), Expand(c.told + "Status: Failed\n"));
+      EXPECT_EQ(FileNames(), filesBefore);
+      EXPECT_EQ(ReadBytes(c.rootsFile), rootsBytes);
+      const struct stat status = StatusOf(c.rootsFile);
+      EXPECT_EQ(status.st_uid, 0u);
+      EXPECT_EQ(status.st_mode & 07777, 0600u);
+      fs::remove(c.name);
+      if (replaced) fs::rename(kept, c.name);
+      EXPECT_EQ(ReadBytes(design_), designBefore);
+    }
+  }
+  RecordProperty("names planted by a member", plantedByTheUser);
+}
+
+// Another name of root's private file under an output's name: the output
+// takes the name, and root's file keeps its contents under its own.
+TEST_F(TeamFolderJob, AnOutputsNameGivenToRootsPrivateFileIsReplacedAndTheFileKeepsItsContents) {
+  testing::TempFolder outside("team-outside");
+  ASSERT_EQ(::chmod(outside.path().c_str(), 0711), 0);
+  const fs::path secret = outside.path() / "secret";
+  for (const mode_t folderMode : {mode_t{02775}, mode_t{01777}}) {
+    SCOPED_TRACE(folderMode == 02775 ? "a team's folder" : "a sticky folder");
+    testing::writeBytes(secret, "root's own");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    const fs::path manual = Path("NorthField_Manual.csv");
+    fs::remove(manual);
+    ASSERT_EQ(::chown(dir_.c_str(), 0, kTeam), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), folderMode), 0);
+    test_user::plantHardLink(secret, manual, kMember, {kTeam});
+
+    EXPECT_EQ(Run(Job()), 0) << console_.text();
+    EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Success\n"));
+    EXPECT_EQ(ReadBytes(secret), "root's own");
+    EXPECT_NE(ReadBytes(manual), "root's own");
+    const struct stat status = StatusOf(secret);
+    EXPECT_EQ(status.st_nlink, 1u);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
   }
 }
 
