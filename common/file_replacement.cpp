@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,14 +54,18 @@ bool ownRegularFile(const struct stat& status) noexcept {
   return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// Whether `name` in the folder held as `dir` is the file `file` describes
+// (no link followed): a rename over the name puts another file there.
+bool stillNamed(int dir, const std::string& name, const struct stat& file) noexcept {
+  struct stat named {};
+  return ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
 // Removes `name` in the folder held as `dir` when it still is the file
 // `judged` describes (a rename in between leaves whatever came instead).
 void removeIfStill(int dir, const std::string& name, const struct stat& judged) noexcept {
-  struct stat named {};
-  if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == judged.st_dev &&
-      named.st_ino == judged.st_ino) {
-    ::unlinkat(dir, name.c_str(), 0);
-  }
+  if (stillNamed(dir, name, judged)) ::unlinkat(dir, name.c_str(), 0);
 }
 
 // Removes the journal beside a leftover when it is the writer's own regular
@@ -142,7 +147,11 @@ bool sweepDue(const struct stat& folder) noexcept {
   }
 }
 
+std::atomic<replacement_testing::AfterTemporaryMade> gAfterTemporaryMade{nullptr};
+
 }  // namespace
+
+void replacement_testing::SetAfterTemporaryMade(AfterTemporaryMade hook) noexcept { gAfterTemporaryMade = hook; }
 
 std::string TemporaryReplacementName(std::uint64_t number) {
   char digits[kTemporaryDigits + 1];
@@ -276,6 +285,7 @@ bool FileReplacement::CreateTemporary() noexcept {
       temporaryName_ = std::move(name);
       struct stat folder {};
       if (::fstat(dir_, &folder) != 0 || sweepDue(folder)) removeLeftoversIn(dir_);
+      if (const auto hook = gAfterTemporaryMade.load()) hook(dir_, temporaryName_.c_str(), name_.c_str());
       return true;
     }
     Fail(ReplaceFailure::CannotCreate, EEXIST);
@@ -325,6 +335,9 @@ std::string FileReplacement::message() const {
     case ReplaceFailure::FolderNotWritable:
       return head + "the folder " + folderOf(target_.empty() ? requested_ : target_).string() +
              " is not writable (" + std::strerror(error_) + ")";
+    case ReplaceFailure::TemporaryReplaced:
+      return head + "another file was put under the name of its temporary file " + temporary_.string() +
+             " meanwhile, and is left as it is";
     case ReplaceFailure::CannotCreate:
     case ReplaceFailure::CannotWrite: break;
   }
@@ -375,10 +388,28 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // same in one call, but some file systems then write the new file out at
   // once, which costs more than the whole write.
   // Both names are in the folder held: no link or folder swapped in along
-  // the path since the walk can move the new file elsewhere.
+  // the path since the walk can move the new file elsewhere. The rename
+  // moves whatever the temporary name holds, so it is looked at last: in a
+  // folder others may write to, another user may have renamed a file of
+  // theirs over it, which is then left there.
+  struct stat made {};
+  if (::fstat(fd_, &made) != 0) {
+    Fail(ReplaceFailure::CannotWrite, errno);
+    Discard();
+    return false;
+  }
+  struct stat replaced {};
+  const bool named = existed_ && ::fstatat(dir_, name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!stillNamed(dir_, temporaryName_, made)) {
+    Fail(ReplaceFailure::TemporaryReplaced, EEXIST);
+    Discard();
+    return false;
+  }
   bool placed = false;
   if (existed_ && ::renameat2(dir_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlinkat(dir_, temporaryName_.c_str(), 0);
+    // What the exchange took from the file's name; anything put under the
+    // temporary name since stays.
+    if (named) removeIfStill(dir_, temporaryName_, replaced);
     placed = true;
   } else if (::renameat(dir_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
     placed = true;
@@ -411,7 +442,9 @@ void FileReplacement::KeepGroup() noexcept {
 
 void FileReplacement::Discard() noexcept {
   if (fd_ >= 0) {
-    ::unlinkat(dir_, temporaryName_.c_str(), 0);
+    // Only the file made: another user's renamed over its name stays.
+    struct stat made {};
+    if (::fstat(fd_, &made) == 0) removeIfStill(dir_, temporaryName_, made);
     ::close(std::exchange(fd_, -1));
     temporaryName_.clear();
   }

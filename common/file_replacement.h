@@ -42,6 +42,11 @@
 // - In a folder that is not writable nothing is written and the
 //   replacement is refused with its own reason: writing the file in place
 //   would leave a half-written file behind whenever the write failed.
+// - Only the very file made is put in place or removed. In a folder others
+//   may write to, another user may rename a file of theirs (or a hard link
+//   to one) over the temporary name; the replacement then fails and leaves
+//   that file as it is, under that name. The contents go only through the
+//   descriptor held on the file made, never through its name.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +68,7 @@ enum class ReplaceFailure {
   FolderNotWritable,  // the folder takes no new file
   CannotCreate,       // any other reason no temporary file could be made
   CannotWrite,        // writing, flushing or renaming failed
+  TemporaryReplaced,  // another file was put under the temporary name
 };
 
 class FileReplacement {
@@ -85,8 +91,12 @@ class FileReplacement {
   // "cannot write <path>: <reason>", for a replacement that failed.
   [[nodiscard]] std::string message() const;
 
+  // The system's error number behind failure() (ENOSPC for a full disk).
+  [[nodiscard]] int error() const noexcept { return error_; }
+
   // The file whose contents are replaced (links resolved), and the
-  // temporary file, for writers that open it by name themselves (SQLite).
+  // temporary file's name, for words and tests: nothing is to be written
+  // through that name (see Write).
   [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
   [[nodiscard]] const std::filesystem::path& temporary() const noexcept { return temporary_; }
   // The folder the walk holds (an O_PATH descriptor, for *at calls) and the
@@ -100,9 +110,11 @@ class FileReplacement {
 
   // Gives the temporary file the file's name; with `durable` its contents
   // are on the disk first. False when anything failed: the temporary file
-  // is then removed and the file left as it was.
+  // is then removed and the file left as it was. Whatever another user put
+  // under the temporary name instead is neither renamed nor removed.
   [[nodiscard]] bool Commit(bool durable) noexcept;
-  // Removes the temporary file; the file stays as it was.
+  // Removes the temporary file while its name still holds the file made;
+  // the file stays as it was.
   void Discard() noexcept;
 
  private:
@@ -144,6 +156,15 @@ class FileReplacement {
 // files, judged on the descriptor opened; links are never followed. Never
 // waits for a writer.
 void RemoveLeftoverReplacements(const std::filesystem::path& folder) noexcept;
+
+namespace replacement_testing {
+// Called once a replacement has made and locked its temporary file, with the
+// folder held, the temporary name and the name of the file replaced: tests
+// put there what another user's program may swap in at that moment.
+// Nothing is called when unset.
+using AfterTemporaryMade = void (*)(int folder, const char* temporaryName, const char* fileName);
+void SetAfterTemporaryMade(AfterTemporaryMade hook) noexcept;
+}  // namespace replacement_testing
 
 // While one lives, each folder is swept of leftovers at most once, by the
 // first replacement made in it: a job that writes several files into one

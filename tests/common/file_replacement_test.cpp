@@ -437,6 +437,89 @@ TEST_F(SharedFolderLinkTest, AReplacedFileKeepsItsModeGroupAndOwnerOutsideAFolde
   }
 }
 
+// Another user may rename a file of theirs over the temporary name in a
+// team's folder, or (where the system lets anyone link to a file) a hard
+// link to root's own file in a folder everyone may write to. What stands
+// under the temporary name is then neither put in place nor removed.
+TEST_F(SharedFolderLinkTest, AFileSwappedUnderTheTemporaryNameIsNeitherPutInPlaceNorRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  const fs::path team = Folder("team", 02775);
+  ASSERT_EQ(::chown(team.c_str(), 0, kTeamGroup), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  const fs::path open = Folder("open", 0777);
+  const fs::path elsewhere = Folder("elsewhere", 0700);
+  enum class Swap { Rename, HardLink };
+  struct Case {
+    const char* label;
+    fs::path written;
+    bool earlier;  // a file stands under the name already
+    Swap swap;
+    fs::path theirs;  // the file swapped in
+    uid_t owner;
+    bool commit;  // or discard
+  };
+  const std::vector<Case> cases = {
+      {"a member's file renamed over it in a team's folder", team / "Plant.sbck", false, Swap::Rename,
+       team / "Theirs.tvd", kOtherUser, true},
+      {"the same, replacing an earlier file", team / "Plant.sbck", true, Swap::Rename, team / "Theirs.tvd",
+       kOtherUser, true},
+      {"the same, given up", team / "Plant.sbck", true, Swap::Rename, team / "Theirs.tvd", kOtherUser, false},
+      {"a hard link to root's own file in a folder everyone writes to", open / "Plant.sbck", false, Swap::HardLink,
+       elsewhere / "Secret.tvd", 0, true},
+      {"the same, replacing an earlier file", open / "Plant.sbck", true, Swap::HardLink, elsewhere / "Secret.tvd",
+       0, true},
+      {"the same, given up", open / "Plant.sbck", true, Swap::HardLink, elsewhere / "Secret.tvd", 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::error_code ignored;
+    fs::remove(c.written, ignored);
+    if (c.earlier) Put(c.written, "earlier");
+    Put(c.theirs, "theirs");
+    ASSERT_EQ(::chown(c.theirs.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(c.theirs.c_str(), 0600), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(c.theirs.c_str(), &before), 0);
+
+    FileReplacement replacement(c.written);
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
+    ASSERT_TRUE(replacement.Write(std::string_view("root's copy")));
+    const fs::path temporary = replacement.temporary();
+    if (c.swap == Swap::Rename) {
+      ASSERT_EQ(::rename(c.theirs.c_str(), temporary.c_str()), 0);
+    } else {
+      const fs::path beside = temporary.parent_path() / "beside";
+      ASSERT_EQ(::link(c.theirs.c_str(), beside.c_str()), 0);
+      ASSERT_EQ(::rename(beside.c_str(), temporary.c_str()), 0);
+    }
+    if (c.commit) {
+      EXPECT_FALSE(replacement.Commit(false));
+      EXPECT_EQ(replacement.failure(), ReplaceFailure::TemporaryReplaced);
+      EXPECT_EQ(replacement.message(), "cannot write " + c.written.string() +
+                                           ": another file was put under the name of its temporary file " +
+                                           temporary.string() + " meanwhile, and is left as it is");
+    } else {
+      replacement.Discard();
+    }
+
+    // Their file stands where they put it, as they left it.
+    struct stat after {};
+    ASSERT_EQ(::lstat(temporary.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_nlink, c.swap == Swap::HardLink ? 2u : 1u);
+    EXPECT_EQ(Read(temporary), "theirs");
+    if (c.earlier) {
+      EXPECT_EQ(Read(c.written), "earlier");
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(c.written)));
+    }
+    fs::remove(temporary);
+    fs::remove(c.theirs, ignored);
+  }
+}
+
 TEST_F(SharedFolderLinkTest, AGroupMemberReplacingItsFileInAGroupsFolderKeepsGroupWrite) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can set up a folder of another group";
   const fs::path team = Folder("team", 02775);

@@ -1,6 +1,17 @@
 #include "app/model/design/backup.h"
 #include "app/model/settings/recent_files.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -165,6 +176,152 @@ TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
   EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_FALSE(std::filesystem::exists(leftover.string() + "-journal"));
+}
+
+// The bytes SQLite's online backup writes into a new empty file, with the
+// copy's settings: what backups of a design have always held.
+std::string backupIntoAnEmptyFile(const std::filesystem::path& source, const std::filesystem::path& scratch) {
+  testing::writeBytes(scratch, "");
+  {
+    SQLite::Database from(source.string(), SQLite::OPEN_READONLY);
+    SQLite::Database to(scratch.string(), SQLite::OPEN_READWRITE);
+    to.exec("PRAGMA journal_mode=OFF");
+    to.exec("PRAGMA synchronous=OFF");
+    SQLite::Backup backup(to, "main", from, "main");
+    EXPECT_EQ(backup.executeStep(-1), SQLITE_DONE);
+  }
+  return testing::readBytes(scratch);
+}
+
+TEST_F(BackupTest, TheCopyIsTheFileABackupIntoAnEmptyFileMakes) {
+  // Small pages, pages freed by a deletion, and a change still in the log
+  // of a design in WAL mode.
+  const auto smallPages = folder / "Small.tvd";
+  {
+    SQLite::Database db(smallPages.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA page_size=1024");
+    for (std::string_view statement : designSchemaStatements()) db.exec(std::string(statement));
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO Modbus (ModbusID, RegisterName) SELECT i, hex(randomblob(40)) FROM n");
+    db.exec("DELETE FROM Modbus WHERE ModbusID % 3 = 0");
+  }
+  const auto logged = folder / "Logged.tvd";
+  std::filesystem::copy_file(design, logged);
+  SQLite::Database writer(logged.string(), SQLite::OPEN_READWRITE);
+  writer.exec("PRAGMA journal_mode=WAL");
+  writer.exec("PRAGMA wal_autocheckpoint=0");
+  writer.exec("UPDATE Settings SET Value = 'Logged' WHERE Field = 'MapName'");
+  ASSERT_TRUE(std::filesystem::exists(logged.string() + "-wal"));
+
+  for (const auto& source : {design, smallPages, logged}) {
+    SCOPED_TRACE(source.filename().string());
+    const auto target = folder / "Copy.sbck";
+    ASSERT_EQ(backupDatabase(source, target, "", false), target);
+    const std::string copy = testing::readBytes(target);
+    const std::string expected = backupIntoAnEmptyFile(source, folder / "Expected.sbck");
+    ASSERT_EQ(copy.size(), expected.size());
+    EXPECT_TRUE(copy == expected) << "the copies differ first at byte "
+                                  << std::distance(copy.begin(), std::mismatch(copy.begin(), copy.end(),
+                                                                               expected.begin()).first);
+  }
+}
+
+// What another user's program puts under the temporary name of a copy the
+// moment it is made: a file of theirs renamed over it, or a hard link to
+// one (the system lets anyone link to a file where fs.protected_hardlinks
+// is off, and root whatever it says).
+struct TemporarySwap {
+  std::filesystem::path theirs;
+  bool hardLink = false;
+  std::string temporaryName;
+};
+TemporarySwap* gTemporarySwap = nullptr;
+
+void swapUnderTheTemporaryName(int folder, const char* temporaryName, const char* /*fileName*/) {
+  TemporarySwap* swap = std::exchange(gTemporarySwap, nullptr);
+  if (swap == nullptr) return;
+  swap->temporaryName = temporaryName;
+  if (swap->hardLink) {
+    if (::linkat(AT_FDCWD, swap->theirs.c_str(), folder, "beside", 0) != 0) return;
+    ::renameat(folder, "beside", folder, temporaryName);
+  } else {
+    ::renameat(AT_FDCWD, swap->theirs.c_str(), folder, temporaryName);
+  }
+}
+
+TEST_F(BackupTest, TheCopyGoesOnlyIntoTheFileItMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kMember = 65534;
+  constexpr gid_t kTeam = 4322;
+  const auto makeFolder = [&](const char* name, uid_t owner, gid_t group, mode_t mode) {
+    const auto made = folder / name;
+    std::filesystem::create_directory(made);
+    EXPECT_EQ(::chown(made.c_str(), owner, group), 0);
+    EXPECT_EQ(::chmod(made.c_str(), mode), 0);
+    return made;
+  };
+  const auto team = makeFolder("team", 0, kTeam, 02775);
+  const auto open = makeFolder("open", 0, 0, 0777);
+  const auto elsewhere = makeFolder("elsewhere", 0, 0, 0700);
+  struct Case {
+    const char* label;
+    std::filesystem::path destination;
+    std::filesystem::path theirs;
+    uid_t owner;
+    bool hardLink;
+  };
+  const Case cases[] = {
+      {"a member's design renamed over it in a team's folder", team / "Plant.tvd", team / "Theirs.tvd", kMember,
+       false},
+      {"a hard link to root's own design in a folder everyone writes to", open / "Plant.tvd",
+       elsewhere / "Secret.tvd", 0, true},
+  };
+  tavrox::replacement_testing::SetAfterTemporaryMade(swapUnderTheTemporaryName);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::copy_file(design, c.theirs);
+    {
+      DesignDatabase theirs;
+      theirs.open(c.theirs);
+      theirs.setSetting("MapName", "Theirs");
+    }
+    ASSERT_EQ(::chown(c.theirs.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(c.theirs.c_str(), 0600), 0);
+    const std::string theirBytes = testing::readBytes(c.theirs);
+    struct stat before {};
+    ASSERT_EQ(::stat(c.theirs.c_str(), &before), 0);
+    const std::string designBytes = testing::readBytes(design);
+
+    TemporarySwap swap{c.theirs, c.hardLink, {}};
+    gTemporarySwap = &swap;
+    std::string failure = "no failure";
+    try {
+      (void)backupDatabase(design, c.destination, "3.538", true, at(2024, 3, 15, 14, 30));
+    } catch (const std::runtime_error& refused) {
+      failure = refused.what();
+    }
+    ASSERT_FALSE(swap.temporaryName.empty()) << "nothing was swapped in";
+    const auto folderOfCopy = c.destination.parent_path();
+    const auto copy = folderOfCopy / "Plant_20240315_1430_3.538.sbck";
+    const auto temporary = folderOfCopy / swap.temporaryName;
+    EXPECT_EQ(failure, "cannot back up " + design.string() + " to " + copy.string() + ": cannot write " +
+                           copy.string() + ": another file was put under the name of its temporary file " +
+                           temporary.string() + " meanwhile, and is left as it is");
+    // Their file stands where they put it, as they left it; no copy was
+    // put in place, and the design is as it was.
+    struct stat after {};
+    ASSERT_EQ(::lstat(temporary.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(testing::readBytes(temporary), theirBytes);
+    EXPECT_EQ(std::filesystem::exists(c.theirs), c.hardLink);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(copy)));
+    EXPECT_EQ(testing::readBytes(design), designBytes);
+    std::filesystem::remove(temporary);
+    std::filesystem::remove(c.theirs);
+  }
+  tavrox::replacement_testing::SetAfterTemporaryMade(nullptr);
 }
 
 // Relative names that look like SQLite URIs still name plain files.

@@ -468,7 +468,6 @@ int refusedAs(DoorRefusal::Kind kind) { return 1 + static_cast<int>(kind); }
 TEST(DesignFileDoorRegistration, TheProgramStartCallRegistersTheDoor) {
   registerDesignFileDoor();
   EXPECT_NE(sqlite3_vfs_find("tolvane-design"), nullptr);
-  EXPECT_NE(sqlite3_vfs_find("tolvane-own-file"), nullptr);
   registerDesignFileDoor();  // again: nothing more
   TempFolder folder;
   const fs::path fifo = folder / "Pipe.tvd";

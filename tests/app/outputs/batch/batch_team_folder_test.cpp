@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "batch_fixture.h"
+#include "common/file_replacement.h"
 #include "examples/example_design.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/temp_folder.h"
@@ -237,6 +239,78 @@ TEST_F(TeamFolderJob, ATrustedJournalTheWriterMayNotWriteIsNamedWithItsOwner) {
     EXPECT_EQ(ReadBytes(journal), journalBefore);
     EXPECT_EQ(FileNames(), filesBefore);
   }
+}
+
+// A member's program renames a database of the member's own (0600) over
+// the temporary name of one of the job's outputs the moment it is made (a
+// member may rename anything in the team's folder). That file is written,
+// renamed and removed by no one but the member: it stays under the name it
+// was put, as it was, and no output is that file.
+struct MembersSwap {
+  fs::path theirs;
+  std::string onlyInto;  // the end of the name of the output whose temporary it goes under
+  fs::path swappedTo;
+};
+MembersSwap* gMembersSwap = nullptr;
+
+void swapAMembersFileIn(int folder, const char* temporaryName, const char* fileName) {
+  MembersSwap* swap = gMembersSwap;
+  if (swap == nullptr || !std::string_view(fileName).ends_with(swap->onlyInto)) return;
+  gMembersSwap = nullptr;
+  if (::renameat(AT_FDCWD, swap->theirs.c_str(), folder, temporaryName) == 0) {
+    swap->swappedTo = swap->theirs.parent_path() / temporaryName;
+  }
+}
+
+TEST_F(TeamFolderJob, AMembersFileSwappedUnderAnOutputsTemporaryNameIsNeitherWrittenNorMoved) {
+  // The job stops at the first output it cannot write; the backup is told
+  // once the map is written. "#" stands for the temporary file's name.
+  struct Case {
+    const char* label;
+    const char* onlyInto;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"the backup's", ".sbck",
+       "\nUnable to back up the design: cannot back up @/NorthField.tvd to @/NorthField_20240315_1430_3.538.sbck: "
+       "cannot write @/NorthField_20240315_1430_3.538.sbck: another file was put under the name of its temporary "
+       "file # meanwhile, and is left as it is\nStatus: Failed\n"},
+      {"the manual's", "_Manual.html",
+       "\nError: cannot write @/NorthField_Manual.html: another file was put under the name of its temporary file # "
+       "meanwhile, and is left as it is\nStatus: Failed\n"},
+  };
+  tavrox::replacement_testing::SetAfterTemporaryMade(swapAMembersFileIn);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MembersSwap swap{Path("Theirs.tvd"), c.onlyInto, {}};
+    example::createExampleDesign(swap.theirs, "3.538", "TavroCG2");
+    ASSERT_EQ(::chown(swap.theirs.c_str(), kMember, kTeam), 0);
+    ASSERT_EQ(::chmod(swap.theirs.c_str(), 0600), 0);
+    const std::string theirBytes = ReadBytes(swap.theirs);
+    const struct stat theirStatus = StatusOf(swap.theirs);
+    const auto job = Job();
+
+    gMembersSwap = &swap;
+    EXPECT_EQ(Run(job), 1);
+    gMembersSwap = nullptr;
+
+    ASSERT_FALSE(swap.swappedTo.empty()) << "nothing was swapped in";
+    std::string told = Expand(c.told);
+    told.replace(told.find('#'), 1, swap.swappedTo.string());
+    EXPECT_THAT(console_.text(), ::testing::EndsWith(told));
+    const struct stat status = StatusOf(swap.swappedTo);
+    EXPECT_EQ(status.st_ino, theirStatus.st_ino);
+    EXPECT_EQ(status.st_uid, kMember);
+    EXPECT_EQ(status.st_gid, kTeam);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(swap.swappedTo), theirBytes);
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path() == swap.swappedTo) continue;
+      EXPECT_NE(StatusOf(entry.path()).st_ino, theirStatus.st_ino) << entry.path();
+    }
+    fs::remove(swap.swappedTo);
+  }
+  tavrox::replacement_testing::SetAfterTemporaryMade(nullptr);
 }
 
 }  // namespace
