@@ -77,6 +77,39 @@ void removeOwnJournal(int dir, const std::string& journal) noexcept {
   }
 }
 
+// Whether `status` is a folder of the running user's own that no one else
+// may write to: the only kind a replacement makes its temporary file in.
+bool ownPrivateFolder(const struct stat& status) noexcept {
+  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+}
+
+// Removes the temporary folder `name` in the folder held as `dir` when it
+// is still the one `folder` describes; only an empty one goes.
+void removeFolderIfStill(int dir, const std::string& name, const struct stat& folder) noexcept {
+  if (stillNamed(dir, name, folder)) ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+}
+
+// Removes what a killed writer left in its temporary folder `name` (the
+// writer's own, held as `dir`): the file in it when no writer holds it,
+// then the folder.
+void removeAbandonedFolder(int dir, const std::string& name) noexcept {
+  const int inside = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (inside < 0) return;
+  struct stat folder {};
+  if (::fstat(inside, &folder) == 0 && ownPrivateFolder(folder)) {
+    const int fd = ::openat(inside, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat opened {};
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && ownRegularFile(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      removeIfStill(inside, name, opened);
+    }
+    if (fd >= 0) ::close(fd);
+    // A writer that has just made its folder has no file in it yet: it
+    // finds the folder gone and makes another.
+    removeFolderIfStill(dir, name, folder);
+  }
+  ::close(inside);
+}
+
 // Removes the leftover whose temporary name is `name` in the folder held as
 // `dir`, when it is the writer's own and no writer holds it.
 void removeIfAbandoned(int dir, const std::string& name) {
@@ -85,6 +118,10 @@ void removeIfAbandoned(int dir, const std::string& name) {
   if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
     // A journal whose database is gone is what a killed writer left.
     if (errno == ENOENT) removeOwnJournal(dir, journal);
+    return;
+  }
+  if (ownPrivateFolder(named)) {
+    removeAbandonedFolder(dir, name);
     return;
   }
   // Only the writer's own regular files are opened: opening a device can
@@ -264,27 +301,56 @@ bool FileReplacement::Resolve() noexcept {
 }
 
 bool FileReplacement::CreateTemporary() noexcept {
+  // The temporary file is made in a folder of its own that only the writer
+  // may write to, under the same name in it: in a folder others may write
+  // to, anyone may rename a file of theirs (or a hard link to another's)
+  // over a name there, but no one can put anything into that folder. The
+  // file is written, put in place and removed through descriptors held on
+  // it and its folder, so no name in the shared folder ever leads there.
   try {
     for (int attempt = 0; attempt < 64; ++attempt) {
       std::string name = TemporaryReplacementName(randomNumber());
-      const int fd = ::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0) {
+      if (::mkdirat(dir_, name.c_str(), 0700) != 0) {
         if (errno == EEXIST) continue;
         Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
         return false;
       }
+      // Another user may have swapped a folder of theirs in already: only
+      // the writer's own, closed to others, is taken.
+      const int inside = ::openat(dir_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat folder {};
+      if (inside < 0) continue;
+      if (::fstat(inside, &folder) != 0 || !ownPrivateFolder(folder)) {
+        ::close(inside);
+        continue;
+      }
+      const int fd =
+          ::openat(inside, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       // Locked from the start; a file that another replacement removed as a
       // leftover in the moment before the lock was taken is given up.
       struct stat created {};
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
-        ::close(fd);
+      if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
+        const int error = errno;
+        if (fd >= 0) {
+          removeIfStill(inside, name, created);
+          ::close(fd);
+        }
+        removeFolderIfStill(dir_, name, folder);
+        ::close(inside);
+        // The folder taken away by a sweep is tried again; a folder that
+        // takes no file is not.
+        if (fd < 0 && error != ENOENT) {
+          Fail(folderRefusal(error) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, error);
+          return false;
+        }
         continue;
       }
       fd_ = fd;
-      temporary_ = folderOf(target_) / name;
+      inside_ = inside;
+      temporary_ = folderOf(target_) / name / name;
       temporaryName_ = std::move(name);
-      struct stat folder {};
-      if (::fstat(dir_, &folder) != 0 || sweepDue(folder)) removeLeftoversIn(dir_);
+      struct stat held {};
+      if (::fstat(dir_, &held) != 0 || sweepDue(held)) removeLeftoversIn(dir_);
       if (const auto hook = gAfterTemporaryMade.load()) hook(dir_, temporaryName_.c_str(), name_.c_str());
       return true;
     }
@@ -309,6 +375,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
       temporaryName_(std::move(other.temporaryName_)),
       sharedFolder_(other.sharedFolder_),
       fd_(std::exchange(other.fd_, -1)),
+      inside_(std::exchange(other.inside_, -1)),
       existed_(other.existed_),
       mode_(other.mode_),
       owner_(other.owner_),
@@ -335,9 +402,6 @@ std::string FileReplacement::message() const {
     case ReplaceFailure::FolderNotWritable:
       return head + "the folder " + folderOf(target_.empty() ? requested_ : target_).string() +
              " is not writable (" + std::strerror(error_) + ")";
-    case ReplaceFailure::TemporaryReplaced:
-      return head + "another file was put under the name of its temporary file " + temporary_.string() +
-             " meanwhile, and is left as it is";
     case ReplaceFailure::CannotCreate:
     case ReplaceFailure::CannotWrite: break;
   }
@@ -387,31 +451,14 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // under the temporary name, removed: renaming over the file would do the
   // same in one call, but some file systems then write the new file out at
   // once, which costs more than the whole write.
-  // Both names are in the folder held: no link or folder swapped in along
-  // the path since the walk can move the new file elsewhere. The rename
-  // moves whatever the temporary name holds, so it is looked at last: in a
-  // folder others may write to, another user may have renamed a file of
-  // theirs over it, which is then left there.
-  struct stat made {};
-  if (::fstat(fd_, &made) != 0) {
-    Fail(ReplaceFailure::CannotWrite, errno);
-    Discard();
-    return false;
-  }
-  struct stat replaced {};
-  const bool named = existed_ && ::fstatat(dir_, name_.c_str(), &replaced, AT_SYMLINK_NOFOLLOW) == 0;
-  if (!stillNamed(dir_, temporaryName_, made)) {
-    Fail(ReplaceFailure::TemporaryReplaced, EEXIST);
-    Discard();
-    return false;
-  }
+  // The new file leaves its own folder for the folder held: no link or
+  // folder swapped in along the path since the walk can move it elsewhere,
+  // and no file swapped in under a name can be moved in its place.
   bool placed = false;
-  if (existed_ && ::renameat2(dir_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-    // What the exchange took from the file's name; anything put under the
-    // temporary name since stays.
-    if (named) removeIfStill(dir_, temporaryName_, replaced);
+  if (existed_ && ::renameat2(inside_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlinkat(inside_, temporaryName_.c_str(), 0);
     placed = true;
-  } else if (::renameat(dir_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
+  } else if (::renameat(inside_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
     placed = true;
   } else {
     Fail(ReplaceFailure::CannotWrite, errno);
@@ -423,7 +470,7 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // Closing gives up the lock; the file already stands under its name
   // (whatever close says, nothing could undo that now).
   ::close(std::exchange(fd_, -1));
-  temporaryName_.clear();
+  RemoveTemporaryFolder();
   CloseFolder();
   return true;
 }
@@ -442,13 +489,23 @@ void FileReplacement::KeepGroup() noexcept {
 
 void FileReplacement::Discard() noexcept {
   if (fd_ >= 0) {
-    // Only the file made: another user's renamed over its name stays.
-    struct stat made {};
-    if (::fstat(fd_, &made) == 0) removeIfStill(dir_, temporaryName_, made);
+    // Only the writer can have put anything in its own folder.
+    ::unlinkat(inside_, temporaryName_.c_str(), 0);
     ::close(std::exchange(fd_, -1));
-    temporaryName_.clear();
   }
+  RemoveTemporaryFolder();
   CloseFolder();
+}
+
+void FileReplacement::RemoveTemporaryFolder() noexcept {
+  if (inside_ < 0) return;
+  // The folder is removed by its name in the folder held, only while that
+  // name still leads to it: another user may have renamed it away and put
+  // a folder of theirs there.
+  struct stat folder {};
+  if (::fstat(inside_, &folder) == 0) removeFolderIfStill(dir_, temporaryName_, folder);
+  ::close(std::exchange(inside_, -1));
+  temporaryName_.clear();
 }
 
 }  // namespace tavrox

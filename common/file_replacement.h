@@ -7,7 +7,8 @@
 // - The temporary name is short (".tolvane-" and 16 hexadecimal digits and
 //   ".tmp") whatever the length of the file's name, and its own to each
 //   replacement: two writers of one file both succeed, and the contents of
-//   the last to finish stand.
+//   the last to finish stand. It names a folder only the writer may write
+//   to, and the temporary file in it.
 // - A writer holds a lock on its temporary file until it is done, so a
 //   temporary file whose lock is free is what a killed writer left behind;
 //   a replacement removes those of its writer's own in its folder, whatever
@@ -42,11 +43,12 @@
 // - In a folder that is not writable nothing is written and the
 //   replacement is refused with its own reason: writing the file in place
 //   would leave a half-written file behind whenever the write failed.
-// - Only the very file made is put in place or removed. In a folder others
-//   may write to, another user may rename a file of theirs (or a hard link
-//   to one) over the temporary name; the replacement then fails and leaves
-//   that file as it is, under that name. The contents go only through the
-//   descriptor held on the file made, never through its name.
+// - Only the very file made is written, put in place or removed. In a
+//   folder others may write to, another user may rename a file of theirs
+//   (or a hard link to another's) over any name there; nothing can be put
+//   into the temporary folder, and the file is written, renamed and
+//   removed through descriptors held on it and on that folder. A folder
+//   swapped in under the temporary name is left as it is.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -68,7 +70,6 @@ enum class ReplaceFailure {
   FolderNotWritable,  // the folder takes no new file
   CannotCreate,       // any other reason no temporary file could be made
   CannotWrite,        // writing, flushing or renaming failed
-  TemporaryReplaced,  // another file was put under the temporary name
 };
 
 class FileReplacement {
@@ -95,12 +96,13 @@ class FileReplacement {
   [[nodiscard]] int error() const noexcept { return error_; }
 
   // The file whose contents are replaced (links resolved), and the
-  // temporary file's name, for words and tests: nothing is to be written
-  // through that name (see Write).
+  // temporary file, for words and tests: nothing is to be written through
+  // that name (see Write).
   [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
   [[nodiscard]] const std::filesystem::path& temporary() const noexcept { return temporary_; }
   // The folder the walk holds (an O_PATH descriptor, for *at calls) and the
-  // temporary file's name in it; -1 and empty once failed or done.
+  // temporary name in it (of the temporary folder, and of the file in
+  // that); -1 and empty once failed or done.
   [[nodiscard]] int folder() const noexcept { return dir_; }
   [[nodiscard]] const std::string& temporaryName() const noexcept { return temporaryName_; }
 
@@ -110,11 +112,9 @@ class FileReplacement {
 
   // Gives the temporary file the file's name; with `durable` its contents
   // are on the disk first. False when anything failed: the temporary file
-  // is then removed and the file left as it was. Whatever another user put
-  // under the temporary name instead is neither renamed nor removed.
+  // is then removed and the file left as it was.
   [[nodiscard]] bool Commit(bool durable) noexcept;
-  // Removes the temporary file while its name still holds the file made;
-  // the file stays as it was.
+  // Removes the temporary file; the file stays as it was.
   void Discard() noexcept;
 
  private:
@@ -128,6 +128,8 @@ class FileReplacement {
   void KeepGroup() noexcept;
   void Fail(ReplaceFailure failure, int error) noexcept;
   void CloseFolder() noexcept;
+  // Removes the temporary folder, emptied, and lets go of it.
+  void RemoveTemporaryFolder() noexcept;
 
   std::filesystem::path requested_;
   std::filesystem::path target_;
@@ -138,6 +140,7 @@ class FileReplacement {
   std::string temporaryName_;
   bool sharedFolder_ = false;  // a folder shared for files taken as they stand
   int fd_ = -1;
+  int inside_ = -1;  // the temporary folder, held
   bool existed_ = false;
   std::uint32_t mode_ = 0;
   std::uint32_t owner_ = 0;
@@ -152,15 +155,16 @@ class FileReplacement {
 // "-journal" after it (what SQLite keeps beside a database written there).
 [[nodiscard]] bool IsTemporaryReplacementName(std::string_view name) noexcept;
 // Removes the temporary files of replacements in `folder` that no writer
-// holds any more, and their journals: only the running user's own regular
-// files, judged on the descriptor opened; links are never followed. Never
-// waits for a writer.
+// holds any more, with their folders, and their journals: only the running
+// user's own regular files and folders closed to others, judged on the
+// descriptor opened; links are never followed. Never waits for a writer.
 void RemoveLeftoverReplacements(const std::filesystem::path& folder) noexcept;
 
 namespace replacement_testing {
 // Called once a replacement has made and locked its temporary file, with the
-// folder held, the temporary name and the name of the file replaced: tests
-// put there what another user's program may swap in at that moment.
+// folder held, the temporary name (of the temporary folder there) and the
+// name of the file replaced: tests put there what another user's program
+// may swap in at that moment.
 // Nothing is called when unset.
 using AfterTemporaryMade = void (*)(int folder, const char* temporaryName, const char* fileName);
 void SetAfterTemporaryMade(AfterTemporaryMade hook) noexcept;

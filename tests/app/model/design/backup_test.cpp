@@ -23,6 +23,7 @@
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/local_time.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_swaps.h"
 
 namespace tolvane {
 namespace {
@@ -226,100 +227,100 @@ TEST_F(BackupTest, TheCopyIsTheFileABackupIntoAnEmptyFileMakes) {
   }
 }
 
-// What another user's program puts under the temporary name of a copy the
-// moment it is made: a file of theirs renamed over it, or a hard link to
-// one (the system lets anyone link to a file where fs.protected_hardlinks
-// is off, and root whatever it says).
-struct TemporarySwap {
+// What another user of the folder does the moment the copy's temporary
+// file is made: puts a design of theirs, or a hard link to root's own, under
+// the temporary name, or in the temporary folder's place (test_user).
+struct CopySwap {
   std::filesystem::path theirs;
-  bool hardLink = false;
+  test_user::TemporarySwap swap;
+  uid_t user;
+  gid_t group;
   std::string temporaryName;
+  bool allowed = false;
 };
-TemporarySwap* gTemporarySwap = nullptr;
+CopySwap* gCopySwap = nullptr;
 
-void swapUnderTheTemporaryName(int folder, const char* temporaryName, const char* /*fileName*/) {
-  TemporarySwap* swap = std::exchange(gTemporarySwap, nullptr);
+void swapAtTheCopysTemporaryFile(int folder, const char* temporaryName, const char* /*fileName*/) {
+  CopySwap* swap = std::exchange(gCopySwap, nullptr);
   if (swap == nullptr) return;
   swap->temporaryName = temporaryName;
-  if (swap->hardLink) {
-    if (::linkat(AT_FDCWD, swap->theirs.c_str(), folder, "beside", 0) != 0) return;
-    ::renameat(folder, "beside", folder, temporaryName);
-  } else {
-    ::renameat(AT_FDCWD, swap->theirs.c_str(), folder, temporaryName);
-  }
+  swap->allowed =
+      test_user::trySwapAsAnotherUser(folder, temporaryName, swap->theirs, swap->swap, swap->user, {swap->group});
 }
 
 TEST_F(BackupTest, TheCopyGoesOnlyIntoTheFileItMade) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
-  constexpr uid_t kMember = 65534;
+  constexpr uid_t kMember = test_user::kOrdinaryUser;
   constexpr gid_t kTeam = 4322;
-  const auto makeFolder = [&](const char* name, uid_t owner, gid_t group, mode_t mode) {
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  const auto makeFolder = [&](const char* name, gid_t group, mode_t mode) {
     const auto made = folder / name;
     std::filesystem::create_directory(made);
-    EXPECT_EQ(::chown(made.c_str(), owner, group), 0);
+    EXPECT_EQ(::chown(made.c_str(), 0, group), 0);
     EXPECT_EQ(::chmod(made.c_str(), mode), 0);
     return made;
   };
-  const auto team = makeFolder("team", 0, kTeam, 02775);
-  const auto open = makeFolder("open", 0, 0, 0777);
-  const auto elsewhere = makeFolder("elsewhere", 0, 0, 0700);
+  const auto team = makeFolder("team", kTeam, 02775);
+  const auto open = makeFolder("open", 0, 0777);
+  const auto elsewhere = makeFolder("elsewhere", 0, 0700);
+  using test_user::TemporarySwap;
   struct Case {
     const char* label;
-    std::filesystem::path destination;
-    std::filesystem::path theirs;
-    uid_t owner;
-    bool hardLink;
+    std::filesystem::path folder;
+    TemporarySwap swap;
   };
   const Case cases[] = {
-      {"a member's design renamed over it in a team's folder", team / "Plant.tvd", team / "Theirs.tvd", kMember,
-       false},
-      {"a hard link to root's own design in a folder everyone writes to", open / "Plant.tvd",
-       elsewhere / "Secret.tvd", 0, true},
+      {"a member's design renamed over the temporary name in a team's folder", team, TemporarySwap::OverTheName},
+      {"the temporary folder swapped for a member's holding their design", team, TemporarySwap::FolderSwapped},
+      {"a link to root's own design renamed over the temporary name", open, TemporarySwap::OverTheName},
+      {"the temporary folder swapped for one holding a link to root's own design", open,
+       TemporarySwap::FolderSwapped},
   };
-  tavrox::replacement_testing::SetAfterTemporaryMade(swapUnderTheTemporaryName);
+  tavrox::replacement_testing::SetAfterTemporaryMade(swapAtTheCopysTemporaryFile);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    std::filesystem::copy_file(design, c.theirs);
+    // The member's design beside the copy, or a hard link another user put
+    // there to root's own (root may link whatever fs.protected_hardlinks says).
+    const bool rootsFile = c.folder == open;
+    const auto theirs = c.folder / "Theirs.tvd";
+    const auto original = rootsFile ? elsewhere / "Secret.tvd" : theirs;
+    std::filesystem::copy_file(design, original);
     {
-      DesignDatabase theirs;
-      theirs.open(c.theirs);
-      theirs.setSetting("MapName", "Theirs");
+      DesignDatabase database;
+      database.open(original);
+      database.setSetting("MapName", "Theirs");
     }
-    ASSERT_EQ(::chown(c.theirs.c_str(), c.owner, c.owner), 0);
-    ASSERT_EQ(::chmod(c.theirs.c_str(), 0600), 0);
-    const std::string theirBytes = testing::readBytes(c.theirs);
+    ASSERT_EQ(::chown(original.c_str(), rootsFile ? 0 : kMember, rootsFile ? 0 : kTeam), 0);
+    ASSERT_EQ(::chmod(original.c_str(), 0600), 0);
+    if (rootsFile) {
+      ASSERT_EQ(::link(original.c_str(), theirs.c_str()), 0);
+    }
+    const std::string theirBytes = testing::readBytes(original);
     struct stat before {};
-    ASSERT_EQ(::stat(c.theirs.c_str(), &before), 0);
-    const std::string designBytes = testing::readBytes(design);
+    ASSERT_EQ(::stat(original.c_str(), &before), 0);
 
-    TemporarySwap swap{c.theirs, c.hardLink, {}};
-    gTemporarySwap = &swap;
-    std::string failure = "no failure";
-    try {
-      (void)backupDatabase(design, c.destination, "3.538", true, at(2024, 3, 15, 14, 30));
-    } catch (const std::runtime_error& refused) {
-      failure = refused.what();
+    CopySwap swap{theirs, c.swap, kMember, kTeam, {}, false};
+    gCopySwap = &swap;
+    const auto written = backupDatabase(design, c.folder / "Plant.tvd", "3.538", true, at(2024, 3, 15, 14, 30));
+    ASSERT_FALSE(swap.temporaryName.empty()) << "no temporary file was made";
+    EXPECT_EQ(swap.allowed, c.swap == TemporarySwap::FolderSwapped);
+
+    // The copy is the design's, and theirs is as they left it, where they put it.
+    ASSERT_EQ(written, c.folder / "Plant_20240315_1430_3.538.sbck");
+    {
+      DesignDatabase copy;
+      copy.open(*written);
+      EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
     }
-    ASSERT_FALSE(swap.temporaryName.empty()) << "nothing was swapped in";
-    const auto folderOfCopy = c.destination.parent_path();
-    const auto copy = folderOfCopy / "Plant_20240315_1430_3.538.sbck";
-    const auto temporary = folderOfCopy / swap.temporaryName;
-    EXPECT_EQ(failure, "cannot back up " + design.string() + " to " + copy.string() + ": cannot write " +
-                           copy.string() + ": another file was put under the name of its temporary file " +
-                           temporary.string() + " meanwhile, and is left as it is");
-    // Their file stands where they put it, as they left it; no copy was
-    // put in place, and the design is as it was.
+    const auto now = swap.allowed ? test_user::swappedFile(c.folder, swap.temporaryName, c.swap) : theirs;
     struct stat after {};
-    ASSERT_EQ(::lstat(temporary.c_str(), &after), 0);
+    ASSERT_EQ(::lstat(now.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_uid, before.st_uid);
     EXPECT_EQ(after.st_mode & 07777, 0600u);
-    EXPECT_EQ(testing::readBytes(temporary), theirBytes);
-    EXPECT_EQ(std::filesystem::exists(c.theirs), c.hardLink);
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(copy)));
-    EXPECT_EQ(testing::readBytes(design), designBytes);
-    std::filesystem::remove(temporary);
-    std::filesystem::remove(c.theirs);
+    EXPECT_EQ(testing::readBytes(now), theirBytes);
+    for (const auto& entry : std::filesystem::directory_iterator(c.folder)) std::filesystem::remove_all(entry);
+    std::filesystem::remove(original);
   }
   tavrox::replacement_testing::SetAfterTemporaryMade(nullptr);
 }

@@ -376,10 +376,10 @@ TEST_F(DesignFileDoorTest, ADesignReachedThroughAnotherUsersLinkIsRefused) {
   }
 }
 
-// The backup's temporary file is opened by SQLite by name after it was
-// made: another user's program that renames it away and puts a link under
-// its name (a folder everyone may write to, without the sticky bit) never
-// leads the copy into the file the link names.
+// Another user's program that renames the backup's temporary file (its
+// folder) away the moment it is made and puts a link under its name (a
+// folder everyone may write to, without the sticky bit) never leads the
+// copy into the file the link names.
 TEST_F(DesignFileDoorTest, ALinkSwappedInForTheBackupsTemporaryFileIsNeverWrittenThrough) {
   const fs::path privateFolder = folder / "private";
   fs::create_directory(privateFolder);
