@@ -77,10 +77,22 @@ void removeOwnJournal(int dir, const std::string& journal) noexcept {
   }
 }
 
-// Whether `status` is a folder of the running user's own that no one else
-// may write to: the only kind a replacement makes its temporary file in.
-bool ownPrivateFolder(const struct stat& status) noexcept {
-  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 077) == 0;
+// Whether `status` is a folder of the running user's own: a replacement's
+// temporary folder, when it has a temporary name.
+bool ownFolder(const struct stat& status) noexcept {
+  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// Whether the temporary folder just made, as opened, may take the temporary
+// file: one no one else can write to. In a folder others may write to,
+// another user may have swapped a folder of theirs in under its name. Where
+// no one else may write to the folder held, no one can have (and a file
+// system that keeps no owners or modes, such as a memory stick's, shows
+// them there as the folder's).
+bool temporaryFolderTaken(const struct stat& made, const struct stat& held) noexcept {
+  if (!S_ISDIR(made.st_mode)) return false;
+  if (!SharedFolder(held, TakenAs::BesideDesign)) return true;
+  return made.st_uid == ::geteuid() && (made.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Removes the temporary folder `name` in the folder held as `dir` when it
@@ -96,7 +108,7 @@ void removeAbandonedFolder(int dir, const std::string& name) noexcept {
   const int inside = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (inside < 0) return;
   struct stat folder {};
-  if (::fstat(inside, &folder) == 0 && ownPrivateFolder(folder)) {
+  if (::fstat(inside, &folder) == 0 && ownFolder(folder)) {
     const int fd = ::openat(inside, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat opened {};
     if (fd >= 0 && ::fstat(fd, &opened) == 0 && ownRegularFile(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -120,7 +132,7 @@ void removeIfAbandoned(int dir, const std::string& name) {
     if (errno == ENOENT) removeOwnJournal(dir, journal);
     return;
   }
-  if (ownPrivateFolder(named)) {
+  if (ownFolder(named)) {
     removeAbandonedFolder(dir, name);
     return;
   }
@@ -301,13 +313,18 @@ bool FileReplacement::Resolve() noexcept {
 }
 
 bool FileReplacement::CreateTemporary() noexcept {
-  // The temporary file is made in a folder of its own that only the writer
-  // may write to, under the same name in it: in a folder others may write
-  // to, anyone may rename a file of theirs (or a hard link to another's)
-  // over a name there, but no one can put anything into that folder. The
-  // file is written, put in place and removed through descriptors held on
-  // it and its folder, so no name in the shared folder ever leads there.
+  // The temporary file is made in a folder of its own that no one else may
+  // write to, under the same name in it: in a folder others may write to,
+  // anyone may rename a file of theirs (or a hard link to another's) over a
+  // name there, but no one can put anything into that folder. The file is
+  // written, put in place and removed through descriptors held on it and
+  // its folder, so no name in the shared folder ever leads there.
   try {
+    struct stat held {};
+    if (::fstat(dir_, &held) != 0) {
+      Fail(ReplaceFailure::CannotCreate, errno);
+      return false;
+    }
     for (int attempt = 0; attempt < 64; ++attempt) {
       std::string name = TemporaryReplacementName(randomNumber());
       if (::mkdirat(dir_, name.c_str(), 0700) != 0) {
@@ -315,12 +332,12 @@ bool FileReplacement::CreateTemporary() noexcept {
         Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
         return false;
       }
-      // Another user may have swapped a folder of theirs in already: only
-      // the writer's own, closed to others, is taken.
+      // Another user may have swapped a folder of theirs in already: it is
+      // left as it is, and another name tried.
       const int inside = ::openat(dir_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       struct stat folder {};
       if (inside < 0) continue;
-      if (::fstat(inside, &folder) != 0 || !ownPrivateFolder(folder)) {
+      if (::fstat(inside, &folder) != 0 || !temporaryFolderTaken(folder, held)) {
         ::close(inside);
         continue;
       }
@@ -329,12 +346,11 @@ bool FileReplacement::CreateTemporary() noexcept {
       // Locked from the start; a file that another replacement removed as a
       // leftover in the moment before the lock was taken is given up.
       struct stat created {};
-      if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
+      const bool made = fd >= 0 && ::fstat(fd, &created) == 0;
+      if (!made || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
         const int error = errno;
-        if (fd >= 0) {
-          removeIfStill(inside, name, created);
-          ::close(fd);
-        }
+        if (made) removeIfStill(inside, name, created);
+        if (fd >= 0) ::close(fd);
         removeFolderIfStill(dir_, name, folder);
         ::close(inside);
         // The folder taken away by a sweep is tried again; a folder that
@@ -349,8 +365,7 @@ bool FileReplacement::CreateTemporary() noexcept {
       inside_ = inside;
       temporary_ = folderOf(target_) / name / name;
       temporaryName_ = std::move(name);
-      struct stat held {};
-      if (::fstat(dir_, &held) != 0 || sweepDue(held)) removeLeftoversIn(dir_);
+      if (sweepDue(held)) removeLeftoversIn(dir_);
       if (const auto hook = gAfterTemporaryMade.load()) hook(dir_, temporaryName_.c_str(), name_.c_str());
       return true;
     }

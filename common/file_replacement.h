@@ -7,8 +7,8 @@
 // - The temporary name is short (".tolvane-" and 16 hexadecimal digits and
 //   ".tmp") whatever the length of the file's name, and its own to each
 //   replacement: two writers of one file both succeed, and the contents of
-//   the last to finish stand. It names a folder only the writer may write
-//   to, and the temporary file in it.
+//   the last to finish stand. It names a folder no one else may write to,
+//   and the temporary file in it.
 // - A writer holds a lock on its temporary file until it is done, so a
 //   temporary file whose lock is free is what a killed writer left behind;
 //   a replacement removes those of its writer's own in its folder, whatever
