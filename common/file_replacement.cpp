@@ -108,8 +108,12 @@ void removeAbandonedFolder(int dir, const std::string& name) noexcept {
   const int inside = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (inside < 0) return;
   struct stat folder {};
+  struct stat named {};
   if (::fstat(inside, &folder) == 0 && ownFolder(folder)) {
-    const int fd = ::openat(inside, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    // Only the writer's own regular file is opened, as beside the folder.
+    const bool file = ::fstatat(inside, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(named);
+    const int fd =
+        file ? ::openat(inside, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1;
     struct stat opened {};
     if (fd >= 0 && ::fstat(fd, &opened) == 0 && ownRegularFile(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
       removeIfStill(inside, name, opened);
