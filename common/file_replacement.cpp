@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -53,14 +54,18 @@ bool ownRegularFile(const struct stat& status) noexcept {
   return S_ISREG(status.st_mode) && status.st_uid == ::geteuid();
 }
 
+// Whether `name` in the folder held as `dir` is the file `file` describes
+// (no link followed): a rename over the name puts another file there.
+bool stillNamed(int dir, const std::string& name, const struct stat& file) noexcept {
+  struct stat named {};
+  return ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.st_dev &&
+         named.st_ino == file.st_ino;
+}
+
 // Removes `name` in the folder held as `dir` when it still is the file
 // `judged` describes (a rename in between leaves whatever came instead).
 void removeIfStill(int dir, const std::string& name, const struct stat& judged) noexcept {
-  struct stat named {};
-  if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == judged.st_dev &&
-      named.st_ino == judged.st_ino) {
-    ::unlinkat(dir, name.c_str(), 0);
-  }
+  if (stillNamed(dir, name, judged)) ::unlinkat(dir, name.c_str(), 0);
 }
 
 // Removes the journal beside a leftover when it is the writer's own regular
@@ -72,6 +77,55 @@ void removeOwnJournal(int dir, const std::string& journal) noexcept {
   }
 }
 
+// Whether `status` is a folder of the running user's own: a replacement's
+// temporary folder, when it has a temporary name.
+bool ownFolder(const struct stat& status) noexcept {
+  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+}
+
+// Whether the temporary folder just made, as opened, may take the temporary
+// file: one no one else can write to. In a folder others may write to,
+// another user may have swapped a folder of theirs in under its name. Where
+// no one else may write to the folder held, no one can have (and a file
+// system that keeps no owners or modes, such as a memory stick's, shows
+// them there as the folder's).
+bool temporaryFolderTaken(const struct stat& made, const struct stat& held) noexcept {
+  if (!S_ISDIR(made.st_mode)) return false;
+  if (!SharedFolder(held, TakenAs::BesideDesign)) return true;
+  return made.st_uid == ::geteuid() && (made.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// Removes the temporary folder `name` in the folder held as `dir` when it
+// is still the one `folder` describes; only an empty one goes.
+void removeFolderIfStill(int dir, const std::string& name, const struct stat& folder) noexcept {
+  if (stillNamed(dir, name, folder)) ::unlinkat(dir, name.c_str(), AT_REMOVEDIR);
+}
+
+// Removes what a killed writer left in its temporary folder `name` (the
+// writer's own, held as `dir`): the file in it when no writer holds it,
+// then the folder.
+void removeAbandonedFolder(int dir, const std::string& name) noexcept {
+  const int inside = ::openat(dir, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (inside < 0) return;
+  struct stat folder {};
+  struct stat named {};
+  if (::fstat(inside, &folder) == 0 && ownFolder(folder)) {
+    // Only the writer's own regular file is opened, as beside the folder.
+    const bool file = ::fstatat(inside, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ownRegularFile(named);
+    const int fd =
+        file ? ::openat(inside, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY) : -1;
+    struct stat opened {};
+    if (fd >= 0 && ::fstat(fd, &opened) == 0 && ownRegularFile(opened) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      removeIfStill(inside, name, opened);
+    }
+    if (fd >= 0) ::close(fd);
+    // A writer that has just made its folder has no file in it yet: it
+    // finds the folder gone and makes another.
+    removeFolderIfStill(dir, name, folder);
+  }
+  ::close(inside);
+}
+
 // Removes the leftover whose temporary name is `name` in the folder held as
 // `dir`, when it is the writer's own and no writer holds it.
 void removeIfAbandoned(int dir, const std::string& name) {
@@ -80,6 +134,10 @@ void removeIfAbandoned(int dir, const std::string& name) {
   if (::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0) {
     // A journal whose database is gone is what a killed writer left.
     if (errno == ENOENT) removeOwnJournal(dir, journal);
+    return;
+  }
+  if (ownFolder(named)) {
+    removeAbandonedFolder(dir, name);
     return;
   }
   // Only the writer's own regular files are opened: opening a device can
@@ -142,7 +200,11 @@ bool sweepDue(const struct stat& folder) noexcept {
   }
 }
 
+std::atomic<replacement_testing::AfterTemporaryMade> gAfterTemporaryMade{nullptr};
+
 }  // namespace
+
+void replacement_testing::SetAfterTemporaryMade(AfterTemporaryMade hook) noexcept { gAfterTemporaryMade = hook; }
 
 std::string TemporaryReplacementName(std::uint64_t number) {
   char digits[kTemporaryDigits + 1];
@@ -258,27 +320,60 @@ bool FileReplacement::Resolve() noexcept {
 }
 
 bool FileReplacement::CreateTemporary() noexcept {
+  // The temporary file is made in a folder of its own that no one else may
+  // write to, under the same name in it: in a folder others may write to,
+  // anyone may rename a file of theirs (or a hard link to another's) over a
+  // name there, but no one can put anything into that folder. The file is
+  // written, put in place and removed through descriptors held on it and
+  // its folder, so no name in the shared folder ever leads there.
   try {
+    struct stat held {};
+    if (::fstat(dir_, &held) != 0) {
+      Fail(ReplaceFailure::CannotCreate, errno);
+      return false;
+    }
     for (int attempt = 0; attempt < 64; ++attempt) {
       std::string name = TemporaryReplacementName(randomNumber());
-      const int fd = ::openat(dir_, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd < 0) {
+      if (::mkdirat(dir_, name.c_str(), 0700) != 0) {
         if (errno == EEXIST) continue;
         Fail(folderRefusal(errno) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, errno);
         return false;
       }
+      // Another user may have swapped a folder of theirs in already: it is
+      // left as it is, and another name tried.
+      const int inside = ::openat(dir_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      struct stat folder {};
+      if (inside < 0) continue;
+      if (::fstat(inside, &folder) != 0 || !temporaryFolderTaken(folder, held)) {
+        ::close(inside);
+        continue;
+      }
+      const int fd =
+          ::openat(inside, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       // Locked from the start; a file that another replacement removed as a
       // leftover in the moment before the lock was taken is given up.
       struct stat created {};
-      if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
-        ::close(fd);
+      const bool made = fd >= 0 && ::fstat(fd, &created) == 0;
+      if (!made || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &created) != 0 || created.st_nlink == 0) {
+        const int error = errno;
+        if (made) removeIfStill(inside, name, created);
+        if (fd >= 0) ::close(fd);
+        removeFolderIfStill(dir_, name, folder);
+        ::close(inside);
+        // The folder taken away by a sweep is tried again; a folder that
+        // takes no file is not.
+        if (fd < 0 && error != ENOENT) {
+          Fail(folderRefusal(error) ? ReplaceFailure::FolderNotWritable : ReplaceFailure::CannotCreate, error);
+          return false;
+        }
         continue;
       }
       fd_ = fd;
-      temporary_ = folderOf(target_) / name;
+      inside_ = inside;
+      temporary_ = folderOf(target_) / name / name;
       temporaryName_ = std::move(name);
-      struct stat folder {};
-      if (::fstat(dir_, &folder) != 0 || sweepDue(folder)) removeLeftoversIn(dir_);
+      if (sweepDue(held)) removeLeftoversIn(dir_);
+      if (const auto hook = gAfterTemporaryMade.load()) hook(dir_, temporaryName_.c_str(), name_.c_str());
       return true;
     }
     Fail(ReplaceFailure::CannotCreate, EEXIST);
@@ -302,6 +397,7 @@ FileReplacement::FileReplacement(FileReplacement&& other) noexcept
       temporaryName_(std::move(other.temporaryName_)),
       sharedFolder_(other.sharedFolder_),
       fd_(std::exchange(other.fd_, -1)),
+      inside_(std::exchange(other.inside_, -1)),
       existed_(other.existed_),
       mode_(other.mode_),
       owner_(other.owner_),
@@ -377,13 +473,14 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // under the temporary name, removed: renaming over the file would do the
   // same in one call, but some file systems then write the new file out at
   // once, which costs more than the whole write.
-  // Both names are in the folder held: no link or folder swapped in along
-  // the path since the walk can move the new file elsewhere.
+  // The new file leaves its own folder for the folder held: no link or
+  // folder swapped in along the path since the walk can move it elsewhere,
+  // and no file swapped in under a name can be moved in its place.
   bool placed = false;
-  if (existed_ && ::renameat2(dir_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
-    ::unlinkat(dir_, temporaryName_.c_str(), 0);
+  if (existed_ && ::renameat2(inside_, temporaryName_.c_str(), dir_, name_.c_str(), RENAME_EXCHANGE) == 0) {
+    ::unlinkat(inside_, temporaryName_.c_str(), 0);
     placed = true;
-  } else if (::renameat(dir_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
+  } else if (::renameat(inside_, temporaryName_.c_str(), dir_, name_.c_str()) == 0) {
     placed = true;
   } else {
     Fail(ReplaceFailure::CannotWrite, errno);
@@ -395,7 +492,7 @@ bool FileReplacement::Commit(bool durable) noexcept {
   // Closing gives up the lock; the file already stands under its name
   // (whatever close says, nothing could undo that now).
   ::close(std::exchange(fd_, -1));
-  temporaryName_.clear();
+  RemoveTemporaryFolder();
   CloseFolder();
   return true;
 }
@@ -430,11 +527,23 @@ void FileReplacement::KeepGroup() noexcept {
 
 void FileReplacement::Discard() noexcept {
   if (fd_ >= 0) {
-    ::unlinkat(dir_, temporaryName_.c_str(), 0);
+    // Only the writer can have put anything in its own folder.
+    ::unlinkat(inside_, temporaryName_.c_str(), 0);
     ::close(std::exchange(fd_, -1));
-    temporaryName_.clear();
   }
+  RemoveTemporaryFolder();
   CloseFolder();
+}
+
+void FileReplacement::RemoveTemporaryFolder() noexcept {
+  if (inside_ < 0) return;
+  // The folder is removed by its name in the folder held, only while that
+  // name still leads to it: another user may have renamed it away and put
+  // a folder of theirs there.
+  struct stat folder {};
+  if (::fstat(inside_, &folder) == 0) removeFolderIfStill(dir_, temporaryName_, folder);
+  ::close(std::exchange(inside_, -1));
+  temporaryName_.clear();
 }
 
 }  // namespace tavrox

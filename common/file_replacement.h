@@ -7,7 +7,8 @@
 // - The temporary name is short (".tolvane-" and 16 hexadecimal digits and
 //   ".tmp") whatever the length of the file's name, and its own to each
 //   replacement: two writers of one file both succeed, and the contents of
-//   the last to finish stand.
+//   the last to finish stand. It names a folder no one else may write to,
+//   and the temporary file in it.
 // - A writer holds a lock on its temporary file until it is done, so a
 //   temporary file whose lock is free is what a killed writer left behind;
 //   a replacement removes those of its writer's own in its folder, whatever
@@ -44,6 +45,12 @@
 // - In a folder that is not writable nothing is written and the
 //   replacement is refused with its own reason: writing the file in place
 //   would leave a half-written file behind whenever the write failed.
+// - Only the very file made is written, put in place or removed. In a
+//   folder others may write to, another user may rename a file of theirs
+//   (or a hard link to another's) over any name there; nothing can be put
+//   into the temporary folder, and the file is written, renamed and
+//   removed through descriptors held on it and on that folder. A folder
+//   swapped in under the temporary name is left as it is.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -87,12 +94,17 @@ class FileReplacement {
   // "cannot write <path>: <reason>", for a replacement that failed.
   [[nodiscard]] std::string message() const;
 
+  // The system's error number behind failure() (ENOSPC for a full disk).
+  [[nodiscard]] int error() const noexcept { return error_; }
+
   // The file whose contents are replaced (links resolved), and the
-  // temporary file, for writers that open it by name themselves (SQLite).
+  // temporary file, for words and tests: nothing is to be written through
+  // that name (see Write).
   [[nodiscard]] const std::filesystem::path& target() const noexcept { return target_; }
   [[nodiscard]] const std::filesystem::path& temporary() const noexcept { return temporary_; }
   // The folder the walk holds (an O_PATH descriptor, for *at calls) and the
-  // temporary file's name in it; -1 and empty once failed or done.
+  // temporary name in it (of the temporary folder, and of the file in
+  // that); -1 and empty once failed or done.
   [[nodiscard]] int folder() const noexcept { return dir_; }
   [[nodiscard]] const std::string& temporaryName() const noexcept { return temporaryName_; }
 
@@ -120,6 +132,8 @@ class FileReplacement {
   void KeepGroup() noexcept;
   void Fail(ReplaceFailure failure, int error) noexcept;
   void CloseFolder() noexcept;
+  // Removes the temporary folder, emptied, and lets go of it.
+  void RemoveTemporaryFolder() noexcept;
 
   std::filesystem::path requested_;
   std::filesystem::path target_;
@@ -130,6 +144,7 @@ class FileReplacement {
   std::string temporaryName_;
   bool sharedFolder_ = false;  // a folder shared for files taken as they stand
   int fd_ = -1;
+  int inside_ = -1;  // the temporary folder, held
   bool existed_ = false;
   std::uint32_t mode_ = 0;
   std::uint32_t owner_ = 0;
@@ -144,10 +159,20 @@ class FileReplacement {
 // "-journal" after it (what SQLite keeps beside a database written there).
 [[nodiscard]] bool IsTemporaryReplacementName(std::string_view name) noexcept;
 // Removes the temporary files of replacements in `folder` that no writer
-// holds any more, and their journals: only the running user's own regular
-// files, judged on the descriptor opened; links are never followed. Never
-// waits for a writer.
+// holds any more, with their folders, and their journals: only the running
+// user's own regular files and folders closed to others, judged on the
+// descriptor opened; links are never followed. Never waits for a writer.
 void RemoveLeftoverReplacements(const std::filesystem::path& folder) noexcept;
+
+namespace replacement_testing {
+// Called once a replacement has made and locked its temporary file, with the
+// folder held, the temporary name (of the temporary folder there) and the
+// name of the file replaced: tests put there what another user's program
+// may swap in at that moment.
+// Nothing is called when unset.
+using AfterTemporaryMade = void (*)(int folder, const char* temporaryName, const char* fileName);
+void SetAfterTemporaryMade(AfterTemporaryMade hook) noexcept;
+}  // namespace replacement_testing
 
 // While one lives, each folder is swept of leftovers at most once, by the
 // first replacement made in it: a job that writes several files into one

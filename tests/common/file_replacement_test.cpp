@@ -24,6 +24,7 @@
 #include "tests/support/hard_link.h"
 #include "tests/support/in_user_namespace.h"
 #include "tests/support/owned_entries.h"
+#include "tests/support/temporary_swaps.h"
 #include "tests/support/temp_folder.h"
 
 namespace tavrox {
@@ -493,6 +494,93 @@ TEST_F(SharedFolderLinkTest, AReplacedFileKeepsItsModeGroupAndOwnerOutsideAFolde
     EXPECT_EQ(status.st_uid, c.kept ? c.owner : 0u) << c.label;
     EXPECT_EQ(status.st_gid, c.kept ? c.group : ::getegid()) << c.label;
     EXPECT_EQ(status.st_mode & 07777, c.kept ? c.mode : 0644u) << c.label;
+  }
+}
+
+// Another user may rename anything in a team's folder, and in a folder
+// everyone may write to without the sticky bit; where the system lets
+// anyone link to a file, that includes a hard link to root's own. Nothing
+// they put under the temporary name, or in the temporary folder's place,
+// is written, put in place or removed: the new file goes where it belongs.
+TEST_F(SharedFolderLinkTest, WhatAnotherUserSwapsInForTheTemporaryFileIsNeverWrittenMovedOrRemoved) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+  const fs::path team = Folder("team", 02775);
+  ASSERT_EQ(::chown(team.c_str(), 0, kTeamGroup), 0);
+  ASSERT_EQ(::chmod(team.c_str(), 02775), 0);
+  const fs::path open = Folder("open", 0777);
+  const fs::path elsewhere = Folder("elsewhere", 0700);
+  using test_user::TemporarySwap;
+  struct Case {
+    const char* label;
+    fs::path written;
+    TemporarySwap swap;
+    bool allowed;  // the system lets the other user do it
+    bool commit;   // or discard
+  };
+  const std::vector<Case> cases = {
+      {"a member's file renamed over the temporary name", team / "Plant.sbck", TemporarySwap::OverTheName, false,
+       true},
+      {"a member's file renamed into the temporary folder", team / "Plant.sbck", TemporarySwap::IntoTheFolder, false,
+       true},
+      {"the temporary folder swapped for a member's", team / "Plant.sbck", TemporarySwap::FolderSwapped, true, true},
+      {"the same, given up", team / "Plant.sbck", TemporarySwap::FolderSwapped, true, false},
+      {"a link to root's file renamed over the temporary name", open / "Plant.sbck", TemporarySwap::OverTheName, false,
+       true},
+      {"a link to root's file renamed into the temporary folder", open / "Plant.sbck", TemporarySwap::IntoTheFolder,
+       false, true},
+      {"the temporary folder swapped for one holding a link to root's file", open / "Plant.sbck",
+       TemporarySwap::FolderSwapped, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const fs::path folder = c.written.parent_path();
+    Put(c.written, "earlier");
+    // The member's own file beside the output, or a hard link another user
+    // put there to root's own file elsewhere (root may link whatever
+    // fs.protected_hardlinks says).
+    const bool rootsFile = folder == open;
+    const fs::path theirs = folder / "Theirs.tvd";
+    const fs::path original = rootsFile ? elsewhere / "Secret.tvd" : theirs;
+    Put(original, "theirs");
+    ASSERT_EQ(::chown(original.c_str(), rootsFile ? 0 : kOtherUser, rootsFile ? 0 : kTeamGroup), 0);
+    ASSERT_EQ(::chmod(original.c_str(), 0600), 0);
+    if (rootsFile) {
+      ASSERT_EQ(::link(original.c_str(), theirs.c_str()), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(original.c_str(), &before), 0);
+
+    FileReplacement replacement(c.written);
+    ASSERT_TRUE(replacement.ok()) << replacement.message();
+    ASSERT_TRUE(replacement.Write(std::string_view("root's copy")));
+    const std::string temporaryName = replacement.temporaryName();
+    const bool allowed = test_user::trySwapAsAnotherUser(replacement.folder(), temporaryName, theirs, c.swap,
+                                                         kOtherUser, {kTeamGroup});
+    ASSERT_EQ(allowed, c.allowed);
+    if (c.commit) {
+      EXPECT_TRUE(replacement.Commit(false)) << replacement.message();
+    } else {
+      replacement.Discard();
+    }
+    EXPECT_EQ(Read(c.written), c.commit ? "root's copy" : "earlier");
+
+    // Their file is as they left it, where they put it.
+    const fs::path now = allowed ? test_user::swappedFile(folder, temporaryName, c.swap) : theirs;
+    struct stat after {};
+    ASSERT_EQ(::lstat(now.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(after.st_nlink, rootsFile ? 2u : 1u);
+    EXPECT_EQ(Read(now), "theirs");
+    if (!allowed) {
+      for (const std::string& name : Entries(folder)) {
+        EXPECT_FALSE(IsTemporaryReplacementName(name)) << name;
+      }
+    }
+    for (const std::string& name : Entries(folder)) fs::remove_all(folder / name);
+    fs::remove(original);
   }
 }
 

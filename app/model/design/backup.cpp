@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 
@@ -34,6 +37,18 @@ std::string fileNameSafe(std::string_view text) {
     if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7F) c = '_';
   }
   return safe;
+}
+
+// Why the copy's bytes could not be written: a full or failing disk in the
+// words SQLite's failures of the copy get (SQLite wrote them once),
+// anything else as the replacement tells it.
+std::string writeFailureWords(const tavrox::FileReplacement& replacement) {
+  switch (replacement.error()) {
+    case ENOSPC:
+    case EDQUOT: return std::string(texts::kBackupDiskFull);
+    case EIO: return std::string(texts::kBackupInputOutputError);
+    default: return replacement.message();
+  }
 }
 
 }  // namespace
@@ -73,22 +88,23 @@ std::optional<fs::path> backupDatabase(const fs::path& source, const fs::path& d
   // The copy is made under a temporary name and put into place (a file
   // replacement): a failed copy never touches an earlier backup of the same
   // name, and replacing one costs no journalling of its old pages. What a
-  // killed copy left is cleared by the next replacement in the folder.
+  // killed copy left is cleared by the next replacement in the folder. The
+  // copy is made in memory and written through the descriptor the
+  // replacement holds on the file it made: in a folder others may write
+  // to, a name can be made to lead to another user's file at any moment.
   tavrox::FileReplacement replacement(target);
   const auto failed = [&](const std::string& reason) {
-    // The copy keeps no journal (it is written with journalling off), so
-    // nothing of it stands beside the temporary file; a file under such a
-    // name in a shared folder may be another user's, and stays.
     replacement.Discard();
     return std::runtime_error(
         fmt::format("cannot back up {} to {}: {}", source.string(), target.string(), reason));
   };
   if (!replacement.ok()) throw failed(replacement.message());
   try {
-    DesignDatabase::copyFile(source, replacement.temporary());
+    DesignDatabase::copyImage(source, [&](std::span<const std::byte> bytes) { (void)replacement.Write(bytes); });
   } catch (const std::exception& failure) {
     throw failed(failureMessage(failure, kBackupFailureTexts));
   }
+  if (!replacement.ok()) throw failed(writeFailureWords(replacement));
   if (!replacement.Commit(mode == WriteMode::Durable)) throw failed(replacement.message());
   return target;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <system_error>
@@ -140,26 +141,38 @@ std::map<std::string, std::vector<std::string>, std::less<>> designTableColumns(
   return columns;
 }
 
-void copyThroughTheDoor(const fs::path& source, const fs::path& target) {
+void copyInMemory(const fs::path& source, const std::function<void(std::span<const std::byte>)>& take) {
   SQLite::Database from(sqliteFileName(source), SQLITE_OPEN_READONLY, DesignDatabase::kDefaultBusyTimeoutMs,
                         designFileDoor());
-  // The target is a file the caller has just made: by the time SQLite
-  // opens it by name, another user may have put something else under that
-  // name, which must then be the writer's own still.
-  SQLite::Database to(sqliteFileName(target), SQLITE_OPEN_READWRITE, DesignDatabase::kDefaultBusyTimeoutMs,
-                      ownFileDoor());
-  // A copy that only counts once it is renamed into place needs no journal
-  // of its own; a durable one is flushed once by its caller. The pages pass
-  // through once: neither side needs to keep them.
+  // The copy is a database of SQLite's memory VFS ("memdb"), whose pager
+  // writes it as it would an empty file: its bytes are those of a backup
+  // into one, header counters included. A name without a leading "/" keeps
+  // it this connection's own.
+  SQLite::Database to("backup", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, DesignDatabase::kDefaultBusyTimeoutMs,
+                      "memdb");
+  // That VFS caps a database at a size of its own; a design of any size is
+  // copied, as into a file.
+  sqlite3_int64 noLimit = std::numeric_limits<sqlite3_int64>::max();
+  sqlite3_file_control(to.getHandle(), "main", SQLITE_FCNTL_SIZE_LIMIT, &noLimit);
+  // A copy that only counts once it is written out needs no journal of its
+  // own. The pages pass through once: neither side needs to keep them
+  // beyond the copy itself.
   to.exec("PRAGMA journal_mode=OFF");
   to.exec("PRAGMA synchronous=OFF");
   from.exec("PRAGMA cache_size=-64");
   to.exec("PRAGMA cache_size=-64");
-  SQLite::Backup backup(to, "main", from, "main");
-  // One step copies every page; anything short of DONE (busy, locked, not
-  // a database) is a failed copy.
-  const int result = backup.executeStep(-1);
-  if (result != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(result), result);
+  {
+    SQLite::Backup backup(to, "main", from, "main");
+    // One step copies every page; anything short of DONE (busy, locked,
+    // not a database) is a failed copy.
+    const int result = backup.executeStep(-1);
+    if (result != SQLITE_DONE) throw SQLite::Exception(sqlite3_errstr(result), result);
+  }
+  // The copy's own bytes, not copied again: valid while `to` is open.
+  sqlite3_int64 size = 0;
+  const unsigned char* bytes = sqlite3_serialize(to.getHandle(), "main", &size, SQLITE_SERIALIZE_NOCOPY);
+  if (bytes == nullptr || size <= 0) throw SQLite::Exception(sqlite3_errstr(SQLITE_NOMEM), SQLITE_NOMEM);
+  take(std::as_bytes(std::span(bytes, static_cast<std::size_t>(size))));
 }
 
 }  // namespace
@@ -355,9 +368,9 @@ std::vector<std::uint8_t> DesignDatabase::image() {
   return copy;
 }
 
-void DesignDatabase::copyFile(const fs::path& source, const fs::path& target) {
+void DesignDatabase::copyImage(const fs::path& source, const std::function<void(std::span<const std::byte>)>& take) {
   try {
-    copyThroughTheDoor(source, target);
+    copyInMemory(source, take);
   } catch (const SQLite::Exception& failure) {
     if (const auto refusal = doorRefusalBehind(failure)) throw std::runtime_error(doorRefusalWords(*refusal));
     throw;

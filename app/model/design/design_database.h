@@ -8,8 +8,10 @@
 // Ids and flags (RegisterID, Attributes, ModbusFlags) are stored as signed
 // 32-bit integers, as files written by earlier versions hold them, and read
 // back as their low 32 bits; 0xEEEEEEEE and -286331154 are the same value.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -116,14 +118,14 @@ class DesignDatabase {
     return std::forward<Fn>(fn)();
   }
 
-  // Copies the whole database in the file source, page by page, into the
-  // existing file target. The copy is meant to count only once its caller
-  // puts it into place: it has no journal and is not synced here. Throws
-  // std::exception (busy, locked, not a database) when it is not complete.
-  // Where other users may write, the target must be the writer's own file
-  // still when SQLite opens it by name: anything else under the name is
-  // refused, in words, and left as it is.
-  static void copyFile(const std::filesystem::path& source, const std::filesystem::path& target);
+  // Copies the whole database in the file source, page by page, in memory,
+  // and hands `take` the copy's bytes: the very file SQLite's backup into a
+  // new empty file makes. No file is opened for the copy, so the caller
+  // writes it through a descriptor it holds, and nothing another user puts
+  // under a name receives it. Throws std::exception (busy, locked, not a
+  // database) when it is not complete, and passes on what `take` throws.
+  static void copyImage(const std::filesystem::path& source,
+                        const std::function<void(std::span<const std::byte>)>& take);
 
   // The whole database as it stands committed, read through SQLite: the
   // bytes of the file, or for a design in WAL mode what file and log hold

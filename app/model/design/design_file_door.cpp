@@ -240,8 +240,6 @@ const sqlite3_io_methods kDoorFileMethods = {
 
 // --- the door's own methods ---
 
-bool isOwnFileDoor(sqlite3_vfs* vfs);
-
 // The owner of the regular file `name` in `folder`, no link followed;
 // nothing for any other entry.
 std::optional<uid_t> regularFileOwner(int folder, const char* name) {
@@ -257,14 +255,14 @@ std::optional<uid_t> ownerInHeldFolder(const char* name) {
   return regularFileOwner(folder.fd, folder.name.c_str());
 }
 
-int doorOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int doorOpen(sqlite3_vfs* /*vfs*/, const char* name, sqlite3_file* file, int flags, int* outFlags) {
   auto* door = reinterpret_cast<DoorFile*>(file);
   door->base.pMethods = nullptr;
   door->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kDoorFileSize);
   door->designOwner = ::geteuid();
   OpenPurpose purpose;
   if ((flags & SQLITE_OPEN_MAIN_DB) != 0 && name != nullptr) {
-    purpose.entry = isOwnFileDoor(vfs) ? Entry::OwnFile : Entry::Design;
+    purpose.entry = Entry::Design;
   } else if ((flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_WAL)) != 0 && name != nullptr) {
     purpose.entry = Entry::BesideDesign;
     // SQLite names the design's own file for its journal and log.
@@ -388,9 +386,6 @@ int doorFullPathname(sqlite3_vfs* /*vfs*/, const char* name, int size, char* out
 }
 
 sqlite3_vfs gDesignFileDoor{};
-sqlite3_vfs gOwnFileDoor{};
-
-bool isOwnFileDoor(sqlite3_vfs* vfs) { return vfs == &gOwnFileDoor; }
 
 }  // namespace
 
@@ -400,31 +395,23 @@ void registerDesignFileDoor() {
     gUnix = sqlite3_vfs_find("unix");
     if (gUnix == nullptr) throw std::runtime_error("SQLite has no unix VFS");
     gSystemOpen = reinterpret_cast<SystemOpen>(gUnix->xGetSystemCall(gUnix, "open"));
-    for (sqlite3_vfs* door : {&gDesignFileDoor, &gOwnFileDoor}) {
-      *door = *gUnix;
-      door->pNext = nullptr;
-      door->szOsFile = static_cast<int>(kDoorFileSize) + gUnix->szOsFile;
-      door->zName = door == &gDesignFileDoor ? "tolvane-design" : "tolvane-own-file";
-      door->pAppData = nullptr;
-      door->xOpen = doorOpen;
-      door->xDelete = doorDelete;
-      door->xFullPathname = doorFullPathname;
-    }
+    gDesignFileDoor = *gUnix;
+    gDesignFileDoor.pNext = nullptr;
+    gDesignFileDoor.szOsFile = static_cast<int>(kDoorFileSize) + gUnix->szOsFile;
+    gDesignFileDoor.zName = "tolvane-design";
+    gDesignFileDoor.pAppData = nullptr;
+    gDesignFileDoor.xOpen = doorOpen;
+    gDesignFileDoor.xDelete = doorDelete;
+    gDesignFileDoor.xFullPathname = doorFullPathname;
     // Every unix VFS shares this call; it acts only inside the door.
     gUnix->xSetSystemCall(gUnix, "open", reinterpret_cast<sqlite3_syscall_ptr>(openThroughTheDoor));
     sqlite3_vfs_register(&gDesignFileDoor, 0);
-    sqlite3_vfs_register(&gOwnFileDoor, 0);
   });
 }
 
 const char* designFileDoor() {
   registerDesignFileDoor();
   return gDesignFileDoor.zName;
-}
-
-const char* ownFileDoor() {
-  registerDesignFileDoor();
-  return gOwnFileDoor.zName;
 }
 
 std::optional<DoorRefusal> takeDoorRefusal() noexcept { return std::exchange(tRefusal, std::nullopt); }

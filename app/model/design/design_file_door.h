@@ -2,8 +2,7 @@
 // The one door by which SQLite reaches the files of a design: an SQLite VFS
 // of the program's own over the system's ("unix"), through which every
 // connection of the program opens the design, its journal, write-ahead log
-// and index, and what the program has SQLite write for itself (a backup's
-// temporary file).
+// and index, and the temporary files SQLite makes for itself.
 //
 // SQLite opens these files by name, and not only when a design is opened:
 // it looks for a hot journal at the start of every read transaction, opens
@@ -20,7 +19,7 @@
 //   everyone or a group may write to one of the writer, the folder's owner
 //   or the design's owner (anyone may leave one there, and SQLite would
 //   roll it into the design or read its pages as the design's);
-// - a file the program made for itself: a regular file, and in a folder
+// - a file SQLite made for itself: a regular file, and in a folder
 //   everyone may write to the writer's own or the folder owner's;
 // - each of them, in a folder everyone or a group may write to, with no
 //   other name (a hard link): another user may have given there a file of
@@ -51,7 +50,7 @@ struct DoorRefusal {
   enum class Entry {
     Design,        // the design (or the path to it)
     BesideDesign,  // its journal, log or index
-    OwnFile,       // a file the program made for itself
+    OwnFile,       // a file SQLite made for itself
   };
   Kind kind = Kind::NotAFile;
   Entry entry = Entry::Design;
@@ -67,11 +66,9 @@ struct DoorRefusal {
 // nothing; throws when SQLite has no unix VFS.
 void registerDesignFileDoor();
 
-// The door's names for SQLite: the one for a design and what stands beside
-// it, and the one for a file the program has just made for itself, which
-// must still be the writer's own. Registers the door if nothing did yet.
+// The door's name for SQLite, for a design and what stands beside it.
+// Registers the door if nothing did yet.
 [[nodiscard]] const char* designFileDoor();
-[[nodiscard]] const char* ownFileDoor();
 
 // The door's last refusal in this thread, for the one who tells it (once);
 // nothing when it has taken a file since. Every file SQLite opens or

@@ -1,6 +1,17 @@
 #include "app/model/design/backup.h"
 #include "app/model/settings/recent_files.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +23,7 @@
 #include "tests/app/model/design/design_database_peer.h"
 #include "tests/local_time.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/temporary_swaps.h"
 
 namespace tolvane {
 namespace {
@@ -165,6 +177,152 @@ TEST_F(BackupTest, ACopyCutOffByAKilledRunIsClearedAndLongNamesWork) {
   EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
   EXPECT_FALSE(std::filesystem::exists(leftover));
   EXPECT_FALSE(std::filesystem::exists(leftover.string() + "-journal"));
+}
+
+// The bytes SQLite's online backup writes into a new empty file, with the
+// copy's settings: what backups of a design have always held.
+std::string backupIntoAnEmptyFile(const std::filesystem::path& source, const std::filesystem::path& scratch) {
+  testing::writeBytes(scratch, "");
+  {
+    SQLite::Database from(source.string(), SQLite::OPEN_READONLY);
+    SQLite::Database to(scratch.string(), SQLite::OPEN_READWRITE);
+    to.exec("PRAGMA journal_mode=OFF");
+    to.exec("PRAGMA synchronous=OFF");
+    SQLite::Backup backup(to, "main", from, "main");
+    EXPECT_EQ(backup.executeStep(-1), SQLITE_DONE);
+  }
+  return testing::readBytes(scratch);
+}
+
+TEST_F(BackupTest, TheCopyIsTheFileABackupIntoAnEmptyFileMakes) {
+  // Small pages, pages freed by a deletion, and a change still in the log
+  // of a design in WAL mode.
+  const auto smallPages = folder / "Small.tvd";
+  {
+    SQLite::Database db(smallPages.string(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec("PRAGMA page_size=1024");
+    for (std::string_view statement : designSchemaStatements()) db.exec(std::string(statement));
+    db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+            "INSERT INTO Modbus (ModbusID, RegisterName) SELECT i, hex(randomblob(40)) FROM n");
+    db.exec("DELETE FROM Modbus WHERE ModbusID % 3 = 0");
+  }
+  const auto logged = folder / "Logged.tvd";
+  std::filesystem::copy_file(design, logged);
+  SQLite::Database writer(logged.string(), SQLite::OPEN_READWRITE);
+  writer.exec("PRAGMA journal_mode=WAL");
+  writer.exec("PRAGMA wal_autocheckpoint=0");
+  writer.exec("UPDATE Settings SET Value = 'Logged' WHERE Field = 'MapName'");
+  ASSERT_TRUE(std::filesystem::exists(logged.string() + "-wal"));
+
+  for (const auto& source : {design, smallPages, logged}) {
+    SCOPED_TRACE(source.filename().string());
+    const auto target = folder / "Copy.sbck";
+    ASSERT_EQ(backupDatabase(source, target, "", false), target);
+    const std::string copy = testing::readBytes(target);
+    const std::string expected = backupIntoAnEmptyFile(source, folder / "Expected.sbck");
+    ASSERT_EQ(copy.size(), expected.size());
+    EXPECT_TRUE(copy == expected) << "the copies differ first at byte "
+                                  << std::distance(copy.begin(), std::mismatch(copy.begin(), copy.end(),
+                                                                               expected.begin()).first);
+  }
+}
+
+// What another user of the folder does the moment the copy's temporary
+// file is made: puts a design of theirs, or a hard link to root's own, under
+// the temporary name, or in the temporary folder's place (test_user).
+struct CopySwap {
+  std::filesystem::path theirs;
+  test_user::TemporarySwap swap;
+  uid_t user;
+  gid_t group;
+  std::string temporaryName;
+  bool allowed = false;
+};
+CopySwap* gCopySwap = nullptr;
+
+void swapAtTheCopysTemporaryFile(int folder, const char* temporaryName, const char* /*fileName*/) {
+  CopySwap* swap = std::exchange(gCopySwap, nullptr);
+  if (swap == nullptr) return;
+  swap->temporaryName = temporaryName;
+  swap->allowed =
+      test_user::trySwapAsAnotherUser(folder, temporaryName, swap->theirs, swap->swap, swap->user, {swap->group});
+}
+
+TEST_F(BackupTest, TheCopyGoesOnlyIntoTheFileItMade) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  constexpr uid_t kMember = test_user::kOrdinaryUser;
+  constexpr gid_t kTeam = 4322;
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  const auto makeFolder = [&](const char* name, gid_t group, mode_t mode) {
+    const auto made = folder / name;
+    std::filesystem::create_directory(made);
+    EXPECT_EQ(::chown(made.c_str(), 0, group), 0);
+    EXPECT_EQ(::chmod(made.c_str(), mode), 0);
+    return made;
+  };
+  const auto team = makeFolder("team", kTeam, 02775);
+  const auto open = makeFolder("open", 0, 0777);
+  const auto elsewhere = makeFolder("elsewhere", 0, 0700);
+  using test_user::TemporarySwap;
+  struct Case {
+    const char* label;
+    std::filesystem::path folder;
+    TemporarySwap swap;
+  };
+  const Case cases[] = {
+      {"a member's design renamed over the temporary name in a team's folder", team, TemporarySwap::OverTheName},
+      {"the temporary folder swapped for a member's holding their design", team, TemporarySwap::FolderSwapped},
+      {"a link to root's own design renamed over the temporary name", open, TemporarySwap::OverTheName},
+      {"the temporary folder swapped for one holding a link to root's own design", open,
+       TemporarySwap::FolderSwapped},
+  };
+  tavrox::replacement_testing::SetAfterTemporaryMade(swapAtTheCopysTemporaryFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    // The member's design beside the copy, or a hard link another user put
+    // there to root's own (root may link whatever fs.protected_hardlinks says).
+    const bool rootsFile = c.folder == open;
+    const auto theirs = c.folder / "Theirs.tvd";
+    const auto original = rootsFile ? elsewhere / "Secret.tvd" : theirs;
+    std::filesystem::copy_file(design, original);
+    {
+      DesignDatabase database;
+      database.open(original);
+      database.setSetting("MapName", "Theirs");
+    }
+    ASSERT_EQ(::chown(original.c_str(), rootsFile ? 0 : kMember, rootsFile ? 0 : kTeam), 0);
+    ASSERT_EQ(::chmod(original.c_str(), 0600), 0);
+    if (rootsFile) {
+      ASSERT_EQ(::link(original.c_str(), theirs.c_str()), 0);
+    }
+    const std::string theirBytes = testing::readBytes(original);
+    struct stat before {};
+    ASSERT_EQ(::stat(original.c_str(), &before), 0);
+
+    CopySwap swap{theirs, c.swap, kMember, kTeam, {}, false};
+    gCopySwap = &swap;
+    const auto written = backupDatabase(design, c.folder / "Plant.tvd", "3.538", true, at(2024, 3, 15, 14, 30));
+    ASSERT_FALSE(swap.temporaryName.empty()) << "no temporary file was made";
+    EXPECT_EQ(swap.allowed, c.swap == TemporarySwap::FolderSwapped);
+
+    // The copy is the design's, and theirs is as they left it, where they put it.
+    ASSERT_EQ(written, c.folder / "Plant_20240315_1430_3.538.sbck");
+    {
+      DesignDatabase copy;
+      copy.open(*written);
+      EXPECT_EQ(copy.setting("MapName"), std::optional<std::string>("Plant"));
+    }
+    const auto now = swap.allowed ? test_user::swappedFile(c.folder, swap.temporaryName, c.swap) : theirs;
+    struct stat after {};
+    ASSERT_EQ(::lstat(now.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_mode & 07777, 0600u);
+    EXPECT_EQ(testing::readBytes(now), theirBytes);
+    for (const auto& entry : std::filesystem::directory_iterator(c.folder)) std::filesystem::remove_all(entry);
+    std::filesystem::remove(original);
+  }
+  tavrox::replacement_testing::SetAfterTemporaryMade(nullptr);
 }
 
 // Relative names that look like SQLite URIs still name plain files.

@@ -377,10 +377,10 @@ TEST_F(DesignFileDoorTest, ADesignReachedThroughAnotherUsersLinkIsRefused) {
   }
 }
 
-// The backup's temporary file is opened by SQLite by name after it was
-// made: another user's program that renames it away and puts a link under
-// its name (a folder everyone may write to, without the sticky bit) never
-// leads the copy into the file the link names.
+// Another user's program that renames the backup's temporary file (its
+// folder) away the moment it is made and puts a link under its name (a
+// folder everyone may write to, without the sticky bit) never leads the
+// copy into the file the link names.
 TEST_F(DesignFileDoorTest, ALinkSwappedInForTheBackupsTemporaryFileIsNeverWrittenThrough) {
   const fs::path privateFolder = folder / "private";
   fs::create_directory(privateFolder);
@@ -469,7 +469,6 @@ int refusedAs(DoorRefusal::Kind kind) { return 1 + static_cast<int>(kind); }
 TEST(DesignFileDoorRegistration, TheProgramStartCallRegistersTheDoor) {
   registerDesignFileDoor();
   EXPECT_NE(sqlite3_vfs_find("tolvane-design"), nullptr);
-  EXPECT_NE(sqlite3_vfs_find("tolvane-own-file"), nullptr);
   registerDesignFileDoor();  // again: nothing more
   TempFolder folder;
   const fs::path fifo = folder / "Pipe.tvd";
@@ -721,16 +720,6 @@ TEST_F(DesignFileDoorTest, AFileWithAnotherNameUnderTheDesignsOrItsFilesNamesIsR
     }
   }
   RecordProperty("names planted by the other user", plantedByTheUser);
-
-  // A file the program made for itself (a backup's temporary file) swapped
-  // for another name of root's design.
-  shareFolder(0777);
-  const fs::path temporary = shared / ".tolvane-0123456789abcdef.tmp";
-  test_user::plantHardLink(secret, temporary, kOther);
-  EXPECT_EQ(doorOutcome(temporary, SQLITE_OPEN_READWRITE, "UPDATE Settings SET Value = 'Copied over'", ownFileDoor()),
-            refusedAs(DoorRefusal::Kind::FileWithOtherName));
-  EXPECT_EQ(readBytes(secret), secretBytes);
-  fs::remove(temporary);
 
   // Where only its owner writes, a design with another name is the user's
   // to open under either.

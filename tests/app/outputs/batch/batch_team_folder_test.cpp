@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@
 #include <gtest/gtest.h>
 
 #include "batch_fixture.h"
+#include "common/file_replacement.h"
 #include "examples/example_design.h"
 #include "tests/support/as_another_user.h"
 #include "tests/support/hard_link.h"
+#include "tests/support/temporary_swaps.h"
 #include "tests/support/temp_folder.h"
 
 namespace tolvane::batch_testing {
@@ -347,6 +350,82 @@ TEST_F(TeamFolderJob, AnOutputsNameGivenToRootsPrivateFileIsReplacedAndTheFileKe
     EXPECT_EQ(status.st_nlink, 1u);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
   }
+// A member's program acts the moment the temporary file of one of the
+// job's outputs is made (a member may rename anything in the team's
+// folder): renames a database of the member's own (0600) over the
+// temporary name, or takes the temporary folder away and puts one of the
+// member's holding that database there. That file is written, renamed and
+// removed by no one but the member, and the job writes its outputs.
+struct MembersSwap {
+  fs::path theirs;
+  std::string onlyInto;  // the end of the name of the output whose temporary file it aims at
+  test_user::TemporarySwap swap;
+  fs::path swappedTo;    // where their file stands after the swap
+};
+MembersSwap* gMembersSwap = nullptr;
+
+void swapAtAnOutputsTemporaryFile(int folder, const char* temporaryName, const char* fileName) {
+  MembersSwap* swap = gMembersSwap;
+  if (swap == nullptr || !std::string_view(fileName).ends_with(swap->onlyInto)) return;
+  gMembersSwap = nullptr;
+  const bool allowed =
+      test_user::trySwapAsAnotherUser(folder, temporaryName, swap->theirs, swap->swap, kMember, {kTeam});
+  swap->swappedTo =
+      allowed ? test_user::swappedFile(swap->theirs.parent_path(), temporaryName, swap->swap) : swap->theirs;
+}
+
+TEST_F(TeamFolderJob, WhatAMemberSwapsInForAnOutputsTemporaryFileIsNeverWrittenMovedOrRemoved) {
+  using test_user::TemporarySwap;
+  struct Case {
+    const char* label;
+    const char* onlyInto;
+    TemporarySwap swap;
+  };
+  const Case cases[] = {
+      {"the backup's, over its name", ".sbck", TemporarySwap::OverTheName},
+      {"the backup's, its folder swapped", ".sbck", TemporarySwap::FolderSwapped},
+      {"the manual's, over its name", "_Manual.html", TemporarySwap::OverTheName},
+      {"the manual's, its folder swapped", "_Manual.html", TemporarySwap::FolderSwapped},
+  };
+  tavrox::replacement_testing::SetAfterTemporaryMade(swapAtAnOutputsTemporaryFile);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    MembersSwap swap{Path("Theirs.tvd"), c.onlyInto, c.swap, {}};
+    example::createExampleDesign(swap.theirs, "3.538", "TavroCG2");
+    ASSERT_EQ(::chown(swap.theirs.c_str(), kMember, kTeam), 0);
+    ASSERT_EQ(::chmod(swap.theirs.c_str(), 0600), 0);
+    const std::string theirBytes = ReadBytes(swap.theirs);
+    const struct stat theirStatus = StatusOf(swap.theirs);
+    const auto job = Job();
+
+    gMembersSwap = &swap;
+    EXPECT_EQ(Run(job), 0) << console_.text();
+    gMembersSwap = nullptr;
+
+    ASSERT_FALSE(swap.swappedTo.empty()) << "no temporary file was aimed at";
+    EXPECT_EQ(swap.swappedTo == swap.theirs, c.swap == TemporarySwap::OverTheName) << "what the system allowed";
+    EXPECT_THAT(console_.text(), ::testing::EndsWith("\nStatus: Success\n"));
+    const struct stat status = StatusOf(swap.swappedTo);
+    EXPECT_EQ(status.st_ino, theirStatus.st_ino);
+    EXPECT_EQ(status.st_uid, kMember);
+    EXPECT_EQ(status.st_gid, kTeam);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    EXPECT_EQ(ReadBytes(swap.swappedTo), theirBytes);
+    EXPECT_THAT(ReadBytes(Path("NorthField_Manual.html")), ::testing::HasSubstr("<html"));
+    {
+      SQLite::Database copy(Path("NorthField_20240315_1430_3.538.sbck").string(), SQLite::OPEN_READONLY);
+      EXPECT_EQ(copy.execAndGet("SELECT Value FROM Settings WHERE Field = 'MapName'").getString(),
+                "North Field Meter Station");
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path() == swap.swappedTo || !entry.is_regular_file()) continue;
+      EXPECT_NE(StatusOf(entry.path()).st_ino, theirStatus.st_ino) << entry.path();
+    }
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.is_directory() || entry.path() == swap.swappedTo) fs::remove_all(entry.path());
+    }
+  }
+  tavrox::replacement_testing::SetAfterTemporaryMade(nullptr);
 }
 
 }  // namespace
