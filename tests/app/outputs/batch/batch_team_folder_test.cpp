@@ -350,6 +350,8 @@ TEST_F(TeamFolderJob, AnOutputsNameGivenToRootsPrivateFileIsReplacedAndTheFileKe
     EXPECT_EQ(status.st_nlink, 1u);
     EXPECT_EQ(status.st_mode & 07777, 0600u);
   }
+}
+
 // A member's program acts the moment the temporary file of one of the
 // job's outputs is made (a member may rename anything in the team's
 // folder): renames a database of the member's own (0600) over the
