@@ -108,7 +108,9 @@ void DesignSession::refreshCounts() {
     // The version first: a commit of another window while the rest is read
     // moves it past the one kept, and is shown at the next check.
     dataVersion = database_.dataVersion();
-    rows = database_.groups();
+    // The names as far as a view shows them: any other change of them
+    // moves the data version.
+    rows = database_.groups(TextExtent::Shown);
     recordsUsed = database_.countRegisters();
   }
   state_.usedStartingAddresses = usedStartingAddresses(rows);
@@ -139,7 +141,7 @@ bool DesignSession::changedSinceLastRead() {
   // The data version catches what keeps the counts, a register's name or
   // units among them.
   return database_.dataVersion() != dataVersionRead_ || database_.countRegisters() != state_.recordsUsed ||
-         !std::ranges::equal(database_.groups(), groupsRead_, sameGroup);
+         !std::ranges::equal(database_.groups(TextExtent::Shown), groupsRead_, sameGroup);
 }
 
 void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
@@ -529,16 +531,16 @@ void DesignSession::setMapName(const std::string& mapName) {
 
 // --- groups and registers ---
 
-std::vector<GroupRow> DesignSession::groups() {
-  return state_.databaseOpen ? database_.groups() : std::vector<GroupRow>{};
+std::vector<GroupRow> DesignSession::groups(TextExtent texts) {
+  return state_.databaseOpen ? database_.groups(texts) : std::vector<GroupRow>{};
 }
 
-std::optional<GroupRow> DesignSession::group(std::int64_t blockId) {
-  return state_.databaseOpen ? database_.group(blockId) : std::nullopt;
+std::optional<GroupRow> DesignSession::group(std::int64_t blockId, TextExtent texts) {
+  return state_.databaseOpen ? database_.group(blockId, texts) : std::nullopt;
 }
 
-std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
-  return state_.databaseOpen ? database_.registers(blockId) : std::vector<RegisterRow>{};
+std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId, TextExtent texts) {
+  return state_.databaseOpen ? database_.registers(blockId, texts) : std::vector<RegisterRow>{};
 }
 
 std::int64_t DesignSession::addGroup() {
@@ -549,7 +551,7 @@ std::int64_t DesignSession::addGroup() {
   storeChange([&] {
     // The groups as the design holds them now, not as this window last saw
     // them: another window may have added some meanwhile, up to the limit.
-    const std::vector<GroupRow> rows = database_.groups();
+    const std::vector<GroupRow> rows = database_.groups(TextExtent::Shown);
     if (rows.size() >= kMaxGroups) throw DesignChangedElsewhere(std::string(texts::kGroupLimitReached));
     const UsedStartingAddresses used = usedStartingAddresses(rows);
     const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
@@ -594,7 +596,7 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
     GroupRow row = storedGroup(blockId);
     // Compared with the addresses the design holds now (another window may
     // have taken one meanwhile); the group's own is no error.
-    const UsedStartingAddresses used = usedStartingAddresses(database_.groups());
+    const UsedStartingAddresses used = usedStartingAddresses(database_.groups(TextExtent::Shown));
     // A group whose address is not a number has none to type again.
     const std::optional<std::int64_t> current =
         row.addressNotANumber ? std::nullopt : std::optional<std::int64_t>(row.startingAddress);
@@ -657,7 +659,7 @@ void DesignSession::applyDefaultUnitsToAllGroups() {
   const RegisterClasses& classes = registerClasses();
   storeChange([&] {
     requireStoredTarget(database_, state_);
-    for (const GroupRow& row : database_.groups()) {
+    for (const GroupRow& row : database_.groups(TextExtent::Shown)) {
       tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
     }
     return RowsWritten{.registers = true};
@@ -746,14 +748,22 @@ std::string DesignSession::statusText() const {
 }
 
 ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId) {
+  // Only the numbers of each register count here: its texts are not read whole.
+  const std::vector<RegisterRow> rows =
+      state_.databaseOpen && focusedBlockId ? database_.registers(*focusedBlockId, TextExtent::Shown)
+                                            : std::vector<RegisterRow>{};
+  return actionStates(focusedBlockId, rows);
+}
+
+ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId,
+                                         std::span<const RegisterRow> focusedGroupRegisters) const {
   WindowFacts facts;
   facts.databaseOpen = state_.databaseOpen;
   facts.groupCount = groupCount_;
   facts.recordsUsed = state_.recordsUsed;
   if (state_.databaseOpen && focusedBlockId) {
-    const std::vector<RegisterRow> rows = database_.registers(*focusedBlockId);
-    facts.focusedGroupRegisters = rows.size();
-    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(rows);
+    facts.focusedGroupRegisters = focusedGroupRegisters.size();
+    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(focusedGroupRegisters);
   }
   return tolvane::actionStates(facts);
 }

@@ -1,8 +1,8 @@
 // Designs whose texts are far longer than any field: a group name, a
-// register name, a tag, a unit text and the map name of 1 MB each, and a
-// firmware text of 10 MB. The window shows and edits at most what its
-// fields can show, never the whole text, and the design keeps what it holds
-// until the user changes it.
+// register name, a tag, a unit text, the map name and a firmware text of
+// 10 MB each. The window shows and edits at most what its fields can show,
+// never the whole text, reads a group's registers once per action, and the
+// design keeps what it holds until the user changes it.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -36,19 +36,17 @@ namespace {
 
 using testing::qtPath;
 
-// A text of that many bytes, all the letter. A megabyte is thousands of
-// times what a field shows; the window reads each register's texts whole
-// several times per action, so that larger texts only make the tests slow.
-const std::string& hugeText(char letter, std::size_t bytes = std::size_t{1} << 20) {
+// A text of that many bytes, all the letter: thousands of times what a
+// field shows.
+const std::string& hugeText(char letter, std::size_t bytes = std::size_t{10} << 20) {
   static std::map<std::pair<char, std::size_t>, std::string> texts;
   std::string& text = texts[{letter, bytes}];
   if (text.empty()) text.assign(bytes, letter);
   return text;
 }
 
-// The firmware text is read once per design and shown in the status line
-// and messages: its own test keeps it at ten megabytes.
-const std::string& hugeFirmware() { return hugeText('9', std::size_t{10} << 20); }
+// The firmware text is shown in the status line and messages.
+const std::string& hugeFirmware() { return hugeText('9'); }
 
 // No text a window shows comes near the size of the design's texts.
 constexpr qsizetype kFarBelowTheTexts = 4096;
