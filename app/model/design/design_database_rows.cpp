@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database_internal.h"
@@ -25,6 +27,8 @@ namespace {
   "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, " \
   "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig"
 constexpr const char* kSelectRegisterByRowid = "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus WHERE rowid = ?";
+// The table's own order: SQLite sorts nothing for it.
+constexpr const char* kSelectAllRegistersByRowid = "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus ORDER BY rowid";
 #undef TOLVANE_REGISTER_COLUMNS
 constexpr const char* kSelectRegisterKeysOfGroup =
     "SELECT rowid FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid";
@@ -323,14 +327,24 @@ std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId, TextExt
 }
 
 std::vector<RegisterRow> DesignDatabase::allRegisters() {
-  // Sized once: growing a vector of some ten thousand rows step by step
-  // moves every row several times and touches fresh memory each time.
-  std::vector<RegisterRow> rows;
-  rows.reserve(countRegisters());
+  requireOpen();
   RowStatement keys(db_->getHandle(), kSelectAllRegisterKeys);
-  RowStatement registerByKey(db_->getHandle(), kSelectRegisterByRowid);
-  readInKeyOrder(keys, registerByKey, rows,
-                 [](const RowStatement& row) { return readRegister(row, TextExtent::Whole); });
+  if (!keys.step()) return {};
+  // Every row is wanted: one walk of the table, while the ordered keys
+  // hold the read, costs less than a look-up by key for each. Sized once:
+  // growing a vector of some ten thousand rows step by step moves every
+  // row several times and touches fresh memory each time.
+  std::vector<RegisterRow> byRowid;
+  byRowid.reserve(countRegisters());
+  RowStatement walk(db_->getHandle(), kSelectAllRegistersByRowid);
+  while (walk.step()) byRowid.push_back(readRegister(walk, TextExtent::Whole));
+  std::vector<RegisterRow> rows;
+  rows.reserve(byRowid.size());
+  do {
+    const std::int64_t rowId = keys.integer(0);
+    const auto found = std::ranges::lower_bound(byRowid, rowId, {}, &RegisterRow::rowId);
+    if (found != byRowid.end() && found->rowId == rowId) rows.push_back(std::move(*found));
+  } while (keys.step());
   return rows;
 }
 
