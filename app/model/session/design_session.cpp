@@ -736,9 +736,9 @@ TargetView DesignSession::targetView() const {
           newerFirmwareNoteVisible(state_.deviceModelName, state_.firmwareVersion, library_)};
 }
 
-std::string DesignSession::mapTitle() const {
+std::string_view DesignSession::mapTitle() const {
   // A design that failed to open, or was closed, leaves no name behind.
-  if (!state_.databaseOpen || state_.mapName.empty()) return std::string(texts::kNoMapLoaded);
+  if (!state_.databaseOpen || state_.mapName.empty()) return texts::kNoMapLoaded;
   return state_.mapName;
 }
 

@@ -289,8 +289,9 @@ class DesignSession {
   // --- what the window shows ---
   [[nodiscard]] GroupCountView groupCountView() const;
   [[nodiscard]] TargetView targetView() const;
-  // The map name, or "<No Map Loaded>" before any.
-  [[nodiscard]] std::string mapTitle() const;
+  // The map name, or "<No Map Loaded>" before any; it holds until the
+  // session next changes. A view, not a copy: a name may be megabytes long.
+  [[nodiscard]] std::string_view mapTitle() const;
   // "Current File: " and the path of the last open; empty before any.
   [[nodiscard]] std::string statusText() const;
   // The enable state of every command with the given group focused.
