@@ -151,9 +151,9 @@ GroupRow readGroup(const RowStatement& query, TextExtent extent) {
     group.startingAddress = query.integer(2);
   } else {
     // Read as 0 it would pass for an address and make the group overlap
-    // the others. Kept whole: the group keeps it until given an address.
+    // the others.
     group.startingAddress = kNotANumberAddress;
-    group.addressNotANumber = query.text(2, TextExtent::Whole);
+    group.addressNotANumber = query.text(2, extent);
   }
   group.dataType = query.integer32(3);
   group.isOverlapping = boolean(query, 4);
