@@ -389,7 +389,11 @@ void TMainForm::refreshActionStates() {
   if (progress_->busy()) return;
   ActionStates states;
   try {
-    states = session_.actionStates(focusedGroup_);
+    // The registers grid has just read the focused group's registers: they
+    // are not read again.
+    states = registersModel_->group() == focusedGroup_
+                 ? session_.actionStates(focusedGroup_, registersModel_->registers())
+                 : session_.actionStates(focusedGroup_);
   } catch (const std::exception&) {
     // The design cannot be read just now: the commands stay as they were.
     return;

@@ -147,7 +147,8 @@ RetargetOutcome retargetDesign(RetargetContext& context, const std::string& firm
     std::vector<const RegisterRow*> changedRows;
     {
       ProgressScope progress(context.progress, rows.size());
-      for (const GroupRow& group : database.groups()) {
+      // The groups give the order alone: their names are not read whole.
+      for (const GroupRow& group : database.groups(TextExtent::Shown)) {
         const auto members = rowsOfGroup.find(group.blockId);
         if (members == rowsOfGroup.end()) continue;
         ElementIndexer indexer;

@@ -140,9 +140,10 @@ class DesignDatabase {
   void setSetting(std::string_view field, std::string_view value);
   [[nodiscard]] std::vector<SettingRow> settings();
 
-  // Groups in index order (StartingAddress, then BlockID).
-  [[nodiscard]] std::vector<GroupRow> groups();
-  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId);
+  // Groups in index order (StartingAddress, then BlockID); a view reads
+  // them with TextExtent::Shown (see TextExtent).
+  [[nodiscard]] std::vector<GroupRow> groups(TextExtent texts = TextExtent::Whole);
+  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId, TextExtent texts = TextExtent::Whole);
   // Returns the new BlockID.
   std::int64_t insertGroup(const GroupRow& group);
   // Stores the row; a starting address that is not a number is left as
@@ -155,9 +156,9 @@ class DesignDatabase {
   [[nodiscard]] std::unordered_map<std::int64_t, std::size_t> registerCountsByGroup();
 
   // Registers of one group in ModbusID order (rowid breaks ties).
-  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);
+  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId, TextExtent texts = TextExtent::Whole);
   // Every register row, by BlockID, ModbusID and rowid.
-  [[nodiscard]] std::vector<RegisterRow> allRegisters();
+  [[nodiscard]] std::vector<RegisterRow> allRegisters(TextExtent texts = TextExtent::Whole);
   // Returns the new row's rowid.
   std::int64_t insertRegister(const RegisterRow& row);
   // Writes every column of the row identified by row.rowId.

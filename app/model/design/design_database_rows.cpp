@@ -3,9 +3,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <SQLiteCpp/SQLiteCpp.h>
 
 #include "app/model/design/design_database_internal.h"
+#include "app/model/design/register_fields.h"
 #include "app/model/support/text_encoding.h"
 
 namespace tolvane {
@@ -15,97 +18,147 @@ using design_internal::StatementUse;
 
 namespace {
 
+// Ordered reads take two steps: the ordered query reads only the rows'
+// keys, and each row is then read by its key. SQLite's sorter copies every
+// column a query returns, a design's texts of megabytes included, several
+// times over; keys cost it nothing. The rows are read while the ordered
+// query still runs, so that keys and rows come from one read of the design.
 #define TOLVANE_REGISTER_COLUMNS                                                                  \
   "rowid, BlockID, ModbusID, RegisterID, RegisterStr, TagIDStr, RegisterName, FWRegisterName, " \
   "Attributes, ModbusFlags, DataType, UnitStr, RW, Size, UnitConfig"
-constexpr const char* kSelectRegistersOfGroup =
-    "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid";
-constexpr const char* kSelectAllRegisters =
-    "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus ORDER BY BlockID, ModbusID, rowid";
+constexpr const char* kSelectRegisterByRowid = "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus WHERE rowid = ?";
+// The table's own order: SQLite sorts nothing for it.
+constexpr const char* kSelectAllRegistersByRowid = "SELECT " TOLVANE_REGISTER_COLUMNS " FROM Modbus ORDER BY rowid";
 #undef TOLVANE_REGISTER_COLUMNS
+constexpr const char* kSelectRegisterKeysOfGroup =
+    "SELECT rowid FROM Modbus WHERE BlockID = ? ORDER BY ModbusID, rowid";
+constexpr const char* kSelectAllRegisterKeys = "SELECT rowid FROM Modbus ORDER BY BlockID, ModbusID, rowid";
+constexpr const char* kSelectGroupByRowid =
+    "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks WHERE rowid = ?";
+constexpr const char* kSelectGroupKeys = "SELECT rowid FROM Blocks ORDER BY StartingAddress, BlockID";
+constexpr const char* kSelectGroupByBlockId =
+    "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks WHERE BlockID = ?";
 
-// Both read a column with as few calls into SQLite as it takes (every call
+// Reads a column with as few calls into SQLite as it takes (every call
 // takes the connection's lock) and without an intermediate copy: a NULL
-// reads as an empty text and as 0.
+// reads as an empty text.
 std::string text(const SQLite::Column& column) {
   const char* bytes = column.getText();
   return decodeLegacyText(std::string_view(bytes, static_cast<std::size_t>(column.getBytes())));
 }
 
-std::int64_t integer(const SQLite::Column& column) { return column.getInt64(); }
-
-std::int32_t integer32(const SQLite::Column& column) {
-  return static_cast<std::int32_t>(fromStoredInt(integer(column)));
+// The start of a stored text, as a view shows it: the first kShownTextChars
+// characters. Whether the text is UTF-8 or older 8-bit text is told by the
+// whole of it, as a whole read tells it.
+std::string shownStart(std::string_view stored) {
+  if (isValidUtf8(stored)) return std::string(cutToCodePoints(stored, kShownTextChars));
+  return cp1252ToUtf8(stored.substr(0, kShownTextChars));
 }
 
-// BOOLEAN columns hold 0/1, 'true'/'false' (the column default) or NULL.
-std::optional<bool> boolean(const SQLite::Column& column) {
-  if (column.isNull()) return std::nullopt;
-  if (column.isInteger() || column.isFloat()) return column.getInt64() != 0;
-  const std::string value = column.getString();
-  if (equalsIgnoringCase(value, "true")) return true;
-  if (equalsIgnoringCase(value, "false") || value.empty()) return false;
-  return value != "0";
-}
-
-// Register rows come by the thousand, fifteen columns each: they are read
-// with SQLite's own column calls on a statement of their own.
-class RegisterQuery {
+// One statement on SQLite's own calls: rows come by the thousand, fifteen
+// columns each.
+class RowStatement {
  public:
-  RegisterQuery(sqlite3* db, const char* sql) : db_(db) {
+  RowStatement(sqlite3* db, const char* sql) : db_(db) {
     const int result = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
     if (result != SQLITE_OK) throw SQLite::Exception(db, result);
   }
-  ~RegisterQuery() { sqlite3_finalize(statement_); }
-  RegisterQuery(const RegisterQuery&) = delete;
-  RegisterQuery& operator=(const RegisterQuery&) = delete;
+  ~RowStatement() { sqlite3_finalize(statement_); }
+  RowStatement(const RowStatement&) = delete;
+  RowStatement& operator=(const RowStatement&) = delete;
 
   void bind(int index, std::int64_t value) {
     const int result = sqlite3_bind_int64(statement_, index, value);
     if (result != SQLITE_OK) throw SQLite::Exception(db_, result);
   }
-
-  // Appends every row of the query to rows.
-  void readAll(std::vector<RegisterRow>& rows) {
-    int result;
-    while ((result = sqlite3_step(statement_)) == SQLITE_ROW) rows.push_back(row());
+  // Whether a row came; false when the rows are done.
+  bool step() {
+    const int result = sqlite3_step(statement_);
+    if (result == SQLITE_ROW) return true;
     if (result != SQLITE_DONE) throw SQLite::Exception(db_, result);
+    return false;
   }
+  void reset() { sqlite3_reset(statement_); }
 
- private:
+  [[nodiscard]] int type(int column) const { return sqlite3_column_type(statement_, column); }
+  // A NULL reads as 0.
   [[nodiscard]] std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
   [[nodiscard]] std::int32_t integer32(int column) const {
     return static_cast<std::int32_t>(fromStoredInt(integer(column)));
   }
-  [[nodiscard]] std::string text(int column) const {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  // The column's bytes as stored; a NULL reads as no bytes.
+  [[nodiscard]] std::string_view bytes(int column) const {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(statement_, column));
-    return bytes == nullptr ? std::string() : decodeLegacyText(std::string_view(bytes, size));
+    return data == nullptr ? std::string_view() : std::string_view(data, size);
+  }
+  [[nodiscard]] std::string text(int column, TextExtent extent) const {
+    const std::string_view stored = bytes(column);
+    return extent == TextExtent::Whole ? decodeLegacyText(stored) : shownStart(stored);
   }
 
-  [[nodiscard]] RegisterRow row() const {
-    RegisterRow row;
-    row.rowId = integer(0);
-    row.blockId = integer(1);
-    row.modbusId = static_cast<std::int32_t>(integer(2));
-    row.registerId = fromStoredInt(integer(3));
-    row.registerStr = text(4);
-    row.tagIdStr = text(5);
-    row.registerName = text(6);
-    if (sqlite3_column_type(statement_, 7) != SQLITE_NULL) row.fwRegisterName = text(7);
-    row.attributes = fromStoredInt(integer(8));
-    row.modbusFlags = fromStoredInt(integer(9));
-    row.dataType = integer32(10);
-    row.unitStr = text(11);
-    row.rw = integer32(12);
-    row.size = integer32(13);
-    row.unitConfig = integer32(14);
-    return row;
-  }
-
+ private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
 };
+
+// Reads the row of each key the ordered query keys gives, in its order.
+template <typename Row, typename ReadRow>
+void readInKeyOrder(RowStatement& keys, RowStatement& rowByKey, std::vector<Row>& rows, ReadRow readRow) {
+  while (keys.step()) {
+    rowByKey.reset();
+    rowByKey.bind(1, keys.integer(0));
+    if (rowByKey.step()) rows.push_back(readRow(rowByKey));
+  }
+}
+
+RegisterRow readRegister(const RowStatement& query, TextExtent extent) {
+  RegisterRow row;
+  row.rowId = query.integer(0);
+  row.blockId = query.integer(1);
+  row.modbusId = static_cast<std::int32_t>(query.integer(2));
+  row.registerId = fromStoredInt(query.integer(3));
+  row.registerStr = query.text(4, extent);
+  row.tagIdStr = query.text(5, extent);
+  row.registerName = query.text(6, extent);
+  if (query.type(7) != SQLITE_NULL) row.fwRegisterName = query.text(7, extent);
+  row.attributes = fromStoredInt(query.integer(8));
+  row.modbusFlags = fromStoredInt(query.integer(9));
+  row.dataType = query.integer32(10);
+  row.unitStr = query.text(11, extent);
+  row.rw = query.integer32(12);
+  row.size = query.integer32(13);
+  row.unitConfig = query.integer32(14);
+  return row;
+}
+
+// BOOLEAN columns hold 0/1, 'true'/'false' (the column default) or NULL.
+std::optional<bool> boolean(const RowStatement& query, int column) {
+  const int type = query.type(column);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) return query.integer(column) != 0;
+  const std::string_view value = query.bytes(column);
+  if (equalsIgnoringCase(value, "true")) return true;
+  if (equalsIgnoringCase(value, "false") || value.empty()) return false;
+  return value != "0";
+}
+
+GroupRow readGroup(const RowStatement& query, TextExtent extent) {
+  GroupRow group;
+  group.blockId = query.integer(0);
+  group.blockName = query.text(1, extent);
+  if (query.type(2) == SQLITE_INTEGER) {
+    group.startingAddress = query.integer(2);
+  } else {
+    // Read as 0 it would pass for an address and make the group overlap
+    // the others.
+    group.startingAddress = kNotANumberAddress;
+    group.addressNotANumber = query.text(2, extent);
+  }
+  group.dataType = query.integer32(3);
+  group.isOverlapping = boolean(query, 4);
+  return group;
+}
 
 // Binds the thirteen data columns of a register row, BlockID first.
 void bindRegister(SQLite::Statement& statement, const RegisterRow& row) {
@@ -127,24 +180,6 @@ void bindRegister(SQLite::Statement& statement, const RegisterRow& row) {
   statement.bind(12, row.rw);
   statement.bind(13, row.size);
   statement.bind(14, row.unitConfig);
-}
-
-GroupRow readGroup(SQLite::Statement& query) {
-  GroupRow group;
-  group.blockId = query.getColumn(0).getInt64();
-  group.blockName = text(query.getColumn(1));
-  const SQLite::Column address = query.getColumn(2);
-  if (address.isInteger()) {
-    group.startingAddress = address.getInt64();
-  } else {
-    // Read as 0 it would pass for an address and make the group overlap
-    // the others.
-    group.startingAddress = kNotANumberAddress;
-    group.addressNotANumber = text(address);
-  }
-  group.dataType = integer32(query.getColumn(3));
-  group.isOverlapping = boolean(query.getColumn(4));
-  return group;
 }
 
 }  // namespace
@@ -201,24 +236,21 @@ std::vector<SettingRow> DesignDatabase::settings() {
   return rows;
 }
 
-std::vector<GroupRow> DesignDatabase::groups() {
-  SQLite::Statement& query = prepared(
-      "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
-      "ORDER BY StartingAddress, BlockID");
-  const StatementUse use(query);
+std::vector<GroupRow> DesignDatabase::groups(TextExtent texts) {
+  requireOpen();
+  RowStatement keys(db_->getHandle(), kSelectGroupKeys);
+  RowStatement groupByKey(db_->getHandle(), kSelectGroupByRowid);
   std::vector<GroupRow> rows;
-  while (query.executeStep()) rows.push_back(readGroup(query));
+  readInKeyOrder(keys, groupByKey, rows, [texts](const RowStatement& row) { return readGroup(row, texts); });
   return rows;
 }
 
-std::optional<GroupRow> DesignDatabase::group(std::int64_t blockId) {
+std::optional<GroupRow> DesignDatabase::group(std::int64_t blockId, TextExtent texts) {
   requireOpen();
-  SQLite::Statement query(*db_,
-                          "SELECT BlockID, BlockName, StartingAddress, DataType, IsOverlapping FROM Blocks "
-                          "WHERE BlockID = ?");
-  query.bind(1, static_cast<std::int64_t>(blockId));
-  if (!query.executeStep()) return std::nullopt;
-  return readGroup(query);
+  RowStatement query(db_->getHandle(), kSelectGroupByBlockId);
+  query.bind(1, blockId);
+  if (!query.step()) return std::nullopt;
+  return readGroup(query, texts);
 }
 
 std::int64_t DesignDatabase::insertGroup(const GroupRow& group) {
@@ -284,22 +316,35 @@ std::unordered_map<std::int64_t, std::size_t> DesignDatabase::registerCountsByGr
   return counts;
 }
 
-std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId) {
+std::vector<RegisterRow> DesignDatabase::registers(std::int64_t blockId, TextExtent texts) {
   requireOpen();
-  RegisterQuery query(db_->getHandle(), kSelectRegistersOfGroup);
-  query.bind(1, blockId);
+  RowStatement keys(db_->getHandle(), kSelectRegisterKeysOfGroup);
+  keys.bind(1, blockId);
+  RowStatement registerByKey(db_->getHandle(), kSelectRegisterByRowid);
   std::vector<RegisterRow> rows;
-  query.readAll(rows);
+  readInKeyOrder(keys, registerByKey, rows, [texts](const RowStatement& row) { return readRegister(row, texts); });
   return rows;
 }
 
-std::vector<RegisterRow> DesignDatabase::allRegisters() {
-  // Sized once: growing a vector of some ten thousand rows step by step
-  // moves every row several times and touches fresh memory each time.
+std::vector<RegisterRow> DesignDatabase::allRegisters(TextExtent texts) {
+  requireOpen();
+  RowStatement keys(db_->getHandle(), kSelectAllRegisterKeys);
+  if (!keys.step()) return {};
+  // Every row is wanted: one walk of the table, while the ordered keys
+  // hold the read, costs less than a look-up by key for each. Sized once:
+  // growing a vector of some ten thousand rows step by step moves every
+  // row several times and touches fresh memory each time.
+  std::vector<RegisterRow> byRowid;
+  byRowid.reserve(countRegisters());
+  RowStatement walk(db_->getHandle(), kSelectAllRegistersByRowid);
+  while (walk.step()) byRowid.push_back(readRegister(walk, texts));
   std::vector<RegisterRow> rows;
-  rows.reserve(countRegisters());
-  RegisterQuery query(db_->getHandle(), kSelectAllRegisters);
-  query.readAll(rows);
+  rows.reserve(byRowid.size());
+  do {
+    const std::int64_t rowId = keys.integer(0);
+    const auto found = std::ranges::lower_bound(byRowid, rowId, {}, &RegisterRow::rowId);
+    if (found != byRowid.end() && found->rowId == rowId) rows.push_back(std::move(*found));
+  } while (keys.step());
   return rows;
 }
 

@@ -97,7 +97,8 @@ OpenOutcome openOrCreate(DesignState& state, DesignDatabase& database, const std
       }
       if (const auto mapName = database.setting("MapName")) state.mapName = *mapName;
     }
-    for (const auto& group : database.groups()) {
+    // Only the addresses count here: the names are not read whole.
+    for (const auto& group : database.groups(TextExtent::Shown)) {
       // A group whose address is not a number uses none.
       if (!group.addressNotANumber) state.usedStartingAddresses.insert(std::to_string(group.startingAddress));
     }

@@ -4,6 +4,7 @@
 // Plain values, so that what only shows or checks rows (the views, the
 // rules, the writers) needs no database; DesignDatabase reads and stores
 // them.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -15,6 +16,13 @@ namespace tolvane {
 // no whole number: past every map, so that whatever asks whether a map
 // holds an address refuses this one too.
 inline constexpr std::int64_t kNotANumberAddress = std::numeric_limits<std::int64_t>::max();
+
+// How much of each text a read takes. A design may hold texts of
+// megabytes; a view shows a field's width of them, so that it reads only
+// the first kShownTextChars characters. Whatever stores a row again or
+// writes it out reads it Whole: a text cut for a view is never written.
+enum class TextExtent { Whole, Shown };
+inline constexpr std::size_t kShownTextChars = 1024;
 
 struct GroupRow {
   std::int64_t blockId = 0;  // set by insertGroup
@@ -48,7 +56,7 @@ struct RegisterRow {
   std::int32_t unitConfig = 0;
 
   // Every column, the rowid too: a column added later is compared with no
-  // change here.
+  // change here (and is to be copied in withShownTexts).
   bool operator==(const RegisterRow&) const = default;
 };
 

@@ -37,7 +37,8 @@ void updateOverlapFlags(DesignDatabase& database) {
   database.inTransaction([&] {
     const std::unordered_map<std::int64_t, std::size_t> counts = database.registerCountsByGroup();
     std::optional<std::int64_t> highestEnd;
-    for (const GroupRow& group : database.groups()) {
+    // The marks are all that is written: the names are not read whole.
+    for (const GroupRow& group : database.groups(TextExtent::Shown)) {
       // A group without an address has no place among the others: it is
       // refused on its own, and its flag is left as it is.
       if (group.addressNotANumber) continue;

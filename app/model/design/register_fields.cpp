@@ -106,6 +106,27 @@ const std::string& realRegisterName(const RegisterRow& row) noexcept {
   return row.registerName;
 }
 
+RegisterRow withShownTexts(const RegisterRow& row) {
+  const auto shown = [](const std::string& text) { return std::string(cutToCodePoints(text, kShownTextChars)); };
+  RegisterRow cut;
+  cut.rowId = row.rowId;
+  cut.blockId = row.blockId;
+  cut.modbusId = row.modbusId;
+  cut.registerId = row.registerId;
+  cut.registerStr = shown(row.registerStr);
+  cut.tagIdStr = shown(row.tagIdStr);
+  cut.registerName = shown(row.registerName);
+  if (row.fwRegisterName) cut.fwRegisterName = shown(*row.fwRegisterName);
+  cut.attributes = row.attributes;
+  cut.modbusFlags = row.modbusFlags;
+  cut.dataType = row.dataType;
+  cut.unitStr = shown(row.unitStr);
+  cut.rw = row.rw;
+  cut.size = row.size;
+  cut.unitConfig = row.unitConfig;
+  return cut;
+}
+
 RegisterDisplayFields registerDisplayFields(const RegisterRow& row, const GroupRow& group) {
   RegisterDisplayFields fields;
   fields.dataTypeStr =

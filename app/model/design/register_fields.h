@@ -47,6 +47,10 @@ inline constexpr std::uint32_t kPseudoRegisterId = 0xFFFFFFFFu;
 // The name to show: FWRegisterName when neither NULL nor empty, else RegisterName.
 [[nodiscard]] const std::string& realRegisterName(const RegisterRow& row) noexcept;
 
+// The row as a view keeps it: each text cut to its first kShownTextChars
+// characters, as a read with TextExtent::Shown gives it. Never stored.
+[[nodiscard]] RegisterRow withShownTexts(const RegisterRow& row);
+
 // The calculated fields of a register row in its group.
 struct RegisterDisplayFields {
   std::string dataTypeStr;    // "INT16" for archive pseudo registers

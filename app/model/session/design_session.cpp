@@ -107,7 +107,9 @@ void DesignSession::refreshCounts() {
 DesignSession::Counts DesignSession::readCounts() {
   Counts read;
   read.dataVersion = database_.dataVersion();
-  read.groups = database_.groups();
+  // The names as far as a view shows them: any other change of them moves
+  // the data version.
+  read.groups = database_.groups(TextExtent::Shown);
   read.recordsUsed = database_.countRegisters();
   read.used = usedStartingAddresses(read.groups);
   read.groupCount = read.groups.size();
@@ -135,7 +137,7 @@ bool DesignSession::changedSinceLastRead() {
   // The data version catches what keeps the counts, a register's name or
   // units among them.
   return database_.dataVersion() != dataVersionRead_ || database_.countRegisters() != state_.recordsUsed ||
-         !std::ranges::equal(database_.groups(), groupsRead_, sameGroup);
+         !std::ranges::equal(database_.groups(TextExtent::Shown), groupsRead_, sameGroup);
 }
 
 void DesignSession::storeChange(const std::function<RowsWritten()>& change) {
@@ -251,7 +253,7 @@ DesignSession::DesignReread DesignSession::rereadDesign() {
   reread.counts = readCounts();
   // Every group's, in one statement: the views may show any group once
   // they have read the groups.
-  std::vector<RegisterRow> rows = database_.allRegisters();
+  std::vector<RegisterRow> rows = database_.allRegisters(TextExtent::Shown);
   for (RegisterRow& row : rows) reread.registers[row.blockId].push_back(std::move(row));
   reread.stored = storedSettings();
   return reread;
@@ -556,25 +558,28 @@ void DesignSession::setMapName(const std::string& mapName) {
 
 // --- groups and registers ---
 
-std::vector<GroupRow> DesignSession::groups() {
-  if (rereadRegisters_ != nullptr) return groupsRead_;
-  return state_.databaseOpen ? database_.groups() : std::vector<GroupRow>{};
+// While the views are told of a re-read, what they show comes from it (the
+// groups and registers as far as a view shows them); a whole read goes to
+// the design, inside the re-read's transaction.
+std::vector<GroupRow> DesignSession::groups(TextExtent texts) {
+  if (rereadRegisters_ != nullptr && texts == TextExtent::Shown) return groupsRead_;
+  return state_.databaseOpen ? database_.groups(texts) : std::vector<GroupRow>{};
 }
 
-std::optional<GroupRow> DesignSession::group(std::int64_t blockId) {
-  if (rereadRegisters_ != nullptr) {
+std::optional<GroupRow> DesignSession::group(std::int64_t blockId, TextExtent texts) {
+  if (rereadRegisters_ != nullptr && texts == TextExtent::Shown) {
     const auto found = std::ranges::find(groupsRead_, blockId, &GroupRow::blockId);
     return found != groupsRead_.end() ? std::optional<GroupRow>(*found) : std::nullopt;
   }
-  return state_.databaseOpen ? database_.group(blockId) : std::nullopt;
+  return state_.databaseOpen ? database_.group(blockId, texts) : std::nullopt;
 }
 
-std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId) {
-  if (rereadRegisters_ != nullptr) {
+std::vector<RegisterRow> DesignSession::registers(std::int64_t blockId, TextExtent texts) {
+  if (rereadRegisters_ != nullptr && texts == TextExtent::Shown) {
     const auto found = rereadRegisters_->find(blockId);
     return found != rereadRegisters_->end() ? found->second : std::vector<RegisterRow>{};
   }
-  return state_.databaseOpen ? database_.registers(blockId) : std::vector<RegisterRow>{};
+  return state_.databaseOpen ? database_.registers(blockId, texts) : std::vector<RegisterRow>{};
 }
 
 std::int64_t DesignSession::addGroup() {
@@ -585,7 +590,7 @@ std::int64_t DesignSession::addGroup() {
   storeChange([&] {
     // The groups as the design holds them now, not as this window last saw
     // them: another window may have added some meanwhile, up to the limit.
-    const std::vector<GroupRow> rows = database_.groups();
+    const std::vector<GroupRow> rows = database_.groups(TextExtent::Shown);
     if (rows.size() >= kMaxGroups) throw DesignChangedElsewhere(std::string(texts::kGroupLimitReached));
     const UsedStartingAddresses used = usedStartingAddresses(rows);
     const LastRegisterAddress lastRegisterAddress = [&](std::int64_t startingAddress) -> std::optional<std::int64_t> {
@@ -630,7 +635,7 @@ StartingAddressCheck DesignSession::changeStartingAddress(std::int64_t blockId, 
     GroupRow row = storedGroup(blockId);
     // Compared with the addresses the design holds now (another window may
     // have taken one meanwhile); the group's own is no error.
-    const UsedStartingAddresses used = usedStartingAddresses(database_.groups());
+    const UsedStartingAddresses used = usedStartingAddresses(database_.groups(TextExtent::Shown));
     // A group whose address is not a number has none to type again.
     const std::optional<std::int64_t> current =
         row.addressNotANumber ? std::nullopt : std::optional<std::int64_t>(row.startingAddress);
@@ -693,7 +698,7 @@ void DesignSession::applyDefaultUnitsToAllGroups() {
   const RegisterClasses& classes = registerClasses();
   storeChange([&] {
     requireStoredTarget(database_, state_);
-    for (const GroupRow& row : database_.groups()) {
+    for (const GroupRow& row : database_.groups(TextExtent::Shown)) {
       tolvane::applyDefaultUnits(database_, row.blockId, classes, settings_, catalogue_.isOlderFirmware());
     }
     return RowsWritten{.registers = true};
@@ -770,9 +775,9 @@ TargetView DesignSession::targetView() const {
           newerFirmwareNoteVisible(state_.deviceModelName, state_.firmwareVersion, library_)};
 }
 
-std::string DesignSession::mapTitle() const {
+std::string_view DesignSession::mapTitle() const {
   // A design that failed to open, or was closed, leaves no name behind.
-  if (!state_.databaseOpen || state_.mapName.empty()) return std::string(texts::kNoMapLoaded);
+  if (!state_.databaseOpen || state_.mapName.empty()) return texts::kNoMapLoaded;
   return state_.mapName;
 }
 
@@ -782,14 +787,22 @@ std::string DesignSession::statusText() const {
 }
 
 ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId) {
+  // Only the numbers of each register count here: its texts are not read whole.
+  const std::vector<RegisterRow> rows =
+      state_.databaseOpen && focusedBlockId ? registers(*focusedBlockId, TextExtent::Shown)
+                                            : std::vector<RegisterRow>{};
+  return actionStates(focusedBlockId, rows);
+}
+
+ActionStates DesignSession::actionStates(std::optional<std::int64_t> focusedBlockId,
+                                         std::span<const RegisterRow> focusedGroupRegisters) const {
   WindowFacts facts;
   facts.databaseOpen = state_.databaseOpen;
   facts.groupCount = groupCount_;
   facts.recordsUsed = state_.recordsUsed;
   if (state_.databaseOpen && focusedBlockId) {
-    const std::vector<RegisterRow> rows = registers(*focusedBlockId);
-    facts.focusedGroupRegisters = rows.size();
-    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(rows);
+    facts.focusedGroupRegisters = focusedGroupRegisters.size();
+    facts.focusedGroupSizeChangeAllowed = registerSizeChangeAllowed(focusedGroupRegisters);
   }
   return tolvane::actionStates(facts);
 }

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -209,9 +210,10 @@ class DesignSession {
   void setMapName(const std::string& mapName);
 
   // --- groups and registers ---
-  [[nodiscard]] std::vector<GroupRow> groups();
-  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId);
-  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId);
+  // The views read them with TextExtent::Shown.
+  [[nodiscard]] std::vector<GroupRow> groups(TextExtent texts = TextExtent::Whole);
+  [[nodiscard]] std::optional<GroupRow> group(std::int64_t blockId, TextExtent texts = TextExtent::Whole);
+  [[nodiscard]] std::vector<RegisterRow> registers(std::int64_t blockId, TextExtent texts = TextExtent::Whole);
   [[nodiscard]] std::size_t groupCount() const noexcept { return groupCount_; }
 
   // Add Group: a group "[Unnamed Group]", 32-bit, at the suggested address.
@@ -294,12 +296,17 @@ class DesignSession {
   // --- what the window shows ---
   [[nodiscard]] GroupCountView groupCountView() const;
   [[nodiscard]] TargetView targetView() const;
-  // The map name, or "<No Map Loaded>" before any.
-  [[nodiscard]] std::string mapTitle() const;
+  // The map name, or "<No Map Loaded>" before any; it holds until the
+  // session next changes. A view, not a copy: a name may be megabytes long.
+  [[nodiscard]] std::string_view mapTitle() const;
   // "Current File: " and the path of the last open; empty before any.
   [[nodiscard]] std::string statusText() const;
   // The enable state of every command with the given group focused.
   [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId);
+  // The same, from the focused group's registers as a view has just read
+  // them (texts cut or whole): nothing is read again.
+  [[nodiscard]] ActionStates actionStates(std::optional<std::int64_t> focusedBlockId,
+                                          std::span<const RegisterRow> focusedGroupRegisters) const;
 
  private:
   // Tests reach the design's connection and the settings file through it.

@@ -10,14 +10,14 @@ namespace tolvane::ui {
 
 GroupsModel::GroupsModel(DesignSession& session, QObject* parent) : QAbstractTableModel(parent), session_(session) {
   session_.addObserver(*this);
-  rows_ = session_.groups();
+  rows_ = session_.groups(TextExtent::Shown);
 }
 
 GroupsModel::~GroupsModel() { session_.removeObserver(*this); }
 
 void GroupsModel::reload() {
   // Read first: when the design cannot be read, the rows shown stay.
-  std::vector<GroupRow> rows = session_.groups();
+  std::vector<GroupRow> rows = session_.groups(TextExtent::Shown);
   beginResetModel();
   rows_ = std::move(rows);
   endResetModel();

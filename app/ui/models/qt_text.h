@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/model/design/design_rows.h"
+
 namespace tolvane::ui {
 
 inline QString qtText(std::string_view text) {
@@ -21,6 +23,8 @@ inline std::string coreText(const QString& text) { return text.toStdString(); }
 // long text costs no more than a field's worth, and the design keeps the
 // whole text until the user changes it.
 inline constexpr qsizetype kShownTextLimit = 256;
+// A view reads no more of a design's texts than kShownTextChars.
+static_assert(kShownTextLimit <= static_cast<qsizetype>(kShownTextChars));
 
 // A design's text as a field shows it: at most kShownTextLimit characters.
 inline QString shownText(std::string_view text) {

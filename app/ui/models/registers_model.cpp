@@ -18,18 +18,22 @@ RegistersModel::~RegistersModel() { session_.removeObserver(*this); }
 
 void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   // Read first: when the design cannot be read, the rows shown stay.
-  std::vector<Row> rows;
+  std::vector<RegisterRow> rows;
+  std::vector<RegisterDisplayFields> shown;
   if (editor_ != nullptr) {
     blockId = editor_->blockId();
+    // The editor holds the whole texts, for OK to store; the grid keeps a
+    // field's width of them.
     for (const RegisterRow& edited : editor_->registers()) {
-      rows.push_back({edited, registerDisplayFields(edited, editor_->group())});
+      rows.push_back(withShownTexts(edited));
+      shown.push_back(registerDisplayFields(rows.back(), editor_->group()));
     }
   } else if (blockId) {
-    if (const std::optional<GroupRow> group = session_.group(*blockId)) {
-      for (RegisterRow& stored : session_.registers(*blockId)) {
-        RegisterDisplayFields shown = registerDisplayFields(stored, *group);
-        rows.push_back({std::move(stored), std::move(shown)});
-      }
+    // The grid shows a field's width of each text: the texts are read no
+    // further.
+    if (const std::optional<GroupRow> group = session_.group(*blockId, TextExtent::Shown)) {
+      rows = session_.registers(*blockId, TextExtent::Shown);
+      for (const RegisterRow& stored : rows) shown.push_back(registerDisplayFields(stored, *group));
     } else {
       blockId.reset();
     }
@@ -37,6 +41,7 @@ void RegistersModel::setGroup(std::optional<std::int64_t> blockId) {
   beginResetModel();
   blockId_ = blockId;
   rows_ = std::move(rows);
+  shown_ = std::move(shown);
   endResetModel();
 }
 
@@ -47,6 +52,25 @@ void RegistersModel::setEditor(const GroupEditor* editor) {
 
 void RegistersModel::reload() { setGroup(blockId_); }
 
+void RegistersModel::showGroupAgain() {
+  if (editor_ != nullptr || !blockId_) {
+    reload();
+    return;
+  }
+  const std::optional<GroupRow> group = session_.group(*blockId_, TextExtent::Shown);
+  if (!group) {
+    // Gone with its registers.
+    setGroup(std::nullopt);
+    return;
+  }
+  std::vector<RegisterDisplayFields> shown;
+  shown.reserve(rows_.size());
+  for (const RegisterRow& stored : rows_) shown.push_back(registerDisplayFields(stored, *group));
+  beginResetModel();
+  shown_ = std::move(shown);
+  endResetModel();
+}
+
 int RegistersModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
@@ -55,12 +79,12 @@ int RegistersModel::columnCount(const QModelIndex& parent) const { return parent
 
 const RegisterRow* RegistersModel::registerAt(int row) const {
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
-  return &rows_[static_cast<std::size_t>(row)].stored;
+  return &rows_[static_cast<std::size_t>(row)];
 }
 
 int RegistersModel::rowOf(std::int64_t rowId) const {
   for (std::size_t i = 0; i < rows_.size(); ++i) {
-    if (rows_[i].stored.rowId == rowId) return static_cast<int>(i);
+    if (rows_[i].rowId == rowId) return static_cast<int>(i);
   }
   return -1;
 }
@@ -68,39 +92,40 @@ int RegistersModel::rowOf(std::int64_t rowId) const {
 QVariant RegistersModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.parent().isValid()) return {};
   if (index.row() < 0 || static_cast<std::size_t>(index.row()) >= rows_.size()) return {};
-  const Row& row = rows_[static_cast<std::size_t>(index.row())];
-  const bool invalid = isInvalidRegisterRow(row.stored, row.shown.trueModbusId);
+  const RegisterRow& stored = rows_[static_cast<std::size_t>(index.row())];
+  const RegisterDisplayFields& shown = shown_[static_cast<std::size_t>(index.row())];
+  const bool invalid = isInvalidRegisterRow(stored, shown.trueModbusId);
   if (isRowStyleRole(role)) return rowStyle(role, invalid);
   switch (role) {
     case Qt::DisplayRole:
       switch (index.column()) {
         case Address:
-          return qtText(registerAddressText(row.shown));
+          return qtText(registerAddressText(shown));
         case TagId:
-          return shownText(row.stored.tagIdStr);
+          return shownText(stored.tagIdStr);
         case RegisterName:
-          return shownText(row.shown.realRegisterName);
+          return shownText(shown.realRegisterName);
         case DataType:
-          return qtText(row.shown.dataTypeStr);
+          return qtText(shown.dataTypeStr);
         case Category:
-          return qtText(row.shown.categoryStr);
+          return qtText(shown.categoryStr);
         case Units:
-          return shownText(row.stored.unitStr);
+          return shownText(stored.unitStr);
         case Access:
-          return qtText(row.shown.rwStr);
+          return qtText(shown.rwStr);
         default:
           return {};
       }
     case Qt::ToolTipRole:
       // Tags are often wider than their column, and so is an address no
       // map holds.
-      if (index.column() == TagId) return shownText(row.stored.tagIdStr);
-      if (index.column() == Address && !registerAddressHint(row.shown).empty()) {
-        return qtText(registerAddressHint(row.shown));
+      if (index.column() == TagId) return shownText(stored.tagIdStr);
+      if (index.column() == Address && !registerAddressHint(shown).empty()) {
+        return qtText(registerAddressHint(shown));
       }
       return {};
     case RowKeyRole:
-      return QVariant::fromValue<qint64>(row.stored.rowId);
+      return QVariant::fromValue<qint64>(stored.rowId);
     case InvalidRowRole:
       return invalid;
     default:

@@ -8,6 +8,7 @@
 // registers instead.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <QAbstractTableModel>
@@ -45,6 +46,8 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   // group's in the design; null: none. The editor outlives the showing.
   void setEditor(const GroupEditor* editor);
   [[nodiscard]] std::optional<std::int64_t> group() const noexcept { return blockId_; }
+  // The rows shown, their texts cut to a field's width (withShownTexts).
+  [[nodiscard]] std::span<const RegisterRow> registers() const noexcept { return rows_; }
   [[nodiscard]] const RegisterRow* registerAt(int row) const;
   // The row of a register by its rowid; -1 when the group shown has none.
   [[nodiscard]] int rowOf(std::int64_t rowId) const;
@@ -53,21 +56,22 @@ class RegistersModel final : public QAbstractTableModel, private SessionObserver
   void reload();
 
  private:
-  struct Row {
-    RegisterRow stored;
-    RegisterDisplayFields shown;
-  };
-
+  // Shows the rows held as their group now places them: only the group is
+  // read again. Throws when the design cannot be read, and then keeps what
+  // it showed.
+  void showGroupAgain();
   void designOpened() override { setGroup(std::nullopt); }
   void designClosed() override { setGroup(std::nullopt); }
-  // A group's address or register size moves its registers' addresses.
-  void groupsChanged() override { reload(); }
+  // A group's address or register size moves its registers' addresses;
+  // the registers themselves change only with registersChanged.
+  void groupsChanged() override { showGroupAgain(); }
   void registersChanged() override { reload(); }
 
   DesignSession& session_;
   const GroupEditor* editor_ = nullptr;
   std::optional<std::int64_t> blockId_;
-  std::vector<Row> rows_;
+  std::vector<RegisterRow> rows_;
+  std::vector<RegisterDisplayFields> shown_;  // of each row, in the same order
 };
 
 }  // namespace tolvane::ui

@@ -1,11 +1,12 @@
 // Designs whose texts are far longer than any field: a group name, a
-// register name, a tag, a unit text and the map name of 1 MB each, and a
-// firmware text of 10 MB. The window shows and edits at most what its
-// fields can show, never the whole text, and the design keeps what it holds
-// until the user changes it.
+// register name, a tag, a unit text, the map name and a firmware text of
+// 10 MB each. The window shows and edits at most what its fields can show,
+// never the whole text, reads a group's registers once per action, and the
+// design keeps what it holds until the user changes it.
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include <QApplication>
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/catalogue/catalogue_table.h"
@@ -25,6 +27,8 @@
 #include "app/model/catalogue/retarget.h"
 #include "app/ui/edit_group_form.h"
 #include "app/ui/models/qt_text.h"
+#include "tests/app/model/design/design_database_peer.h"
+#include "tests/app/model/session/session_test_access.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
@@ -36,22 +40,48 @@ namespace {
 
 using testing::qtPath;
 
-// A text of that many bytes, all the letter. A megabyte is thousands of
-// times what a field shows; the window reads each register's texts whole
-// several times per action, so that larger texts only make the tests slow.
-const std::string& hugeText(char letter, std::size_t bytes = std::size_t{1} << 20) {
+// A text of that many bytes, all the letter: thousands of times what a
+// field shows.
+const std::string& hugeText(char letter, std::size_t bytes = std::size_t{10} << 20) {
   static std::map<std::pair<char, std::size_t>, std::string> texts;
   std::string& text = texts[{letter, bytes}];
   if (text.empty()) text.assign(bytes, letter);
   return text;
 }
 
-// The firmware text is read once per design and shown in the status line
-// and messages: its own test keeps it at ten megabytes.
-const std::string& hugeFirmware() { return hugeText('9', std::size_t{10} << 20); }
+// The firmware text is shown in the status line and messages.
+const std::string& hugeFirmware() { return hugeText('9'); }
 
 // No text a window shows comes near the size of the design's texts.
 constexpr qsizetype kFarBelowTheTexts = 4096;
+
+// Counts the reads of one group's registers on the session's connection
+// while it lives.
+class GroupRegisterReads {
+ public:
+  explicit GroupRegisterReads(DesignSession& session)
+      : connection_(connectionOf(SessionTestAccess::database(session)).getHandle()) {
+    sqlite3_trace_v2(connection_, SQLITE_TRACE_STMT, &GroupRegisterReads::started, this);
+  }
+  ~GroupRegisterReads() { sqlite3_trace_v2(connection_, 0, nullptr, nullptr); }
+  GroupRegisterReads(const GroupRegisterReads&) = delete;
+  GroupRegisterReads& operator=(const GroupRegisterReads&) = delete;
+
+  [[nodiscard]] int count() const { return count_; }
+
+ private:
+  static int started(unsigned /*event*/, void* self, void* statement, void* /*sql*/) {
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement));
+    const std::string_view text = sql != nullptr ? sql : "";
+    if (text.starts_with("SELECT") && text.find("FROM Modbus WHERE BlockID") != std::string_view::npos) {
+      ++static_cast<GroupRegisterReads*>(self)->count_;
+    }
+    return 0;
+  }
+
+  sqlite3* connection_;
+  int count_ = 0;
+};
 
 class HostileDesignTest : public testing::WindowTest {
  protected:
@@ -154,6 +184,56 @@ TEST_F(HostileDesignTest, TheGroupEditorShowsNoMoreOfTheTextsThanItsFieldsHold) 
   // OK without an edit keeps the texts.
   EXPECT_EQ(session->registers(session->groups().front().blockId).front().fwRegisterName, hugeText('f'));
   EXPECT_EQ(session->registers(session->groups().front().blockId).front().tagIdStr, hugeText('t'));
+}
+
+// What the registers grid shows and what the commands may do come from one
+// read of the group's registers, and so does the group editor.
+TEST_F(HostileDesignTest, EachActionReadsTheGroupsRegistersOnce) {
+  const std::filesystem::path file = makeDesign(false);
+  window->show();
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  testing::clickRow(*form().grdTVBlocks, 1);
+  {
+    const GroupRegisterReads reads(*session);
+    testing::clickRow(*form().grdTVBlocks, 0);
+    EXPECT_EQ(form().grdTVRegisters->model()->rowCount(), 1);
+    EXPECT_EQ(reads.count(), 1) << "a click on the group";
+  }
+  const GroupRegisterReads reads(*session);
+  bool shown = false;
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+    ASSERT_NE(editor, nullptr);
+    shown = true;
+    QTest::mouseClick(editor->cancelButton(), Qt::LeftButton);
+  });
+  choose(form().actEditGroup);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(reads.count(), 1) << "Edit Registers";
+}
+
+// The editor shows a field's width of each text, and stores whole rows: a
+// name typed for the register leaves its other texts whole.
+TEST_F(HostileDesignTest, AnEditStoredFromTheGroupEditorKeepsTheTextsItDidNotChange) {
+  const std::filesystem::path file = makeDesign(false);
+  window->show();
+  ASSERT_TRUE(window->openDesignFile(qtPath(file)));
+  testing::whenModalShows(window.get(), [&](QWidget& modal) {
+    auto* editor = qobject_cast<ui::TdlgEditGroup*>(&modal);
+    ASSERT_NE(editor, nullptr);
+    QLineEdit& name = *editor->form().dbedtFWFirmwareRegisterName;
+    name.setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(&name, QStringLiteral("Renamed"));
+    QTest::mouseClick(editor->okButton(), Qt::LeftButton);
+  });
+  choose(form().actEditGroup);
+  const RegisterRow stored = session->registers(session->groups().front().blockId).front();
+  EXPECT_EQ(stored.fwRegisterName, std::optional<std::string>("Renamed"));
+  EXPECT_EQ(stored.tagIdStr, hugeText('t'));
+  EXPECT_EQ(stored.registerName, hugeText('r'));
+  EXPECT_EQ(stored.unitStr, hugeText('u'));
+  EXPECT_EQ(session->groups().front().blockName, hugeText('g'));
 }
 
 TEST_F(HostileDesignTest, AFirmwareTextOfTenMegabytesIsNoTenMegabyteMessage) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "tests/app/model/design/busy_waits.h"
@@ -610,6 +611,59 @@ TEST_F(DesignDatabaseTest, WorkThatWritesWhatItFindsWaitsForTheWriteLockOnce) {
   writer->exec("BEGIN IMMEDIATE");
   database.inTransactionLockingWhenWriting(markOverlapping);
   EXPECT_EQ(waits.take(), 0);
+}
+
+// A view reads the first kShownTextChars characters of every text of a
+// group and its registers, cut between characters, and tells UTF-8 from
+// older 8-bit text by the whole text; a whole read gives every character.
+TEST_F(DesignDatabaseTest, AViewReadsTheStartOfEachTextAndAWholeReadAllOfIt) {
+  const std::size_t shown = kShownTextChars;
+  const auto times = [](std::string_view text, std::size_t count) {
+    std::string repeated;
+    for (std::size_t i = 0; i < count; ++i) repeated += text;
+    return repeated;
+  };
+  struct Case {
+    const char* name;
+    std::string stored;
+    std::string whole;
+    std::string start;
+  };
+  const Case cases[] = {
+      {"short", "Gas", "Gas", "Gas"},
+      {"long", std::string(shown + 500, 'x'), std::string(shown + 500, 'x'), std::string(shown, 'x')},
+      // Two bytes a character: the cut counts characters, not bytes.
+      {"multibyte", times("\xC3\xA4", shown + 10), times("ä", shown + 10), times("ä", shown)},
+      // Valid UTF-8 as far as a view reads, 8-bit text after that: read as
+      // Windows-1252 from the start, as the whole text reads.
+      {"8-bit after the cut", "\xC3\xA4" + std::string(shown, 'x') + "\xB0",
+       "Ã¤" + std::string(shown, 'x') + "°", "Ã¤" + std::string(shown - 2, 'x')},
+  };
+  createDesign();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::int64_t block = database.insertGroup({0, c.stored, 7000, 1, false});
+    RegisterRow row;
+    row.blockId = block;
+    row.registerStr = row.tagIdStr = row.registerName = row.unitStr = c.stored;
+    row.fwRegisterName = c.stored;
+    row.rowId = database.insertRegister(row);
+    const auto texts = [](const RegisterRow& read) {
+      return std::vector<std::string>{read.registerStr, read.tagIdStr, read.registerName,
+                                      read.fwRegisterName.value_or("NULL"), read.unitStr};
+    };
+    for (const auto& [extent, expected] : {std::pair(TextExtent::Whole, c.whole), std::pair(TextExtent::Shown, c.start)}) {
+      const std::vector<RegisterRow> registers = database.registers(block, extent);
+      ASSERT_EQ(registers.size(), 1u);
+      EXPECT_EQ(texts(registers.front()), std::vector<std::string>(5, expected));
+      EXPECT_EQ(registers.front().rowId, row.rowId);
+      EXPECT_EQ(database.group(block, extent)->blockName, expected);
+      const std::vector<GroupRow> groups = database.groups(extent);
+      ASSERT_EQ(groups.size(), 1u);
+      EXPECT_EQ(groups.front().blockName, expected);
+    }
+    database.deleteGroup(block);
+  }
 }
 
 TEST_F(DesignDatabaseTest, EightBitTextFromOlderFilesReadsAsWindows1252) {
