@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/rules/target_rules.h"
 #include "app/model/support/progress.h"
@@ -55,6 +58,30 @@ using testing::saveScreenshot;
 
 // The run names the window manager that frames the windows, if any.
 bool underWindowManager() { return qEnvironmentVariableIsSet("TOLVANE_WINDOW_MANAGER"); }
+
+// The window manager held back, as a loaded machine holds it back, while
+// this lives: it answers nothing the program asks and frames no window
+// until it is let go. Nothing where the run names no window manager's
+// process.
+class HeldWindowManager {
+ public:
+  HeldWindowManager() : process_(qEnvironmentVariableIntValue("TOLVANE_WINDOW_MANAGER_PID")) {
+    if (process_ > 0 && ::kill(process_, SIGSTOP) != 0) process_ = 0;
+  }
+  ~HeldWindowManager() { letGo(); }
+  HeldWindowManager(const HeldWindowManager&) = delete;
+  HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+
+  bool holds() const { return process_ > 0; }
+
+  void letGo() {
+    if (process_ > 0) ::kill(process_, SIGCONT);
+    process_ = 0;
+  }
+
+ private:
+  pid_t process_;
+};
 
 std::string text(const QRect& r) {
   return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
@@ -208,6 +235,10 @@ class ScreenFit : public testing::WindowTest {
   void withGroupEditor(const std::function<void(ui::TdlgEditGroup&)>& check) {
     openExample();
     window->show();
+    withGroupEditorOfTheShownWindow(check);
+  }
+
+  void withGroupEditorOfTheShownWindow(const std::function<void(ui::TdlgEditGroup&)>& check) {
     bool shown = false;
     QTimer::singleShot(0, window.get(), [&] {
       auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
@@ -249,6 +280,28 @@ TEST_F(ScreenFit, GroupEditor) {
     expectDialogFits(editor, "group-editor");
     expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
     expectFocusInSightAllRound(editor);
+  });
+}
+
+// Under load the window manager answers late: the editor has been shown
+// and fitted by the frame of the window it opens over, its content let
+// scroll, before the window manager has answered any of it; then the
+// answers to every size and place the fitting asked for in turn come at
+// once, with the editor's own frame. The editor still ends inside the
+// screen at the size it wants, placed by the frame it really got.
+TEST_F(ScreenFit, GroupEditorFramedLate) {
+  if (!underWindowManager()) GTEST_SKIP() << "no window manager frames the windows";
+  openExample();
+  window->show();
+  waitUntilFitted(*window);
+  HeldWindowManager held;
+  if (!held.holds()) GTEST_SKIP() << "the run names no window manager's process to hold back";
+  withGroupEditorOfTheShownWindow([&](ui::TdlgEditGroup& editor) {
+    // Everything the editor asked for on its way to the screen is sent.
+    QCoreApplication::processEvents();
+    held.letGo();
+    expectDialogFits(editor, "group-editor-framed-late");
+    expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
   });
 }
 
