@@ -26,7 +26,8 @@ class WindowFitSettling {
     // Nothing: the window is as the last fit asked, or as the window
     // manager or the user has since made it.
     kNone,
-    // Fit the window again: its frame is not the one the last fit counted.
+    // Fit the window again: the window manager has reported a frame for it
+    // that the last fit did not count with, or counted only as assumed.
     kFitAgain,
     // Ask again for the area the last fit asked for: what was heard
     // answers an earlier request, and the program's idea of the window is
@@ -43,7 +44,7 @@ class WindowFitSettling {
   // had at its first fit, or the size it was given since (by the program
   // or the user). A size a fit asked for and the window system has not yet
   // answered past is no new size, however late its answer comes.
-  WindowSize wanted(WindowSize now);
+  [[nodiscard]] WindowSize wanted(WindowSize now);
 
   // Whose frame a fit counted: the one the window manager reported for
   // the window, or one assumed before it did (an estimate, or the frame of
@@ -61,13 +62,13 @@ class WindowFitSettling {
   void counted(FrameMargins frame, Frame whose);
 
   // The area the last fit asked for, if any.
-  std::optional<WindowArea> lastAsked() const;
+  [[nodiscard]] std::optional<WindowArea> lastAsked() const;
 
   // The window system last reported the window's own area as `window`
   // (none yet: nothing) and its frame as `frame` (empty while the window
   // manager has reported none): the window is fitted again by a frame
   // reported for it that the last fit did not count with, and only then.
-  Step heard(const std::optional<WindowArea>& window, const FrameMargins& frame);
+  [[nodiscard]] Step heard(const std::optional<WindowArea>& window, const FrameMargins& frame);
 
  private:
   bool same(int a, int b) const;

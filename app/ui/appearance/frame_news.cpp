@@ -32,12 +32,8 @@ quintptr frameNewsWindow(const xcb_generic_event_t& event) {
 
 }  // namespace
 
-FrameNews::FrameNews(QObject& owner, std::function<void()> news) : QObject(&owner), news_(std::move(news)) {
+FrameNews::FrameNews(std::function<void()> news) : news_(std::move(news)) {
   QCoreApplication::instance()->installNativeEventFilter(this);
-}
-
-FrameNews::~FrameNews() {
-  if (QCoreApplication* application = QCoreApplication::instance()) application->removeNativeEventFilter(this);
 }
 
 void FrameNews::follow(const QWindow* window) { window_ = window != nullptr ? window->winId() : 0; }
@@ -45,10 +41,7 @@ void FrameNews::follow(const QWindow* window) { window_ = window != nullptr ? wi
 bool FrameNews::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) {
   // Only the X window system tells of frames this way.
   if (window_ == 0 || eventType != "xcb_generic_event_t") return false;
-  if (frameNewsWindow(*static_cast<const xcb_generic_event_t*>(message)) != window_) return false;
-  // The window system handles the event after this filter: the news is
-  // told once it has.
-  QMetaObject::invokeMethod(this, [this] { news_(); }, Qt::QueuedConnection);
+  if (frameNewsWindow(*static_cast<const xcb_generic_event_t*>(message)) == window_) news_();
   return false;
 }
 

@@ -5,7 +5,7 @@
 // after the window was placed and exposed, or a change of frame that keeps
 // the window where it is. This tells of every such report as it comes.
 #include <QAbstractNativeEventFilter>
-#include <QObject>
+#include <QtGlobal>
 
 #include <functional>
 
@@ -13,16 +13,15 @@ class QWindow;
 
 namespace tolvane::ui {
 
-// Calls `news`, after the window system's own handling, whenever the
-// window system has told something of `window` that may change its frame
-// (a property of it set, the window reparented into a frame, configured or
-// mapped). Lives as long as `owner`.
-class FrameNews final : public QObject, public QAbstractNativeEventFilter {
+// Calls `news` whenever the window system tells something of the window
+// followed that may change its frame (a property of it set, the window
+// reparented into a frame, configured or mapped). `news` is called as the
+// window system's event comes, before Qt has handled it: what it does
+// with the frame waits for the event loop's next turn.
+class FrameNews final : public QAbstractNativeEventFilter {
  public:
-  FrameNews(QObject& owner, std::function<void()> news);
-  ~FrameNews() override;
-  FrameNews(const FrameNews&) = delete;
-  FrameNews& operator=(const FrameNews&) = delete;
+  // Follows no window until told; stops listening when destroyed.
+  explicit FrameNews(std::function<void()> news);
 
   // The window told of; none: nothing.
   void follow(const QWindow* window);

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -59,6 +61,16 @@ QRect frameRectAt(QPoint position, QSize size, const FrameMargins& frame) {
 
 WindowArea areaOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
 
+// Asks the window system for the window's own area as the widget has it
+// now. The widget asks only for what differs from its own idea of itself,
+// and a window that moves only is asked for at its window's size: where
+// the window has since heard an answer to an earlier request, either may
+// leave that earlier size standing. The window is asked for the whole area.
+void askForTheWidgetsArea(QWidget& window) {
+  QWindow* handle = window.windowHandle();
+  if (handle != nullptr && window.isVisible()) handle->setGeometry(window.geometry());
+}
+
 // What the fitting keeps of a window from one fit to the next, and what
 // fits it again when its circumstances change. A window manager frames a
 // window only once it is shown, after its first fit, which could but
@@ -70,7 +82,7 @@ WindowArea areaOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(),
 class FitKeeper final : public QObject {
  public:
   explicit FitKeeper(QWidget& window)
-      : QObject(&window), window_(window), frameNews_(*this, [this] { lookLater(); }) {}
+      : QObject(&window), window_(window), frameNews_([this] { lookLater(); }) {}
 
   WindowFitSettling settling;
 
@@ -80,7 +92,9 @@ class FitKeeper final : public QObject {
     if (handle == nullptr || handle == watched_) return;
     if (watched_ != nullptr) watched_->removeEventFilter(this);
     watched_ = handle;
-    reported_.reset();
+    // Where the window stands before the window system has told anything.
+    reportedPlace_ = handle->position();
+    reportedSize_ = handle->size();
     handle->installEventFilter(this);
     frameNews_.follow(handle);
     connect(handle, &QWindow::screenChanged, this, [this] { refitLater(); });
@@ -88,12 +102,18 @@ class FitKeeper final : public QObject {
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (watched == watched_ && (type == QEvent::Move || type == QEvent::Resize)) {
-      // What the window system said of the window's place and size, before
-      // anything the program asks again.
-      reported_ = areaOf(watched_->geometry());
+    if (watched != watched_) return QObject::eventFilter(watched, event);
+    // What the window system said of the window's place and size, each
+    // answer on its own: the window's own idea of itself may already hold
+    // a later answer, or what the program has asked since.
+    if (type == QEvent::Move) {
+      reportedPlace_ = static_cast<const QMoveEvent*>(event)->pos();
       lookLater();
-    } else if (watched == watched_ && type == QEvent::Expose) {
+    } else if (type == QEvent::Resize) {
+      reportedSize_ = static_cast<const QResizeEvent*>(event)->size();
+      lookLater();
+    } else if (type == QEvent::Expose) {
+      // A window manager frames a window before it exposes it.
       lookLater();
     }
     return QObject::eventFilter(watched, event);
@@ -101,8 +121,8 @@ class FitKeeper final : public QObject {
 
  private:
   // After the event that told it: the window system's own handling of
-  // that event comes first, and what several events in a row told is
-  // judged once.
+  // that event comes first (Qt learns a frame as it handles the event),
+  // and what several events in a row told is judged once.
   void lookLater() {
     if (lookPending_) return;
     lookPending_ = true;
@@ -112,13 +132,16 @@ class FitKeeper final : public QObject {
   void look() {
     lookPending_ = false;
     if (!window_.isVisible()) return;
-    switch (settling.heard(reported_, reportedFrame(window_))) {
+    const std::optional<WindowArea> reported =
+        watched_ != nullptr ? std::optional(areaOf(QRect(reportedPlace_, reportedSize_))) : std::nullopt;
+    switch (settling.heard(reported, reportedFrame(window_))) {
       case WindowFitSettling::Step::kFitAgain:
         refit();
         break;
       case WindowFitSettling::Step::kAskAgain:
         if (const std::optional<WindowArea> last = settling.lastAsked()) {
           window_.setGeometry(last->x, last->y, last->width, last->height);
+          askForTheWidgetsArea(window_);
         }
         break;
       case WindowFitSettling::Step::kNone:
@@ -141,7 +164,8 @@ class FitKeeper final : public QObject {
   QWindow* watched_ = nullptr;
   FrameNews frameNews_;
   std::function<void()> refit_;
-  std::optional<WindowArea> reported_;
+  QPoint reportedPlace_;
+  QSize reportedSize_;
   bool lookPending_ = false;
 };
 
@@ -220,6 +244,7 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
     window.resize(fit.size.width, fit.size.height);
     window.move(fit.framePosition.x, fit.framePosition.y);
   }
+  askForTheWidgetsArea(window);
   keeper.settling.asked(areaOf(window.geometry()), frame, whose);
   // A dialog is placed over its parent again at its next showing, as a
   // dialog is.

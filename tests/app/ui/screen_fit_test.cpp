@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -303,6 +304,32 @@ TEST_F(ScreenFit, GroupEditorFramedLate) {
     expectDialogFits(editor, "group-editor-framed-late");
     expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
   });
+}
+
+// A window manager may report a window's frame after it has placed and
+// exposed the window, with nothing else happening to the window: the
+// window is fitted by that frame as it comes. The report is made here as a
+// window manager makes it, in the window's frame extents, with a title bar
+// far higher than the one drawn: the window moves down and, where the
+// screen is low, loses height to keep the frame inside the screen.
+TEST_F(ScreenFit, AFrameReportedAfterTheWindowIsPlacedIsFittedBy) {
+  if (!underWindowManager()) GTEST_SKIP() << "no window manager reports frames";
+  window->show();
+  waitUntilFitted(*window);
+  // The window manager done with the window: framed, placed and given the
+  // focus.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // Left, right, top and bottom, in the screen's own pixels.
+  const int title = 100;
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("-f"),
+                               QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("32c"), QStringLiteral("-set"),
+                               QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("1,1,%1,1").arg(title)}),
+            0);
+  const auto reported = [&] { return ui::expectedFrame(*window).top * window->devicePixelRatio() >= title; };
+  ASSERT_TRUE(QTest::qWaitFor(reported)) << "the frame reported was never seen";
+  expectInsideTheArea(*window);
 }
 
 // A dialog of fixed size keeps it where it fits; where it does not, its
