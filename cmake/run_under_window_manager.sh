@@ -6,7 +6,9 @@
 # program only once openbox manages the screen: a window manager names its
 # check window on the root window (_NET_SUPPORTING_WM_CHECK) when it has
 # taken the screen over. The wait is for that, bounded, never for a time.
-# TOLVANE_WINDOW_MANAGER tells the program which window manager frames it.
+# TOLVANE_WINDOW_MANAGER tells the program which window manager frames it,
+# TOLVANE_WINDOW_MANAGER_PID its process (which a test may hold back, as a
+# loaded machine does, to have a window framed late).
 set -u
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -24,5 +26,6 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   sleep 0.05
 done
 TOLVANE_WINDOW_MANAGER=openbox
-export TOLVANE_WINDOW_MANAGER
+TOLVANE_WINDOW_MANAGER_PID=$wm
+export TOLVANE_WINDOW_MANAGER TOLVANE_WINDOW_MANAGER_PID
 exec "$@"

@@ -5,14 +5,18 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
 #include <cmath>
-#include <cstdlib>
+#include <optional>
 #include <utility>
 
+#include "app/model/rules/window_fit_settling.h"
+#include "app/ui/appearance/frame_news.h"
 #include "app/ui/appearance/screen_density.h"
 
 namespace tolvane::ui {
@@ -55,24 +59,32 @@ QRect frameRectAt(QPoint position, QSize size, const FrameMargins& frame) {
   return {position, QSize(size.width() + frame.left + frame.right, size.height() + frame.top + frame.bottom)};
 }
 
+WindowArea areaOf(const QRect& rect) { return {rect.x(), rect.y(), rect.width(), rect.height()}; }
+
+// Asks the window system for the window's own area as the widget has it
+// now. The widget asks only for what differs from its own idea of itself,
+// and a window that moves only is asked for at its window's size: where
+// the window has since heard an answer to an earlier request, either may
+// leave that earlier size standing. The window is asked for the whole area.
+void askForTheWidgetsArea(QWidget& window) {
+  QWindow* handle = window.windowHandle();
+  if (handle != nullptr && window.isVisible()) handle->setGeometry(window.geometry());
+}
+
 // What the fitting keeps of a window from one fit to the next, and what
 // fits it again when its circumstances change. A window manager frames a
 // window only once it is shown, after its first fit, which could but
-// estimate the frame: when the frame the window really got is known, the
-// window is fitted again by it. A window that moves to another screen is
-// fitted to that screen, from the size it wants, not from the size a
-// smaller screen left it.
+// estimate the frame: when the frame the window really got is known, or
+// changes, the window is fitted again by it. A window that moves to another
+// screen is fitted to that screen, from the size it wants, not from the
+// size a smaller screen left it. What the window system tells in between
+// is judged by `settling`, which knows an answer to an earlier request.
 class FitKeeper final : public QObject {
  public:
-  explicit FitKeeper(QWidget& window) : QObject(&window), window_(window) {}
+  explicit FitKeeper(QWidget& window)
+      : QObject(&window), window_(window), frameNews_([this] { lookLater(); }) {}
 
-  // The size the window was laid out at: the size it wants.
-  QSize wanted;
-  // The size the last fit gave it: a window of any other size has been
-  // sized anew (by the program or the user), and wants that size now.
-  QSize fitted;
-  // The frame the last fit counted with.
-  FrameMargins frame;
+  WindowFitSettling settling;
 
   void setRefit(std::function<void()> refit) { refit_ = std::move(refit); }
 
@@ -80,54 +92,82 @@ class FitKeeper final : public QObject {
     if (handle == nullptr || handle == watched_) return;
     if (watched_ != nullptr) watched_->removeEventFilter(this);
     watched_ = handle;
+    // Where the window stands before the window system has told anything.
+    reportedPlace_ = handle->position();
+    reportedSize_ = handle->size();
     handle->installEventFilter(this);
+    frameNews_.follow(handle);
     connect(handle, &QWindow::screenChanged, this, [this] { refitLater(); });
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
-    // The window manager tells the frame when it has framed the window:
-    // the window is then exposed, moved into its frame or both.
-    if (watched == watched_ && (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize)) {
-      const FrameMargins real = reportedFrame(window_);
-      if (isKnown(real) && real != frame) refitLater();
+    if (watched != watched_) return QObject::eventFilter(watched, event);
+    // What the window system said of the window's place and size, each
+    // answer on its own: the window's own idea of itself may already hold
+    // a later answer, or what the program has asked since.
+    if (type == QEvent::Move) {
+      reportedPlace_ = static_cast<const QMoveEvent*>(event)->pos();
+      lookLater();
+    } else if (type == QEvent::Resize) {
+      reportedSize_ = static_cast<const QResizeEvent*>(event)->size();
+      lookLater();
+    } else if (type == QEvent::Expose) {
+      // A window manager frames a window before it exposes it.
+      lookLater();
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
   // After the event that told it: the window system's own handling of
-  // that event comes first.
-  void refitLater() {
-    if (pending_) return;
-    pending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          pending_ = false;
-          if (!window_.isVisible()) return;
-          if (refit_) {
-            refit_();
-          } else {
-            fitToScreen(window_);
-          }
-        },
-        Qt::QueuedConnection);
+  // that event comes first (Qt learns a frame as it handles the event),
+  // and what several events in a row told is judged once.
+  void lookLater() {
+    if (lookPending_) return;
+    lookPending_ = true;
+    QMetaObject::invokeMethod(this, [this] { look(); }, Qt::QueuedConnection);
+  }
+
+  void look() {
+    lookPending_ = false;
+    if (!window_.isVisible()) return;
+    const std::optional<WindowArea> reported =
+        watched_ != nullptr ? std::optional(areaOf(QRect(reportedPlace_, reportedSize_))) : std::nullopt;
+    switch (settling.heard(reported, reportedFrame(window_))) {
+      case WindowFitSettling::Step::kFitAgain:
+        refit();
+        break;
+      case WindowFitSettling::Step::kAskAgain:
+        if (const std::optional<WindowArea> last = settling.lastAsked()) {
+          window_.setGeometry(last->x, last->y, last->width, last->height);
+          askForTheWidgetsArea(window_);
+        }
+        break;
+      case WindowFitSettling::Step::kNone:
+        break;
+    }
+  }
+
+  void refitLater() { QMetaObject::invokeMethod(this, [this] { refit(); }, Qt::QueuedConnection); }
+
+  void refit() {
+    if (!window_.isVisible()) return;
+    if (refit_) {
+      refit_();
+    } else {
+      fitToScreen(window_);
+    }
   }
 
   QWidget& window_;
   QWindow* watched_ = nullptr;
+  FrameNews frameNews_;
   std::function<void()> refit_;
-  bool pending_ = false;
+  QPoint reportedPlace_;
+  QSize reportedSize_;
+  bool lookPending_ = false;
 };
-
-// Sized anew since the last fit gave it `fitted`. At a fractional scale
-// the window manager's answer, in the screen's own pixels, may come back a
-// logical pixel off what was asked for: that is no new size.
-bool resizedSince(const QWidget& window, QSize fitted) {
-  const int rounding = roundingAt(window.devicePixelRatioF());
-  return std::abs(window.width() - fitted.width()) > rounding || std::abs(window.height() - fitted.height()) > rounding;
-}
 
 FitKeeper& keeperOf(QWidget& window) {
   for (QObject* child : window.children()) {
@@ -153,10 +193,18 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
   FitKeeper& keeper = keeperOf(window);
   if (refit) keeper.setRefit(std::move(refit));
   keeper.watch(window.windowHandle());
+  keeper.settling.setSlack(roundingAt(window.devicePixelRatioF()));
   const FrameMargins frame = expectedFrame(window);
-  keeper.frame = frame;
-  if (window.isMaximized() || window.isFullScreen()) return {};
-  if (!keeper.fitted.isValid() || resizedSince(window, keeper.fitted)) keeper.wanted = window.size();
+  // Once the window manager has framed the window, its window knows where
+  // the frame is; the widget may still count without the frame then.
+  QWindow* handle = window.windowHandle();
+  const bool framed = handle != nullptr && isKnown(reportedFrame(window));
+  const auto whose = framed ? WindowFitSettling::Frame::kReported : WindowFitSettling::Frame::kAssumed;
+  if (window.isMaximized() || window.isFullScreen()) {
+    keeper.settling.counted(frame, whose);
+    return {};
+  }
+  const WindowSize wanted = keeper.settling.wanted({window.width(), window.height()});
   QSize minimum;
   if (QLayout* layout = window.layout()) {
     // What the window has become since its layout last ran (panes given
@@ -173,10 +221,6 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
   // A dialog has been placed over its parent by now; a window nobody has
   // placed opens in the middle of its screen.
   const bool placed = window.testAttribute(Qt::WA_Moved) || qobject_cast<const QDialog*>(&window) != nullptr;
-  // Once the window manager has framed the window, its window knows where
-  // the frame is; the widget may still count without the frame then.
-  QWindow* handle = window.windowHandle();
-  const bool framed = handle != nullptr && isKnown(reportedFrame(window));
   QPoint position = framed ? handle->framePosition() : window.pos();
   QScreen* screen = QGuiApplication::screenAt(frameRectAt(position, window.size(), frame).center());
   if (screen == nullptr || !placed) screen = window.screen();
@@ -185,7 +229,7 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
   const QRect area = screen->availableGeometry();
   if (!placed) position = area.center() - frameRectAt({}, window.size(), frame).center();
 
-  const WindowFit fit = fitWindow({{keeper.wanted.width(), keeper.wanted.height()},
+  const WindowFit fit = fitWindow({wanted,
                                    {minimum.width(), minimum.height()},
                                    frame,
                                    {area.x(), area.y(), area.width(), area.height()},
@@ -200,7 +244,8 @@ WindowFit fitToScreen(QWidget& window, std::function<void()> refit) {
     window.resize(fit.size.width, fit.size.height);
     window.move(fit.framePosition.x, fit.framePosition.y);
   }
-  keeper.fitted = window.size();
+  askForTheWidgetsArea(window);
+  keeper.settling.asked(areaOf(window.geometry()), frame, whose);
   // A dialog is placed over its parent again at its next showing, as a
   // dialog is.
   if (qobject_cast<const QDialog*>(&window) != nullptr) window.setAttribute(Qt::WA_Moved, false);

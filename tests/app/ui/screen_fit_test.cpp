@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -28,6 +29,9 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include "app/model/catalogue/catalogue_library.h"
 #include "app/model/rules/target_rules.h"
@@ -55,6 +59,30 @@ using testing::saveScreenshot;
 
 // The run names the window manager that frames the windows, if any.
 bool underWindowManager() { return qEnvironmentVariableIsSet("TOLVANE_WINDOW_MANAGER"); }
+
+// The window manager held back, as a loaded machine holds it back, while
+// this lives: it answers nothing the program asks and frames no window
+// until it is let go. Nothing where the run names no window manager's
+// process.
+class HeldWindowManager {
+ public:
+  HeldWindowManager() : process_(qEnvironmentVariableIntValue("TOLVANE_WINDOW_MANAGER_PID")) {
+    if (process_ > 0 && ::kill(process_, SIGSTOP) != 0) process_ = 0;
+  }
+  ~HeldWindowManager() { letGo(); }
+  HeldWindowManager(const HeldWindowManager&) = delete;
+  HeldWindowManager& operator=(const HeldWindowManager&) = delete;
+
+  bool holds() const { return process_ > 0; }
+
+  void letGo() {
+    if (process_ > 0) ::kill(process_, SIGCONT);
+    process_ = 0;
+  }
+
+ private:
+  pid_t process_;
+};
 
 std::string text(const QRect& r) {
   return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at " + std::to_string(r.x()) + "," +
@@ -208,6 +236,10 @@ class ScreenFit : public testing::WindowTest {
   void withGroupEditor(const std::function<void(ui::TdlgEditGroup&)>& check) {
     openExample();
     window->show();
+    withGroupEditorOfTheShownWindow(check);
+  }
+
+  void withGroupEditorOfTheShownWindow(const std::function<void(ui::TdlgEditGroup&)>& check) {
     bool shown = false;
     QTimer::singleShot(0, window.get(), [&] {
       auto* editor = qobject_cast<ui::TdlgEditGroup*>(QApplication::activeModalWidget());
@@ -250,6 +282,54 @@ TEST_F(ScreenFit, GroupEditor) {
     expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
     expectFocusInSightAllRound(editor);
   });
+}
+
+// Under load the window manager answers late: the editor has been shown
+// and fitted by the frame of the window it opens over, its content let
+// scroll, before the window manager has answered any of it; then the
+// answers to every size and place the fitting asked for in turn come at
+// once, with the editor's own frame. The editor still ends inside the
+// screen at the size it wants, placed by the frame it really got.
+TEST_F(ScreenFit, GroupEditorFramedLate) {
+  if (!underWindowManager()) GTEST_SKIP() << "no window manager frames the windows";
+  openExample();
+  window->show();
+  waitUntilFitted(*window);
+  HeldWindowManager held;
+  if (!held.holds()) GTEST_SKIP() << "the run names no window manager's process to hold back";
+  withGroupEditorOfTheShownWindow([&](ui::TdlgEditGroup& editor) {
+    // Everything the editor asked for on its way to the screen is sent.
+    QCoreApplication::processEvents();
+    held.letGo();
+    expectDialogFits(editor, "group-editor-framed-late");
+    expectSize(editor, QSize(ScaleForDpi(1202), ScaleForDpi(752)).expandedTo(editor.minimumSizeHint()));
+  });
+}
+
+// A window manager may report a window's frame after it has placed and
+// exposed the window, with nothing else happening to the window: the
+// window is fitted by that frame as it comes. The report is made here as a
+// window manager makes it, in the window's frame extents, with a title bar
+// far higher than the one drawn: the window moves down and, where the
+// screen is low, loses height to keep the frame inside the screen.
+TEST_F(ScreenFit, AFrameReportedAfterTheWindowIsPlacedIsFittedBy) {
+  if (!underWindowManager()) GTEST_SKIP() << "no window manager reports frames";
+  window->show();
+  waitUntilFitted(*window);
+  // The window manager done with the window: framed, placed and given the
+  // focus.
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // Left, right, top and bottom, in the screen's own pixels.
+  const int title = 100;
+  ASSERT_EQ(QProcess::execute(QStringLiteral("xprop"),
+                              {QStringLiteral("-id"), QString::number(window->winId()), QStringLiteral("-f"),
+                               QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("32c"), QStringLiteral("-set"),
+                               QStringLiteral("_NET_FRAME_EXTENTS"), QStringLiteral("1,1,%1,1").arg(title)}),
+            0);
+  const auto reported = [&] { return ui::expectedFrame(*window).top * window->devicePixelRatio() >= title; };
+  ASSERT_TRUE(QTest::qWaitFor(reported)) << "the frame reported was never seen";
+  expectInsideTheArea(*window);
 }
 
 // A dialog of fixed size keeps it where it fits; where it does not, its
