@@ -30,6 +30,7 @@
 #include "app/ui/options_form.h"
 #include "app/ui/window_mode.h"
 #include "examples/example_design.h"
+#include "tests/app/ui/edge_pixels.h"
 #include "tests/app/ui/user_input.h"
 #include "tests/app/ui/window_fixture.h"
 #include "tests/support/temp_folder.h"
@@ -96,31 +97,9 @@ struct FocusLooks {
 // where its outermost two pixels, as the screen shows them, change with the
 // focus.
 double edgeShare(const FocusLooks& looks) {
-  const QImage& a = looks.focused;
-  const QImage& b = looks.unfocused;
-  const int corner = static_cast<int>(std::ceil(4 * a.devicePixelRatio()));
-  const int depth = static_cast<int>(std::ceil(2 * a.devicePixelRatio()));
-  int changed = 0;
-  int total = 0;
-  // (x, y) on the edge, (dx, dy) one device pixel inwards.
-  const auto count = [&](int x, int y, int dx, int dy) {
-    ++total;
-    for (int d = 0; d < depth; ++d) {
-      if (differs(a.pixel(x + d * dx, y + d * dy), b.pixel(x + d * dx, y + d * dy))) {
-        ++changed;
-        return;
-      }
-    }
-  };
-  for (int x = corner; x < a.width() - corner; ++x) {
-    count(x, 0, 0, 1);
-    count(x, a.height() - 1, 0, -1);
-  }
-  for (int y = corner; y < a.height() - corner; ++y) {
-    count(0, y, 1, 0);
-    count(a.width() - 1, y, -1, 0);
-  }
-  return total > 0 ? static_cast<double>(changed) / total : 0;
+  return testing::shareOfEdge(looks.focused, [&](int x, int y) {
+    return differs(looks.focused.pixel(x, y), looks.unfocused.pixel(x, y));
+  });
 }
 
 // Pixels that take the focus colour with the focus.

@@ -24,6 +24,7 @@
 #include "app/ui/edit_group_form.h"
 #include "app/ui/editor_base_form.h"
 #include "app/ui/options_form.h"
+#include "tests/app/ui/edge_pixels.h"
 #include "tests/app/ui/qstring_printer.h"
 #include "tests/app/ui/screenshots.h"
 #include "tests/app/ui/user_input.h"
@@ -52,29 +53,7 @@ bool nearColour(QRgb a, QRgb b) {
 double edgeInFocusColour(QWidget& control) {
   const QImage picture = control.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QRgb focus = QApplication::palette().color(QPalette::Active, QPalette::Highlight).rgb();
-  const int corner = static_cast<int>(std::ceil(4 * picture.devicePixelRatio()));
-  const int depth = static_cast<int>(std::ceil(2 * picture.devicePixelRatio()));
-  int framed = 0;
-  int total = 0;
-  // (x, y) on the edge, (dx, dy) one device pixel inwards.
-  const auto count = [&](int x, int y, int dx, int dy) {
-    ++total;
-    for (int d = 0; d < depth; ++d) {
-      if (nearColour(picture.pixel(x + d * dx, y + d * dy), focus)) {
-        ++framed;
-        return;
-      }
-    }
-  };
-  for (int x = corner; x < picture.width() - corner; ++x) {
-    count(x, 0, 0, 1);
-    count(x, picture.height() - 1, 0, -1);
-  }
-  for (int y = corner; y < picture.height() - corner; ++y) {
-    count(0, y, 1, 0);
-    count(picture.width() - 1, y, -1, 0);
-  }
-  return total > 0 ? static_cast<double>(framed) / total : 0;
+  return testing::shareOfEdge(picture, [&](int x, int y) { return nearColour(picture.pixel(x, y), focus); });
 }
 
 // The scrolling area the control lies in, if any (a grid scrolls its own
