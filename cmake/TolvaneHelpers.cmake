@@ -24,10 +24,12 @@ endfunction()
 set(TOLVANE_CASE_TIMEOUT 300)
 set(TOLVANE_PROGRAM_RUN_TIMEOUT 900)
 
-# tolvane_add_gtest(NAME SOURCES a.cpp ... LIBRARIES lib ...)
-# One GoogleTest executable whose cases CTest runs one by one.
+# tolvane_add_gtest(NAME SOURCES a.cpp ... LIBRARIES lib ... [ONLY_IN_WHOLE_RUNS FILTER])
+# One GoogleTest executable whose cases CTest runs one by one, but for those
+# the gtest FILTER names, which need what only a run of the whole program
+# brings (a window manager) and are left to such runs.
 function(tolvane_add_gtest name)
-  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "WORKING_DIRECTORY;ONLY_IN_WHOLE_RUNS" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
@@ -35,7 +37,11 @@ function(tolvane_add_gtest name)
   if(NOT ARG_WORKING_DIRECTORY)
     set(ARG_WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   endif()
-  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY}
+  set(cases_one_by_one)
+  if(ARG_ONLY_IN_WHOLE_RUNS)
+    set(cases_one_by_one TEST_FILTER "-${ARG_ONLY_IN_WHOLE_RUNS}")
+  endif()
+  gtest_discover_tests(${name} WORKING_DIRECTORY ${ARG_WORKING_DIRECTORY} ${cases_one_by_one}
     DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${TOLVANE_CASE_TIMEOUT})
 endfunction()
 

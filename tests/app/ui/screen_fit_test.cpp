@@ -290,7 +290,11 @@ TEST_F(ScreenFit, GroupEditor) {
 // answers to every size and place the fitting asked for in turn come at
 // once, with the editor's own frame. The editor still ends inside the
 // screen at the size it wants, placed by the frame it really got.
-TEST_F(ScreenFit, GroupEditorFramedLate) {
+// What only a window manager brings about: these run in the screen runs
+// under openbox, and skip wherever no window manager frames the windows.
+class FramedByAWindowManager : public ScreenFit {};
+
+TEST_F(FramedByAWindowManager, GroupEditorFramedLate) {
   if (!underWindowManager()) GTEST_SKIP() << "no window manager frames the windows";
   openExample();
   window->show();
@@ -312,7 +316,7 @@ TEST_F(ScreenFit, GroupEditorFramedLate) {
 // window manager makes it, in the window's frame extents, with a title bar
 // far higher than the one drawn: the window moves down and, where the
 // screen is low, loses height to keep the frame inside the screen.
-TEST_F(ScreenFit, AFrameReportedAfterTheWindowIsPlacedIsFittedBy) {
+TEST_F(FramedByAWindowManager, AFrameReportedAfterTheWindowIsPlacedIsFittedBy) {
   if (!underWindowManager()) GTEST_SKIP() << "no window manager reports frames";
   window->show();
   waitUntilFitted(*window);
